@@ -1,0 +1,100 @@
+// A small ZIP container writer over a POSIX file descriptor: local headers, entry data,
+// central directory and end records, with ZIP64 records where sizes, offsets or the entry
+// count do not fit the classic fields. It does no compression itself: callers hand it
+// deflated bytes (whole, or streamed in pieces with the header patched afterwards).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace ovelan {
+
+// Where the classic 32-bit and 16-bit fields stop being enough. The defaults are the format's
+// own limits; tests lower them to exercise the ZIP64 records on tiny archives.
+struct ZipLimits {
+    std::uint64_t max_classic_value = 0xFFFFFFFFu;  // sizes/offsets >= this go to ZIP64 fields
+    std::uint64_t max_classic_count = 0xFFFFu;      // entry counts >= this need the ZIP64 end
+};
+
+// What the writer records about one file besides its data.
+struct ZipEntryInfo {
+    std::string name;        // bytes of the file name, stored as is
+    std::time_t mtime = 0;   // modification time (seconds since the epoch)
+    std::uint32_t mode = 0;  // st_mode of the file: permissions go to the external attributes
+};
+
+// A failure while writing: the errno value of the failing call (EFBIG for an entry that
+// outgrew the header it was given).
+struct ZipWriteError {
+    int error_number;
+};
+
+class ZipWriter {
+public:
+    // Takes a file descriptor open for writing at offset 0 of an empty regular file. The
+    // writer does not own it: the caller closes (and fsyncs) it after finish().
+    explicit ZipWriter(int fd, ZipLimits limits = {});
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Appends a complete deflated entry. Throws ZipWriteError when a write fails.
+    void add_deflated(const ZipEntryInfo& info, std::uint32_t crc, std::uint64_t size,
+                      const std::uint8_t* data, std::size_t data_size);
+
+    // Starts an entry whose data follows in pieces through stream_data(); expected_size is an
+    // upper bound of the uncompressed size, used to reserve a ZIP64 field in the local header
+    // when the entry might need it. Throws ZipWriteError when a write fails.
+    void begin_streamed(const ZipEntryInfo& info, std::uint64_t expected_size);
+    // Appends compressed bytes of the entry begun last. Throws ZipWriteError.
+    void stream_data(const std::uint8_t* data, std::size_t n);
+    // Ends the streamed entry: patches its local header with the CRC and the sizes. Throws
+    // ZipWriteError (EFBIG when the sizes no longer fit the header reserved at the start).
+    void end_streamed(std::uint32_t crc, std::uint64_t size);
+
+    // Writes the central directory and the end records and flushes everything to the file
+    // descriptor (not to the disk). Throws ZipWriteError when a write fails.
+    void finish();
+
+    // Bytes written so far (the offset of the next byte in the file).
+    std::uint64_t offset() const { return offset_; }
+
+private:
+    struct CentralEntry {
+        std::string name;
+        std::uint16_t flags;
+        std::uint16_t dos_time, dos_date;
+        std::uint32_t crc;
+        std::uint64_t compressed, size, local_offset;
+        std::uint32_t mode;
+        std::int64_t unix_mtime;
+    };
+
+    void write_local_header(const CentralEntry& e, bool zip64);
+    void append_central(const CentralEntry& e);
+    void put(const void* data, std::size_t n);
+    void flush_buffer();
+    void write_all(const void* data, std::size_t n);
+    CentralEntry make_entry(const ZipEntryInfo& info) const;
+
+    int fd_;
+    ZipLimits limits_;
+    std::uint64_t offset_ = 0;
+    std::vector<std::uint8_t> buffer_;  // small writes are gathered here before write(2)
+    std::vector<std::uint8_t> central_;  // the central directory, built as entries are added
+    std::uint64_t entry_count_ = 0;
+    CentralEntry streamed_{};  // the entry begun by begin_streamed()
+    bool streamed_zip64_ = false;
+    bool streaming_ = false;
+};
+
+// Converts a modification time to the DOS time and date fields in local time, clamped to the
+// range DOS dates can hold (1980-01-01 00:00:00 to 2107-12-31 23:59:58).
+void dos_date_time(std::time_t t, std::uint16_t& dos_time, std::uint16_t& dos_date);
+
+// True when the bytes are valid UTF-8 and not plain ASCII: names flagged as UTF-8 in the archive.
+bool needs_utf8_flag(const std::string& name);
+
+}  // namespace ovelan

@@ -1,0 +1,81 @@
+// The console and shell primitives: the only code that knows the platform.
+// console_posix.cpp serves Linux and macOS terminals, console_win32.cpp the Windows console.
+// Everything above this layer reads and writes through console_in()/console_out() and the
+// functions below, so that tests can drive whole screens over string streams.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace ovelan {
+
+using ll = long long;
+
+// What the program is attached to, decided once at start-up by console_init().
+struct TerminalCaps {
+    bool in_tty = false;   // standard input is a keyboard (a terminal or a Windows console)
+    bool out_tty = false;  // standard output is a screen: clears, colours and titles are drawn
+};
+
+// Detects the terminal capabilities, prepares the standard streams (unsynchronised, input tied
+// to output so prompts appear before every read) and installs the handlers that give the
+// terminal back its settings and colour on exit and on SIGINT/SIGTERM/SIGHUP. Call once, first.
+void console_init();
+
+// The capabilities decided by console_init() (or set by set_console_for_test()).
+const TerminalCaps& terminal();
+
+// The streams every screen reads and writes: std::cin and std::cout unless a test replaced them.
+std::istream& console_in();
+std::ostream& console_out();
+
+// Replaces the streams and capabilities, for tests that drive screens in memory. With
+// caps.in_tty false key waits return at once; with caps.out_tty false no escape sequence is written.
+void set_console_for_test(std::istream& in, std::ostream& out, TerminalCaps caps);
+
+// Clears the whole screen and scroll-back and puts the cursor top left. Writes nothing when
+// standard output is not a screen.
+void cls();
+
+// Writes the press-any-key prompt, waits for one keystroke from the keyboard (never from the
+// buffered input stream, which it leaves untouched), then ends the prompt's line. Without a
+// keyboard it writes the prompt and the line end and does not wait.
+void pause();
+
+// Waits for one keystroke and consumes all of it (an arrow or a Chinese character is one
+// keystroke), without echo and without touching the buffered input stream. Returns at once
+// without a keyboard. Ctrl-C still interrupts the program.
+void wait_key();
+
+// Sets the window title to exactly `title`. Does nothing when standard output is not a screen.
+void set_window_title(const std::string& title);
+
+// Sets the console character attribute for all later output: low four bits foreground
+// (1 blue, 2 green, 4 red, 8 bright), background black. Does nothing when output is not a screen.
+void set_text_attribute(int attribute);
+
+// Runs a command line in the platform's command interpreter (/bin/sh -c, or cmd) on the same
+// console, after flushing our output, and waits for it. Returns its exit status, or -1 when it
+// could not be started.
+int run_command(const std::string& command_line);
+
+// Hands a web address to the default browser without waiting for it. A missing opener is
+// reported by the system's own message at most; nothing is returned.
+void open_web_address(const std::string& link);
+
+// Opens the working directory in the file manager without waiting for it.
+void open_working_folder();
+
+// Blocks for the given number of milliseconds (output is flushed first).
+void sleep_ms(int milliseconds);
+
+// Milliseconds of a steady clock since console_init(): the elapsed time of the program.
+ll elapsed_ms();
+
+// The feedback questionnaire and the product's page, handed to the browser as they stand:
+// neither holds a blank or a character that a command interpreter treats specially.
+inline constexpr const char questionnaire_address[] = "https://survey.example.com/vm/ovelan.aspx#";
+inline constexpr const char website_address[] = "http://ovelan.example.org/tools/Ovelan软件";
+
+}  // namespace ovelan

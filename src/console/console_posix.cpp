@@ -1,0 +1,269 @@
+// Console primitives for Linux and macOS terminals.
+//
+// Escape sequences written to standard output, only when it is a terminal:
+//   ESC[H ESC[2J ESC[3J   cursor home, erase the screen, erase the scroll-back (cls)
+//   ESC[<fg>;40m          colour: 30-37 / 90-97 foreground from the console attribute, black background
+//   ESC]0;<title>BEL      window title (OSC 0)
+//   ESC[0m                colour reset, written when the program exits or is interrupted
+// Key waits put the terminal in non-canonical, no-echo mode for the single keystroke and put the
+// saved settings back right after it, at exit and in the SIGINT/SIGTERM/SIGHUP handler.
+#include "console/console.h"
+
+#include "text/texts.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+
+namespace ovelan {
+namespace {
+
+TerminalCaps g_caps;
+std::istream* g_in = &std::cin;
+std::ostream* g_out = &std::cout;
+const auto g_started = std::chrono::steady_clock::now();
+
+// Saved terminal settings; g_raw_active says whether they must be put back (read by the
+// signal handler, hence sig_atomic_t).
+termios g_saved_termios{};
+volatile sig_atomic_t g_raw_active = 0;
+volatile sig_atomic_t g_coloured = 0;
+
+const char kColourReset[] = "\x1b[0m";
+
+void write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // nothing sensible to do when the terminal is gone
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Async-signal-safe: only tcsetattr and write.
+void restore_terminal() {
+    if (g_raw_active) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+        g_raw_active = 0;
+    }
+    if (g_coloured) {
+        write_all(STDOUT_FILENO, kColourReset, sizeof kColourReset - 1);
+        g_coloured = 0;
+    }
+}
+
+void on_fatal_signal(int sig) {
+    restore_terminal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void at_exit_restore() {
+    if (g_out == &std::cout) std::cout.flush();
+    restore_terminal();
+}
+
+// Non-canonical, no-echo mode for the lifetime of the object. ISIG stays on so that Ctrl-C
+// still interrupts the program instead of being taken as the key.
+class RawMode {
+public:
+    RawMode() {
+        if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return;
+        termios raw = g_saved_termios;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        // TCSANOW, not TCSAFLUSH: a key typed ahead must count, not be discarded.
+        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw_active = 1;
+    }
+    ~RawMode() { restore_terminal_settings(); }
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+
+private:
+    static void restore_terminal_settings() {
+        if (g_raw_active) {
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+            g_raw_active = 0;
+        }
+    }
+};
+
+// True when `bytes` is the start of a keystroke whose remaining bytes have not arrived yet:
+// a lone ESC or an unfinished CSI sequence, or a UTF-8 character cut short.
+bool keystroke_incomplete(const unsigned char* bytes, size_t n) {
+    if (n == 0) return true;
+    if (bytes[0] == 0x1b) {
+        if (n == 1) return true;
+        if (bytes[1] == 'O') return n < 3;  // SS3: one more byte
+        if (bytes[1] != '[') return false;
+        if (n < 3) return true;
+        unsigned char last = bytes[n - 1];  // CSI ends with a byte from @ to ~
+        return !(last >= 0x40 && last <= 0x7e);
+    }
+    size_t need = 1;
+    if ((bytes[0] & 0xe0) == 0xc0) need = 2;
+    else if ((bytes[0] & 0xf0) == 0xe0) need = 3;
+    else if ((bytes[0] & 0xf8) == 0xf0) need = 4;
+    return n < need;
+}
+
+void flush_output() { g_out->flush(); }
+
+}  // namespace
+
+void console_init() {
+    g_caps.in_tty = ::isatty(STDIN_FILENO) == 1;
+    g_caps.out_tty = ::isatty(STDOUT_FILENO) == 1;
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(&std::cout);
+    std::atexit(at_exit_restore);
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        if (::sigaction(sig, &sa, nullptr) != 0) std::perror("sigaction");
+    }
+}
+
+const TerminalCaps& terminal() { return g_caps; }
+std::istream& console_in() { return *g_in; }
+std::ostream& console_out() { return *g_out; }
+
+void set_console_for_test(std::istream& in, std::ostream& out, TerminalCaps caps) {
+    g_in = &in;
+    g_out = &out;
+    g_caps = caps;
+}
+
+void cls() {
+    if (g_caps.out_tty) *g_out << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+}
+
+void wait_key() {
+    flush_output();
+    if (!g_caps.in_tty) return;
+    RawMode raw;
+    unsigned char buf[64];
+    size_t n = 0;
+    for (;;) {
+        ssize_t got = ::read(STDIN_FILENO, buf + n, sizeof buf - n);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (got == 0) return;  // the terminal hung up: there is no key to wait for
+        n += static_cast<size_t>(got);
+        if (n == sizeof buf || !keystroke_incomplete(buf, n)) return;
+        // The rest of a multi-byte keystroke follows within milliseconds; a lone Esc does not.
+        pollfd pfd{STDIN_FILENO, POLLIN, 0};
+        int ready = ::poll(&pfd, 1, 50);
+        if (ready <= 0) return;
+    }
+}
+
+void pause() {
+    *g_out << text::press_any_key << std::flush;
+    wait_key();
+    *g_out << '\n' << std::flush;
+}
+
+void set_window_title(const std::string& title) {
+    if (g_caps.out_tty) *g_out << "\x1b]0;" << title << '\x07' << std::flush;
+}
+
+void set_text_attribute(int attribute) {
+    if (!g_caps.out_tty) return;
+    // Console attribute bits are blue=1, green=2, red=4; ANSI colour numbers are red=1, green=2, blue=4.
+    int ansi = ((attribute & 4) ? 1 : 0) | (attribute & 2) | ((attribute & 1) ? 4 : 0);
+    int base = (attribute & 8) ? 90 : 30;
+    *g_out << "\x1b[" << (base + ansi) << ";40m" << std::flush;
+    g_coloured = 1;
+}
+
+int run_command(const std::string& command_line) {
+    flush_output();
+    int status = std::system(command_line.c_str());
+    if (status == -1) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+namespace {
+
+// Starts `argv` detached (its child exits at once, so the opener is reaped by init and never
+// waited for), with standard input from /dev/null so it cannot take the user's keys.
+void spawn_detached(const char* const argv[]) {
+    flush_output();
+    std::fflush(nullptr);
+    pid_t middle = ::fork();
+    if (middle < 0) {
+        std::perror("fork");
+        return;
+    }
+    if (middle == 0) {
+        pid_t opener = ::fork();
+        if (opener == 0) {
+            int null_fd = ::open("/dev/null", O_RDONLY);
+            if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+            ::execvp(argv[0], const_cast<char* const*>(argv));
+            const char* reason = std::strerror(errno);
+            write_all(STDERR_FILENO, argv[0], std::strlen(argv[0]));
+            write_all(STDERR_FILENO, ": ", 2);
+            write_all(STDERR_FILENO, reason, std::strlen(reason));
+            write_all(STDERR_FILENO, "\n", 1);
+            ::_exit(127);
+        }
+        ::_exit(opener < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+#ifdef __APPLE__
+const char kOpener[] = "open";
+#else
+const char kOpener[] = "xdg-open";
+#endif
+
+}  // namespace
+
+void open_web_address(const std::string& link) {
+    const char* argv[] = {kOpener, link.c_str(), nullptr};
+    spawn_detached(argv);
+}
+
+void open_working_folder() {
+    const char* argv[] = {kOpener, ".", nullptr};
+    spawn_detached(argv);
+}
+
+void sleep_ms(int milliseconds) {
+    flush_output();
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+ll elapsed_ms() {
+    auto since = std::chrono::steady_clock::now() - g_started;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
+}  // namespace ovelan

@@ -1,0 +1,30 @@
+// Reads from the keyboard stream. A token read skips blanks and line ends and leaves the byte
+// that ends the token pending; a line read consumes its line end. When standard input has ended,
+// every read ends the program (end_program) with the status given, after the screens in
+// progress have unwound and closed their files.
+#pragma once
+
+#include <string>
+
+namespace ovelan {
+
+// Exit status when input ends where a whole session may end (verification question, menu).
+inline constexpr int kEndAtRest = 0;
+// Exit status when input ends in the middle of something: a script that ran short.
+inline constexpr int kEndCutShort = 1;
+
+// One whitespace-delimited token. Never returns an empty text.
+std::string read_token(int status_at_end = kEndCutShort);
+
+// One line without its line end; it may be empty. A last line without a line end is returned
+// as a line; only a read that finds nothing at all ends the program.
+std::string read_line(int status_at_end = kEndCutShort);
+
+// Discards exactly one byte, normally the line end left behind by a token read.
+void discard_char(int status_at_end = kEndCutShort);
+
+// True when the input stream has no byte buffered and the operating system reports none
+// waiting: the next read may block for the user, so pending output should be flushed first.
+bool input_would_block();
+
+}  // namespace ovelan
