@@ -1,0 +1,108 @@
+"""Runs the real binary with piped standard input and output in a fresh folder.
+
+The same case tables serve the Linux build and the Windows build under Wine: texts are written
+here in UTF-8 with "\\n" line ends and translated to what the platform's build writes (GBK and
+CR LF on Windows) by this module.
+
+Environment: OVELAN_BIN is the program; OVELAN_WINE, when set, is the wine command that runs it.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BIN = os.environ.get("OVELAN_BIN", "")
+WINE = os.environ.get("OVELAN_WINE", "")
+ON_WINDOWS = bool(WINE)
+ENCODING = "gbk" if ON_WINDOWS else "utf-8"
+NEWLINE = "\r\n" if ON_WINDOWS else "\n"
+STUBS = os.path.join(HERE, "stubs")
+
+
+class Run:
+    def __init__(self, stdout, status, folder):
+        self.stdout = stdout
+        self.status = status
+        self.folder = folder
+
+    def file(self, name):
+        """A file of the run's folder as text with "\\n" line ends, or None when absent."""
+        path = os.path.join(self.folder, name)
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            data = f.read().decode(ENCODING)
+        if ON_WINDOWS:
+            assert "\n" not in data.replace("\r\n", ""), f"{name}: bare LF in a Windows text file"
+            data = data.replace("\r\n", "\n")
+        return data
+
+    def files(self):
+        return sorted(os.listdir(self.folder))
+
+
+def environment(folder):
+    env = {
+        "PATH": STUBS + os.pathsep + "/usr/local/bin:/usr/bin:/bin",
+        "LANG": "C.UTF-8",
+        "LC_ALL": "C.UTF-8",
+        "HOME": folder,
+        "OVELAN_STUB_LOG": os.path.join(folder, ".opened"),
+    }
+    for key in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "WINESERVER"):
+        if key in os.environ:
+            env[key] = os.environ[key]
+    if ON_WINDOWS:
+        env["LANG"] = env["LC_ALL"] = "zh_CN.UTF-8"
+    return env
+
+
+class PipedTest(unittest.TestCase):
+    """Base class: self.run_piped() runs the program in a temporary folder of its own."""
+
+    def setUp(self):
+        if not BIN:
+            self.skipTest("OVELAN_BIN is not set")
+        self.folder = tempfile.mkdtemp(prefix="ovelan-e2e-")
+        self.addCleanup(self._cleanup)
+
+    def _cleanup(self):
+        # Files made read-only by a test must not stop the clean-up.
+        for root, dirs, _ in os.walk(self.folder):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o755)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def put(self, name, content, mode=None):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(content.replace("\n", NEWLINE).encode(ENCODING) if isinstance(content, str) else content)
+        if mode is not None:
+            os.chmod(path, mode)
+        return path
+
+    def run_piped(self, stdin, timeout=60):
+        command = ([WINE] if WINE else []) + [BIN]
+        data = stdin.encode(ENCODING) if isinstance(stdin, str) else stdin
+        proc = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              cwd=self.folder, env=environment(self.folder), timeout=timeout)
+        out = proc.stdout.decode(ENCODING, errors="replace")
+        if ON_WINDOWS:
+            out = out.replace("\r\n", "\n")
+        return Run(out, proc.returncode, self.folder)
+
+    def opened(self):
+        """What the program handed to the browser/file-manager opener, one entry per call."""
+        path = os.path.join(self.folder, ".opened")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as f:
+            return f.read().splitlines()
+
+    def assertScreens(self, run, expected, status):
+        """Compares the whole standard output, then the exit status."""
+        self.maxDiff = None
+        self.assertEqual(run.stdout, expected)
+        self.assertEqual(run.status, status)

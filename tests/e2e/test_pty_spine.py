@@ -1,0 +1,99 @@
+"""The start screen, key waits, the usage guide and Ctrl-C, in a real pseudo-terminal."""
+import termios
+import unittest
+
+from pty_harness import PtyTest
+
+WHITE = ("brightwhite", "black")
+RED = ("brightred", "black")
+
+
+class StartScreen(PtyTest):
+    def test_banner_colours_and_title(self):
+        term = self.terminal()
+        term.wait_for("否则请输入“否”")
+        lines = term.display().splitlines()
+        self.assertTrue(lines[0].startswith("欢迎使用Ovelan系统！"))
+        self.assertTrue(lines[7].startswith("如果shell中无法输入中文"))
+        self.assertEqual(lines[8], "")
+        self.assertTrue(lines[9].startswith("接下来进入安全认证程序"))
+        for row in range(7):
+            self.assertEqual(term.colours_of(lines[row][:4]), {WHITE}, lines[row])
+        self.assertEqual(term.colours_of("如果shell中无法输入中文"), {RED})
+        self.assertEqual(term.colours_of("接下来进入安全认证程序"), {WHITE})
+        self.assertEqual(term.screen.title, "Ovelan软件 v1.2.3")
+        term.type("shi\r")
+        term.wait_for("10.退出")
+        self.assertTrue(term.display().startswith("请选择模式："), "the menu stands alone at the top")
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
+
+
+class KeyWaits(PtyTest):
+    def test_each_key_is_consumed_whole_without_echo(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        # Each keystroke answers one key wait; none of its bytes may reach the number reader,
+        # or the final 10 would be read as another token.
+        for key in ("x", "5", "\x1b[A", "是", "\r", " "):
+            term.type("11\r")
+            term.wait_for("请按任意键继续. . .")
+            term.key(key)
+            term.wait_for("10.退出")
+            self.assertNotIn("请按任意键继续", term.display())
+            self.assertNotIn("[A", term.display())
+        self.assertFalse(term.in_key_wait(), "the terminal is back in line mode")
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
+
+    def test_invalid_number_screen_sets_its_title(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        term.type("abc\r")
+        term.wait_for("输入错误:输入不合法")
+        self.assertEqual(term.screen.title, "输入不合法-Ovelan软件 v1.2.3")
+        term.key("k")
+        term.wait_for("10.退出")
+        self.assertEqual(term.screen.title, "Ovelan软件 v1.2.3")
+
+
+class UsageGuide(PtyTest):
+    def test_colours_cursor_and_typed_ahead_input(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        term.type("0 11\r")  # the 11 waits in the input stream through the guide
+        term.wait_for("按下任意键继续......")
+        self.assertEqual(term.screen.title, "解释模式-Ovelan软件 v1.2.3")
+        self.assertEqual(term.colours_of("使用说明：把本程序"), {WHITE})
+        self.assertEqual(term.colours_of("在放入独立的文件夹之前"), {RED})
+        self.assertEqual(term.colours_of("模式1 填充样例"), {WHITE})
+        self.assertEqual(term.colours_of("（慎用）"), {RED})
+        self.assertEqual(term.colours_of("注意：如果出现一直跳出各种提示框"), {RED})
+        self.assertEqual(term.colours_of("更多功能敬请期待"), {WHITE})
+        row, col = term.find("按下任意键继续......")
+        term.wait_key_wait()
+        self.assertEqual((term.screen.cursor.y, term.screen.cursor.x), (row, col + len("按下任意键继续") * 2 + 6))
+        term.key("q")
+        term.wait_for("输入错误:不存在该功能")
+        term.key("q")
+        term.wait_for("10.退出")
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
+
+
+class Interrupt(PtyTest):
+    def test_ctrl_c_in_a_key_wait_restores_the_terminal(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        term.type("0\r")
+        term.wait_for("按下任意键继续......")
+        term.key("\x03")
+        status, signal = term.wait_exit()
+        self.assertEqual(signal, 2)
+        lflag = termios.tcgetattr(term.child.child_fd)[3]
+        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo are back")
+        self.assertTrue(term.raw.endswith(b"\x1b[0m"), "the colour is reset")
+
+
+if __name__ == "__main__":
+    unittest.main()
