@@ -10,6 +10,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -93,13 +94,19 @@ class PipedTest(unittest.TestCase):
             out = out.replace("\r\n", "\n")
         return Run(out, proc.returncode, self.folder)
 
-    def opened(self):
-        """What the program handed to the browser/file-manager opener, one entry per call."""
+    def opened(self, count, timeout=10):
+        """The first `count` things handed to the browser/file-manager opener. The opener runs
+        detached, so its record may land just after the program ends: poll for it."""
         path = os.path.join(self.folder, ".opened")
-        if not os.path.exists(path):
-            return []
-        with open(path, encoding="utf-8") as f:
-            return f.read().splitlines()
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = []
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    lines = f.read().splitlines()
+            if len(lines) >= count or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.02)
 
     def assertScreens(self, run, expected, status):
         """Compares the whole standard output, then the exit status."""

@@ -1,0 +1,12 @@
+// The archive command of the pack mode: what stands in for the shell's archiver on each platform.
+#pragma once
+
+namespace ovelan {
+
+// Packs every .in, .out and .ans file of the working directory into data.zip, letting the
+// archiver print its own messages on the console. Returns 0 when data.zip was written, 1 when
+// no file matched (after printing "未找到可压缩的文件"), another nonzero status on any other
+// failure; an existing data.zip then stays as it was.
+int run_archive_command();
+
+}  // namespace ovelan

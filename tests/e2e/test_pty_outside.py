@@ -1,0 +1,37 @@
+"""Titles and keyboard of the outside modes, in a real pseudo-terminal."""
+import unittest
+
+from pty_harness import PtyTest
+
+
+class TerminalModeOnATerminal(PtyTest):
+    def test_commands_share_the_terminal(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        term.type("8\r")
+        term.wait_for("输入exit以退出")
+        self.assertEqual(term.screen.title, "终端模式-Ovelan软件 v1.2.3")
+        self.assertTrue(term.display().startswith("已经开启 终端模式"), "the mode starts on a cleared screen")
+        # A command that reads the keyboard gets it from the same terminal.
+        term.type("read answer; echo got:$answer\r")
+        term.type("yes\r")
+        term.wait_for("got:yes")
+        term.type("exit\r")
+        term.wait_for("10.退出")
+        self.assertEqual(term.screen.title, "Ovelan软件 v1.2.3")
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
+
+    def test_folder_mode_title_and_notice(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        term.type("7\r")
+        term.wait_for("一秒后打开当前文件夹")
+        self.assertEqual(term.screen.title, "即将打开当前文件夹...-Ovelan软件 v1.2.3")
+        term.wait_for("10.退出")
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
+
+
+if __name__ == "__main__":
+    unittest.main()
