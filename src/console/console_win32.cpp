@@ -1,0 +1,182 @@
+// Console primitives for the Windows console.
+//
+// Screen effects go through the console API on the standard output handle, only when it is a
+// console: cls fills the screen buffer with blanks in the current attribute and homes the
+// cursor, titles go to SetConsoleTitleA, colours to SetConsoleTextAttribute. The attribute the
+// console had when the program started is put back at exit and on Ctrl-C, Ctrl-Break and close.
+// Texts are GBK bytes (the build compiles them so) and std::cout stays in text mode, so a
+// line end reaches a pipe or a file as CR LF.
+#include "console/console.h"
+
+#include "text/texts.h"
+
+#include <windows.h>
+#include <conio.h>
+#include <shellapi.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace ovelan {
+namespace {
+
+TerminalCaps g_caps;
+std::istream* g_in = &std::cin;
+std::ostream* g_out = &std::cout;
+const auto g_started = std::chrono::steady_clock::now();
+
+// The console output handle and the attribute to give back; g_coloured says whether we changed
+// it (read by the control handler, which Windows runs on a thread of its own).
+HANDLE g_console_out = INVALID_HANDLE_VALUE;
+WORD g_original_attribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+std::atomic<bool> g_coloured{false};
+
+// Status of a process ended by Ctrl-C, as Windows reports it.
+constexpr UINT kControlCExit = 0xC000013A;
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+void restore_attribute() {
+    if (g_coloured.exchange(false)) {
+        // Nothing sensible to do if the console is already gone.
+        (void)SetConsoleTextAttribute(g_console_out, g_original_attribute);
+    }
+}
+
+BOOL WINAPI on_control_event(DWORD) {
+    restore_attribute();
+    return FALSE;  // let the default handler end the process
+}
+
+void at_exit_restore() {
+    if (g_out == &std::cout) std::cout.flush();
+    restore_attribute();
+}
+
+void flush_output() { g_out->flush(); }
+
+void report_error(const char* what) {
+    std::fprintf(stderr, "%s: error %lu\n", what, static_cast<unsigned long>(GetLastError()));
+}
+
+// Reads the second byte of a keystroke that _getch delivers in two: an extended key (0 or
+// 0xE0 first) or a double-byte character of the console's input code page.
+bool keystroke_has_second_byte(int first) {
+    if (first == 0 || first == 0xE0) return true;
+    UINT code_page = GetConsoleCP();
+    if (code_page == 0) code_page = CP_ACP;
+    return IsDBCSLeadByteEx(code_page, static_cast<BYTE>(first)) != 0;
+}
+
+}  // namespace
+
+void console_init() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    g_caps.in_tty = is_console(in);
+    g_caps.out_tty = is_console(out);
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(&std::cout);
+    if (!g_caps.out_tty) return;
+    g_console_out = out;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(out, &info)) g_original_attribute = info.wAttributes;
+    else report_error("GetConsoleScreenBufferInfo");
+    std::atexit(at_exit_restore);
+    if (!SetConsoleCtrlHandler(on_control_event, TRUE)) report_error("SetConsoleCtrlHandler");
+}
+
+const TerminalCaps& terminal() { return g_caps; }
+std::istream& console_in() { return *g_in; }
+std::ostream& console_out() { return *g_out; }
+
+void set_console_for_test(std::istream& in, std::ostream& out, TerminalCaps caps) {
+    g_in = &in;
+    g_out = &out;
+    g_caps = caps;
+}
+
+void cls() {
+    if (!g_caps.out_tty) return;
+    flush_output();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(g_console_out, &info)) return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD home{0, 0};
+    DWORD written = 0;
+    if (!FillConsoleOutputCharacterA(g_console_out, ' ', cells, home, &written)) return;
+    if (!FillConsoleOutputAttribute(g_console_out, info.wAttributes, cells, home, &written)) return;
+    (void)SetConsoleCursorPosition(g_console_out, home);  // a failure leaves the cursor where it was
+}
+
+void wait_key() {
+    flush_output();
+    // Without a console _getch returns at once and _kbhit stays 0: there is no key to wait for.
+    if (!g_caps.in_tty) return;
+    int key = _getch();
+    if (key == EOF) return;
+    if (key == 3) {
+        // _getch takes Ctrl-C as a key; end the program as Ctrl-C would anywhere else.
+        restore_attribute();
+        ExitProcess(kControlCExit);
+    }
+    if (keystroke_has_second_byte(key)) (void)_getch();
+}
+
+void pause() {
+    *g_out << text::press_any_key << std::flush;
+    wait_key();
+    *g_out << '\n' << std::flush;
+}
+
+void set_window_title(const std::string& title) {
+    if (!g_caps.out_tty) return;
+    flush_output();
+    (void)SetConsoleTitleA(title.c_str());  // a refused title leaves the old one, nothing else
+}
+
+void set_text_attribute(int attribute) {
+    if (!g_caps.out_tty) return;
+    // Text already written must take the colour in force when it was written.
+    flush_output();
+    if (SetConsoleTextAttribute(g_console_out, static_cast<WORD>(attribute))) g_coloured = true;
+}
+
+int run_command(const std::string& command_line) {
+    flush_output();
+    std::fflush(nullptr);
+    return std::system(command_line.c_str());  // cmd's exit status, or -1 if cmd did not start
+}
+
+void open_web_address(const std::string& link) {
+    // start hands the address to the default browser and returns without waiting for it; the
+    // address holds no blank or character that cmd treats specially, so it goes unquoted.
+    (void)run_command("start " + link);
+}
+
+void open_working_folder() {
+    flush_output();
+    HINSTANCE result = ShellExecuteA(nullptr, "open", ".", nullptr, nullptr, SW_SHOWNORMAL);
+    // Values up to 32 are error codes.
+    if (reinterpret_cast<INT_PTR>(result) <= 32) {
+        std::fprintf(stderr, "ShellExecute: error %ld\n", static_cast<long>(reinterpret_cast<INT_PTR>(result)));
+    }
+}
+
+void sleep_ms(int milliseconds) {
+    flush_output();
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+ll elapsed_ms() {
+    auto since = std::chrono::steady_clock::now() - g_started;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
+}  // namespace ovelan
