@@ -22,6 +22,11 @@ NEWLINE = "\r\n" if ON_WINDOWS else "\n"
 STUBS = os.path.join(HERE, "stubs")
 
 
+def skip_on_wine(reason):
+    """Decorator for a test or a test class whose behaviour Wine cannot show; says why."""
+    return unittest.skipIf(ON_WINDOWS, "not under Wine: " + reason)
+
+
 class Run:
     def __init__(self, stdout, status, folder):
         self.stdout = stdout

@@ -1,0 +1,43 @@
+#!/bin/bash
+# Runs the Windows build under Wine: the compiled-text check, then every piped end-to-end
+# module of tests/e2e (the same case tables as on Linux; the harness turns the expected texts
+# into GBK with CR LF). Wine gets a private prefix in a temporary folder, code page 936
+# (LANG=zh_CN.UTF-8) and no display; its server is killed when the run ends, also on failure,
+# which also ends the explorer process that opening the folder leaves behind.
+#   tests/wine/run_wine_tests.sh BUILD_DIR    (a cross build: BUILD_DIR/ovelan.exe)
+set -euo pipefail
+build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ovelan-wine.XXXXXX")
+export WINEDEBUG=-all
+# No Mono or Gecko installers, and no debugger writing a backtrace into the program's output.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export LANG=zh_CN.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+echo "wine: preparing the prefix $WINEPREFIX"
+if ! log=$(wineboot --init </dev/null 2>&1); then
+    echo "$log" >&2
+    exit 1
+fi
+
+echo "wine: texts compiled to GBK"
+wine "$build/gbk_texts_test.exe" </dev/null
+
+cd "$e2e"
+modules=()
+for path in test_piped_*.py; do modules+=("${path%.py}"); done
+echo "wine: ${modules[*]}"
+OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 -m unittest -v "${modules[@]}" </dev/null
