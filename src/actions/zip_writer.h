@@ -70,9 +70,10 @@ private:
         std::uint64_t compressed, size, local_offset;
         std::uint32_t mode;
         std::int64_t unix_mtime;
+        bool local_zip64;  // the local header carries the sizes in a ZIP64 extra field
     };
 
-    void write_local_header(const CentralEntry& e, bool zip64);
+    void write_local_header(const CentralEntry& e);
     void append_central(const CentralEntry& e);
     void put(const void* data, std::size_t n);
     void flush_buffer();
@@ -86,8 +87,6 @@ private:
     std::vector<std::uint8_t> central_;  // the central directory, built as entries are added
     std::uint64_t entry_count_ = 0;
     CentralEntry streamed_{};  // the entry begun by begin_streamed()
-    bool streamed_zip64_ = false;
-    bool streaming_ = false;
 };
 
 // Converts a modification time to the DOS time and date fields in local time, clamped to the
