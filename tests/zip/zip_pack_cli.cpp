@@ -1,0 +1,49 @@
+// Test and benchmark driver: packs the test data of the working directory into data.zip the
+// way the pack mode does and exits with pack_data_zip()'s status. Options lower the internal
+// limits so that small folders reach the streaming and ZIP64 paths:
+//   --whole-limit N   stream files larger than N bytes
+//   --zlib-stream     stream with zlib instead of the fastest engine
+//   --zip64-limit N   treat sizes and offsets >= N as not fitting 32 bits
+//   --count-limit N   treat entry counts >= N as not fitting 16 bits
+//   --workers N       compression threads
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "actions/zip_pack.h"
+
+int main(int argc, char** argv) {
+    ovelan::PackOptions options;
+    bool custom = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto number = [&]() -> unsigned long long {
+            if (i + 1 >= argc) {
+                std::cerr << a << ": missing number\n";
+                std::exit(64);
+            }
+            return std::strtoull(argv[++i], nullptr, 10);
+        };
+        custom = true;
+        if (a == "--whole-limit") {
+            options.whole_file_limit = number();
+        } else if (a == "--zlib-stream") {
+            options.stream_engine = ovelan::StreamEngine::Zlib;
+        } else if (a == "--zip64-limit") {
+            options.limits.max_classic_value = number();
+        } else if (a == "--count-limit") {
+            options.limits.max_classic_count = number();
+        } else if (a == "--workers") {
+            options.workers = static_cast<unsigned>(number());
+        } else {
+            std::cerr << "unknown option " << a << '\n';
+            return 64;
+        }
+    }
+    const bool progress = isatty(STDOUT_FILENO) == 1;
+    if (!custom) return ovelan::pack_data_zip(std::cout, progress);
+    return ovelan::pack_zip(".", "data.zip", std::cout, progress, options);
+}

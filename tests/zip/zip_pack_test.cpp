@@ -1,0 +1,486 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "actions/zip_pack.h"
+#include "actions/zip_writer.h"
+#include "zip_test_reader.h"
+
+namespace fs = std::filesystem;
+using namespace ovelan;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "ovelan-zip-XXXXXX").string();
+        if (mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = t;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void write_file(const fs::path& p, const std::string& content) {
+    std::ofstream f(p, std::ios::binary);
+    f << content;
+    if (!f.flush()) throw std::runtime_error("cannot write " + p.string());
+}
+
+// Lines of random integers, like generated test input.
+std::string random_ints(std::size_t bytes, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<long long> d(-1000000000, 1000000000);
+    std::string s;
+    while (s.size() < bytes) {
+        for (int k = 0; k < 8; ++k) s += std::to_string(d(rng)) + (k == 7 ? "\n" : " ");
+    }
+    return s;
+}
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+std::set<std::string> listing(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::vector<std::string> names_of(const ziptest::Archive& a) {
+    std::vector<std::string> v;
+    for (const auto& e : a.entries) v.push_back(e.name);
+    return v;
+}
+
+std::string zdeflate(const std::string& in) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, in.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::uint32_t zcrc(const std::string& s) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+}
+
+// Runs `fn` in a child process (so that it may change its user or its resource limits) and
+// returns its exit status and what it printed.
+std::pair<int, std::string> in_child(const std::function<int(std::ostream&)>& fn) {
+    int p[2];
+    if (pipe(p) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        close(p[0]);
+        std::ostringstream out;
+        const int r = fn(out);
+        const std::string s = out.str();
+        if (write(p[1], s.data(), s.size()) != static_cast<ssize_t>(s.size())) _exit(98);
+        _exit(r);
+    }
+    close(p[1]);
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(p[0], buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s};
+}
+
+}  // namespace
+
+TEST(ZipNames, TestDataNames) {
+    const struct {
+        const char* name;
+        bool packed;
+    } cases[] = {
+        {"1.in", true},         {"1.out", true},     {"1.ans", true},   {"A.IN", true},
+        {"b.Out", true},        {"c.aNs", true},     {"x.out.in", true}, {"题目.in", true},
+        {"x.in.txt", false},    {".in", false},      {".hidden.in", false}, {"in", false},
+        {"x.inn", false},       {"x.i", false},      {"data.zip", false}, {"x.", false},
+        {"", false},            {"x.an s", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_test_data_name(c.name), c.packed) << c.name;
+}
+
+TEST(ZipNames, Utf8Flag) {
+    const struct {
+        std::string name;
+        bool flagged;
+    } cases[] = {
+        {"plain.in", false},
+        {"题目1.in", true},
+        {"caf\xC3\xA9.out", true},
+        {"\xF0\x9F\x98\x80.ans", true},   // four-byte form
+        {"bad\xFF.in", false},            // not UTF-8: stored as raw bytes
+        {"cut\xE9\xA2.in", false},        // truncated sequence
+        {"over\xC0\xAF.in", false},       // overlong form
+        {"sur\xED\xA0\x80.in", false},    // surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(needs_utf8_flag(c.name), c.flagged) << c.name;
+}
+
+TEST(ZipDosTime, ConvertsLocalTimeAndClamps) {
+    auto local = [](int y, int mo, int d, int h, int mi, int s) {
+        std::tm tm{};
+        tm.tm_year = y - 1900;
+        tm.tm_mon = mo - 1;
+        tm.tm_mday = d;
+        tm.tm_hour = h;
+        tm.tm_min = mi;
+        tm.tm_sec = s;
+        tm.tm_isdst = -1;
+        return std::mktime(&tm);
+    };
+    const struct {
+        std::time_t t;
+        std::uint16_t time, date;
+    } cases[] = {
+        {0, 0, (1 << 5) | 1},                       // 1970: before DOS dates begin
+        {local(1979, 12, 31, 23, 59, 59), 0, (1 << 5) | 1},
+        {local(1980, 1, 1, 0, 0, 0), 0, (1 << 5) | 1},
+        {local(2024, 3, 5, 13, 45, 31), (13 << 11) | (45 << 5) | 15, (44 << 9) | (3 << 5) | 5},
+        {local(2107, 12, 31, 23, 59, 58), (23 << 11) | (59 << 5) | 29, (127 << 9) | (12 << 5) | 31},
+        {local(2200, 6, 1, 0, 0, 0), (23 << 11) | (59 << 5) | 29, (127 << 9) | (12 << 5) | 31},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t t, d;
+        dos_date_time(c.t, t, d);
+        EXPECT_EQ(t, c.time) << c.t;
+        EXPECT_EQ(d, c.date) << c.t;
+    }
+}
+
+TEST(ZipCollect, ChoosesRegularTestDataFilesSorted) {
+    TempDir dir;
+    const fs::path& d = dir.path();
+    for (const char* n : {"b.in", "A.OUT", "c.Ans", "x.in.txt", ".hidden.in", "data.zip", "notes"}) {
+        write_file(d / n, "1\n");
+    }
+    fs::create_directory(d / "sub.in");
+    write_file(d / "sub.in" / "inner.in", "1\n");
+    fs::create_symlink("b.in", d / "link.in");
+    fs::create_symlink("missing.in", d / "dangling.out");
+    fs::create_symlink("sub.in", d / "dirlink.ans");
+    fs::create_symlink("link.in", d / "loop1.in");  // chain to a file: packed
+    ASSERT_EQ(mkfifo((d / "pipe.in").c_str(), 0644), 0);
+
+    std::vector<PackFile> files;
+    std::string failed;
+    ASSERT_EQ(collect_pack_files(d, "data.zip", files, failed), 0) << failed;
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.OUT", "b.in", "c.Ans", "link.in", "loop1.in"}));
+    for (const auto& f : files) EXPECT_TRUE(S_ISREG(f.mode)) << f.name;
+
+    EXPECT_EQ(collect_pack_files(d / "nowhere", "data.zip", files, failed), ENOENT);
+}
+
+namespace {
+
+struct Scenario {
+    const char* label;
+    PackOptions options;
+};
+
+PackOptions with(std::function<void(PackOptions&)> f) {
+    PackOptions o;
+    f(o);
+    return o;
+}
+
+}  // namespace
+
+TEST(ZipPack, ArchivesReadBackUnderEveryConfiguration) {
+    const Scenario scenarios[] = {
+        {"default", {}},
+        {"all streamed, fastest engine", with([](PackOptions& o) { o.whole_file_limit = 0; })},
+        {"all streamed, zlib", with([](PackOptions& o) {
+             o.whole_file_limit = 0;
+             o.stream_engine = StreamEngine::Zlib;
+         })},
+        {"mixed, queue of one", with([](PackOptions& o) {
+             o.whole_file_limit = 50000;
+             o.queue_budget = 1;
+         })},
+        {"one worker", with([](PackOptions& o) { o.workers = 1; })},
+        {"ZIP64 limits", with([](PackOptions& o) { o.limits = {64, 2}; })},
+        {"ZIP64 limits, streamed", with([](PackOptions& o) {
+             o.limits = {64, 2};
+             o.whole_file_limit = 0;
+         })},
+    };
+    TempDir dir;
+    const fs::path& d = dir.path();
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"B.OUT", random_bytes(100000, 1)},  // incompressible
+        {"a.in", random_ints(200000, 2)},
+        {"a.out", random_ints(20000, 3)},
+        {"empty.ans", ""},
+        {"题目.in", "3\n1 2 3\n"},
+    };
+    for (const auto& f : files) write_file(d / f.first, f.second);
+    fs::create_symlink("a.in", d / "z.in");
+    write_file(d / "notes.txt", "not packed");
+    fs::create_directory(d / "sub.in");
+    ASSERT_EQ(chmod((d / "a.out").c_str(), 0640), 0);
+    const timespec old_times[2] = {{0, 0}, {0, 0}};  // 1970: stored as 1980-01-01 in DOS time
+    ASSERT_EQ(utimensat(AT_FDCWD, (d / "empty.ans").c_str(), old_times, 0), 0);
+
+    std::vector<std::pair<std::string, std::string>> expected = files;
+    expected.insert(expected.begin() + 4, {"z.in", files[1].second});
+
+    for (const auto& sc : scenarios) {
+        SCOPED_TRACE(sc.label);
+        std::ostringstream out;
+        ASSERT_EQ(pack_zip(d, "data.zip", out, false, sc.options), 0) << out.str();
+        EXPECT_EQ(out.str(), "");
+        ziptest::Archive a;
+        ASSERT_NO_THROW(a = ziptest::read_archive(ziptest::slurp((d / "data.zip").string())));
+        ASSERT_EQ(a.entries.size(), expected.size());
+        const bool tiny = sc.options.limits.max_classic_value < 1000;
+        EXPECT_EQ(a.zip64_end, tiny);  // 6 entries >= 2, and offsets past 64
+        if (tiny) {
+            EXPECT_EQ(a.end_count, 0xFFFF);
+            EXPECT_EQ(a.zip64_count, expected.size());
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const ziptest::Entry& e = a.entries[i];
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(e.name, expected[i].first);
+            EXPECT_TRUE(e.data == expected[i].second);
+            EXPECT_EQ(e.method, 8);
+            EXPECT_EQ(e.made_by >> 8, 3);  // Unix
+            EXPECT_EQ(e.flags, e.name == "题目.in" ? (1u << 11) : 0u);
+            struct stat st;
+            ASSERT_EQ(stat((d / e.name).c_str(), &st), 0);
+            EXPECT_EQ(e.external >> 16, st.st_mode);
+            std::uint16_t t, dd;
+            dos_date_time(st.st_mtime, t, dd);
+            EXPECT_EQ(e.dos_time, t);
+            EXPECT_EQ(e.dos_date, dd);
+            ASSERT_TRUE(e.central_extra.count(0x5455));
+            EXPECT_EQ(ziptest::get(e.central_extra.at(0x5455), 1, 4),
+                      static_cast<std::uint64_t>(st.st_mtime));
+            const bool zip64 = e.central_extra.count(0x0001) > 0;
+            EXPECT_EQ(e.needed, zip64 ? 45 : 20);
+            if (!tiny) {
+                EXPECT_FALSE(zip64);
+            } else if (e.size >= 64 || e.offset >= 64) {
+                EXPECT_TRUE(zip64);
+            }
+        }
+        EXPECT_EQ(listing(d).count("data.zip"), 1u);
+        for (const auto& n : listing(d)) EXPECT_NE(n.rfind(".data.zip.", 0), 0u) << n;
+    }
+}
+
+TEST(ZipPack, ReplacesAnExistingArchive) {
+    TempDir dir;
+    write_file(dir.path() / "1.in", "1 2\n");
+    write_file(dir.path() / "data.zip", std::string(100000, 'j'));  // not an archive at all
+    std::ostringstream out;
+    ASSERT_EQ(pack_zip(dir.path(), "data.zip", out, false), 0) << out.str();
+    const auto a = ziptest::read_archive(ziptest::slurp((dir.path() / "data.zip").string()));
+    EXPECT_EQ(names_of(a), std::vector<std::string>{"1.in"});
+    EXPECT_EQ(a.entries[0].offset, 0u);
+}
+
+TEST(ZipPack, NothingToPack) {
+    TempDir dir;
+    write_file(dir.path() / "notes.txt", "x");
+    write_file(dir.path() / ".hidden.in", "x");
+    fs::create_directory(dir.path() / "sub.in");
+    const auto before = listing(dir.path());
+    std::ostringstream out;
+    EXPECT_EQ(pack_zip(dir.path(), "data.zip", out, true), 1);
+    EXPECT_EQ(out.str(), "未找到可压缩的文件\n");
+    EXPECT_EQ(listing(dir.path()), before);
+}
+
+TEST(ZipPack, ProgressLineIsDrawnInPlaceAndCleared) {
+    TempDir dir;
+    for (int i = 0; i < 4; ++i) write_file(dir.path() / (std::to_string(i) + ".in"), random_ints(50000, i));
+    PackOptions o;
+    o.progress_delay = std::chrono::milliseconds(0);
+    std::ostringstream out;
+    ASSERT_EQ(pack_zip(dir.path(), "data.zip", out, true, o), 0);
+    const std::string s = out.str();
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s.front(), '\r');
+    EXPECT_EQ(s.back(), '\r');
+    EXPECT_NE(s.find("正在压缩"), std::string::npos);
+    EXPECT_EQ(s.find('\n'), std::string::npos);
+    // The last thing drawn is a blank line: nothing is left on the screen.
+    const std::size_t last_start = s.rfind('\r', s.size() - 2);
+    EXPECT_EQ(s.find_first_not_of(' ', last_start + 1), s.size() - 1);
+}
+
+TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
+    const struct {
+        const char* label;
+        bool unreadable;               // one input file cannot be opened
+        rlim_t file_size_limit;        // 0: none; else writes past it fail with EFBIG
+        std::uint64_t whole_file_limit;
+        const char* message;
+    } cases[] = {
+        {"unreadable input", true, 0, 32u << 20, "b.in: Permission denied\n"},
+        {"unreadable input, streamed", true, 0, 0, "b.in: Permission denied\n"},
+        {"write fails", false, 20000, 32u << 20, "data.zip: File too large\n"},
+        {"write fails while streaming", false, 20000, 0, "data.zip: File too large\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const fs::path& d = dir.path();
+        write_file(d / "a.in", random_bytes(60000, 5));
+        write_file(d / "b.in", random_ints(60000, 6));
+        write_file(d / "c.out", random_bytes(60000, 7));
+        const std::string old = "previous archive";
+        write_file(d / "data.zip", old);
+        struct stat before;
+        ASSERT_EQ(stat((d / "data.zip").c_str(), &before), 0);
+        if (c.unreadable) {
+            ASSERT_EQ(chmod((d / "b.in").c_str(), 0), 0);
+            ASSERT_EQ(chmod(d.c_str(), 0777), 0);  // the unprivileged child writes here
+        }
+        PackOptions o;
+        o.whole_file_limit = c.whole_file_limit;
+        const auto [status, out] = in_child([&](std::ostream& os) {
+            if (c.unreadable && geteuid() == 0) {
+                // Root reads anything: drop to an ordinary user for the permission check.
+                if (setgid(65534) != 0 || setuid(65534) != 0) return 99;
+            }
+            if (c.file_size_limit != 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit rl{c.file_size_limit, c.file_size_limit};
+                if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
+            }
+            return pack_zip(d, "data.zip", os, false, o);
+        });
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(out, c.message);
+        EXPECT_EQ(ziptest::slurp((d / "data.zip").string()), old);
+        struct stat after;
+        ASSERT_EQ(stat((d / "data.zip").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(listing(d), (std::set<std::string>{"a.in", "b.in", "c.out", "data.zip"}));
+    }
+}
+
+TEST(ZipWriterLayout, Zip64RecordsUnderTinyLimits) {
+    TempDir dir;
+    const std::string path = (dir.path() / "t.zip").string();
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string small = "0123456789", zeros(500, '\0'), streamed(300, 'x');
+    {
+        ZipWriter w(fd, ZipLimits{100, 4});
+        const std::string cs = zdeflate(small), cz = zdeflate(zeros), cx = zdeflate(streamed);
+        auto info = [](const char* n) {
+            ZipEntryInfo i;
+            i.name = n;
+            i.mtime = 1700000000;
+            i.mode = S_IFREG | 0644;
+            return i;
+        };
+        w.add_deflated(info("small.in"), zcrc(small), small.size(),
+                       reinterpret_cast<const std::uint8_t*>(cs.data()), cs.size());
+        w.add_deflated(info("zeros.in"), zcrc(zeros), zeros.size(),
+                       reinterpret_cast<const std::uint8_t*>(cz.data()), cz.size());
+        w.add_deflated(info("late.in"), zcrc(small), small.size(),
+                       reinterpret_cast<const std::uint8_t*>(cs.data()), cs.size());
+        w.begin_streamed(info("streamed.out"), streamed.size());
+        w.stream_data(reinterpret_cast<const std::uint8_t*>(cx.data()), 3);
+        w.stream_data(reinterpret_cast<const std::uint8_t*>(cx.data()) + 3, cx.size() - 3);
+        w.end_streamed(zcrc(streamed), streamed.size());
+        w.finish();
+    }
+    ASSERT_EQ(close(fd), 0);
+    const auto a = ziptest::read_archive(ziptest::slurp(path));
+    ASSERT_EQ(names_of(a), (std::vector<std::string>{"small.in", "zeros.in", "late.in", "streamed.out"}));
+    const auto& e = a.entries;
+    // Small and early: classic fields only.
+    EXPECT_EQ(e[0].needed, 20);
+    EXPECT_FALSE(e[0].central_extra.count(1));
+    EXPECT_FALSE(e[0].local_extra.count(1));
+    // Size past the limit, compressed size not: both headers carry both sizes, size first.
+    EXPECT_EQ(e[1].needed, 45);
+    EXPECT_EQ(e[1].local_extra.at(1).size(), 16u);
+    EXPECT_EQ(e[1].central_extra.at(1).size(), 16u);
+    EXPECT_EQ(ziptest::get(e[1].central_extra.at(1), 0, 8), 500u);
+    EXPECT_EQ(ziptest::get(e[1].central_extra.at(1), 8, 8), e[1].compressed);
+    // Small but placed past the limit: central holds only the offset.
+    EXPECT_GE(e[2].offset, 100u);
+    EXPECT_FALSE(e[2].local_extra.count(1));
+    EXPECT_EQ(e[2].central_extra.at(1).size(), 8u);
+    EXPECT_EQ(ziptest::get(e[2].central_extra.at(1), 0, 8), e[2].offset);
+    // Streamed with room reserved: both headers carry both sizes, the central one the offset too.
+    EXPECT_EQ(e[3].local_extra.at(1).size(), 16u);
+    EXPECT_EQ(e[3].central_extra.at(1).size(), 24u);
+    EXPECT_EQ(e[3].data, streamed);
+    // Four entries reach the count limit: ZIP64 end record, classic fields saturated.
+    EXPECT_TRUE(a.zip64_end);
+    EXPECT_EQ(a.end_count, 0xFFFF);
+    EXPECT_EQ(a.end_cd_size, 0xFFFFFFFFu);
+    EXPECT_EQ(a.end_cd_offset, 0xFFFFFFFFu);
+    EXPECT_EQ(a.zip64_count, 4u);
+}
+
+TEST(ZipWriterLayout, StreamedEntryOutgrowingItsHeaderFails) {
+    TempDir dir;
+    const int fd = open((dir.path() / "t.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ZipWriter w(fd, ZipLimits{70000, 0xFFFF});
+    ZipEntryInfo info;
+    info.name = "grew.in";
+    w.begin_streamed(info, 10);  // no ZIP64 room reserved for a 10-byte file
+    const std::string data(80000, 'd');
+    w.stream_data(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+    try {
+        w.end_streamed(0, data.size());
+        ADD_FAILURE() << "no error";
+    } catch (const ZipWriteError& e) {
+        EXPECT_EQ(e.error_number, EFBIG);
+    }
+    close(fd);
+}
