@@ -117,3 +117,61 @@ inline constexpr const char archive_command_line[] =
     "'data.zip' -Force } else { Write-Output '未找到可压缩的文件'; exit 1 }\"";
 
 }  // namespace ovelan::text
+
+// File modes (fill, clear, uniform fill, delete).
+namespace ovelan::text {
+
+inline constexpr const char fill_intro[] = "准备开始填充测试样例";
+inline constexpr const char fill_settings[] = "下面是一些用于让填充样例更简单的设置：";
+inline constexpr const char fill_ask_count[] = "请输入要填充几组测试样例";
+inline constexpr const char fill_ask_in_single[] = "所有输入是否为1行？是输入1，否输入0";
+inline constexpr const char fill_ask_out_single[] = "所有输出是否为1行？是输入1，否输入0";
+inline constexpr const char answer_yes[] = "1";
+inline constexpr const char answer_no[] = "0";
+inline constexpr const char case_prompt_before[] = "请输入";       // + case number + one of:
+inline constexpr const char case_prompt_in_count[] = ".in的行数";
+inline constexpr const char case_prompt_in[] = ".in";
+inline constexpr const char case_prompt_out_count[] = ".out的行数";
+inline constexpr const char case_prompt_out[] = ".out";
+
+inline constexpr const char uniform_intro[] = "开始使用统一样例填充模式";
+inline constexpr const char uniform_ask_count[] = "请输入要填充几个样例";
+inline constexpr const char uniform_ask_in_lines[] = "请输入统一的输入样例行数";
+inline constexpr const char uniform_ask_in[] = "请输入统一的输入样例";
+inline constexpr const char uniform_writing_in[] = "开始填充输入样例...";
+inline constexpr const char uniform_ask_out_lines[] = "请输入统一的输出样例行数";
+inline constexpr const char uniform_ask_out[] = "请输入统一的输出样例";
+inline constexpr const char uniform_writing_out[] = "开始填充输出样例...";
+
+inline constexpr const char clear_intro[] = "开始使用清除模式";
+inline constexpr const char clear_ask_count[] = "请输入要清除几组样例";
+inline constexpr const char clear_note[] = "注意：本模式是生成输入组数的空输入输出文件";
+inline constexpr const char clear_warning[] = "操作执行后会覆写原来的内容，请谨慎操作！";
+inline constexpr const char clear_working[] = "开始清除......";
+
+inline constexpr const char delete_intro[] = "开始使用删除模式";
+inline constexpr const char delete_ask_count[] = "请输入要删除的样例组数";
+inline constexpr const char delete_warning[] =
+    "注意：这个功能是删除文件，即删除所有的测试点文件。这些文件会被永久删除，无法在回收站中找回，请谨慎操作";
+inline constexpr const char delete_working[] = "正在清理数据点配置文件......";
+inline constexpr const char delete_range_before[] = "程序会尝试删除_1.in和.out到_";  // + count +
+inline constexpr const char delete_range_after[] = ".in和.out";
+
+// The failure screen of the file modes, "操作失败:<body>":
+//   one file (fill mode):   文件<name>未能写入，原因：<reason>
+//   several files:          共<n>个文件未能<verb>：<name>、<name>、<name>等，原因：<reason>
+inline constexpr const char file_failed_title[] = "操作失败";
+inline constexpr const char file_failed_file[] = "文件";
+inline constexpr const char file_failed_total[] = "共";
+inline constexpr const char file_failed_files[] = "个文件";
+inline constexpr const char file_failed_not[] = "未能";
+inline constexpr const char file_failed_write[] = "写入";
+inline constexpr const char file_failed_empty[] = "清空";
+inline constexpr const char file_failed_delete[] = "删除";
+inline constexpr const char file_failed_list[] = "：";
+inline constexpr const char file_failed_separator[] = "、";
+inline constexpr const char file_failed_more[] = "等";
+inline constexpr const char file_failed_reason[] = "，原因：";
+inline constexpr const char file_failed_unknown[] = "未知错误";
+
+}  // namespace ovelan::text

@@ -1,0 +1,65 @@
+// Test-case files: their names, the per-case filler `r`, and the failure screen that names the
+// files a mode could not write, empty or delete.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ovelan {
+
+// "_N.in": the input file of test case n (n >= 1, plain decimal), relative to the working folder.
+std::string in_file_name(int n);
+// "_N.out": the output file of test case n.
+std::string out_file_name(int n);
+
+// The system's wording for an errno value; "未知错误" for 0 (a failure the system did not explain).
+std::string system_reason(int error_number);
+
+// The files a mode could not handle: how many in all, the first few names and the reason the
+// first one gave.
+struct FileFailures {
+    int count = 0;
+    std::vector<std::string> first_names;
+    std::string reason;
+};
+
+// How many names the failure screen lists before it says "等".
+inline constexpr std::size_t kFailureNamesShown = 3;
+
+// Records that `name` failed for `reason`; keeps the first few names and the first reason.
+void note_failure(FileFailures& failures, const std::string& name, const std::string& reason);
+
+// The failure screen's body for one file: "文件<name>未能写入，原因：<reason>".
+std::string write_failure_body(const std::string& name, const std::string& reason);
+
+// The failure screen's body for several files: "共<n>个文件未能<verb>：<a>、<b>、<c>等，原因：<reason>";
+// 等 only when more files failed than are named.
+std::string failures_body(const char* verb, const FileFailures& failures);
+
+// Shows the failure screen 操作失败:<body> and goes to the menu. Never returns.
+[[noreturn]] void file_failure_screen(const std::string& body);
+
+// Opens `name` for writing in text mode with truncation (created when missing). When it cannot be
+// opened, shows the failure screen with the system's reason and goes to the menu.
+void open_case_file(std::ofstream& file, const std::string& name);
+
+// Reads `count` lines from the keyboard and writes each with a line end into `file` (named
+// `name`). A line is flushed to the disk before any read that may block, so every line the user
+// has entered is in the file while the program waits; piped input is written in large blocks.
+// A failed write shows the failure screen at once and goes to the menu. When input ends the
+// program ends with status 1 after `file` has been flushed and closed.
+void copy_lines(std::ofstream& file, const std::string& name, int count);
+
+// Closes `file`, flushing it; a failure shows the failure screen and goes to the menu.
+void close_case_file(std::ofstream& file, const std::string& name);
+
+// The per-case filler: fills _nn.in, then _nn.out, asking each file's line count unless its
+// flag says every file of that kind is one line. Each multi-line block first discards one
+// character (the line end after the count); a single-line input discards one only for case 1
+// (the line end after the confirmation word). A rejected line count leaves that file empty and
+// goes to the menu; a file that cannot be written shows the failure screen before its prompts.
+void r(int nn, bool in_hangshu_dengyu1, bool out_hangshu_dengyu1);
+
+}  // namespace ovelan
