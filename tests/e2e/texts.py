@@ -59,3 +59,36 @@ RESTART_PASS = BANNER
 def session(*screens):
     """Concatenates the screens of a session."""
     return "".join(screens)
+
+
+# File modes (1 to 4).
+FILL_HEAD = ("准备开始填充测试样例\n下面是一些用于让填充样例更简单的设置：\n\n请输入要填充几组测试样例\n"
+             "所有输入是否为1行？是输入1，否输入0\n所有输出是否为1行？是输入1，否输入0\n")
+UNIFORM_HEAD = "开始使用统一样例填充模式\n请输入要填充几个样例\n"
+UNIFORM_IN = "请输入统一的输入样例行数\n请输入统一的输入样例\n"
+UNIFORM_WRITING_IN = "开始填充输入样例..."
+UNIFORM_OUT = "请输入统一的输出样例行数\n请输入统一的输出样例\n"
+UNIFORM_WRITING_OUT = "开始填充输出样例..."
+CLEAR_HEAD = ("开始使用清除模式\n请输入要清除几组样例\n注意：本模式是生成输入组数的空输入输出文件\n"
+              "操作执行后会覆写原来的内容，请谨慎操作！\n")
+CLEAR_WORKING = "开始清除......"
+DELETE_HEAD = ("开始使用删除模式\n请输入要删除的样例组数\n"
+               "注意：这个功能是删除文件，即删除所有的测试点文件。这些文件会被永久删除，无法在回收站中找回，请谨慎操作\n")
+# The completion report with its time line replaced by ELAPSED (see elapsed_normalised()).
+ELAPSED = "<elapsed>"
+REPORT_DONE = REPORT + ELAPSED + "\n" + PRESS_KEY
+FILE_FAILED_TITLE = "操作失败"
+
+
+def delete_working(count):
+    return f"正在清理数据点配置文件......\n程序会尝试删除_1.in和.out到_{count}.in和.out\n"
+
+
+def progress(all_cases, now):
+    """The progress line after the case of zero-based index now; it ends in a carriage return."""
+    return f"当前正在填充：{now}相当于{now / all_cases * 100:.2f}%\r"
+
+
+def progress_run(all_cases):
+    """Every progress line of a loop over all_cases cases, with what is printed between them."""
+    return [progress(all_cases, i) for i in range(0, all_cases, 5)]
