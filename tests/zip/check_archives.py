@@ -3,7 +3,7 @@
 check every archive: Info-ZIP unzip, Python's zipfile, bsdtar (libarchive) and 7-Zip.
 
 Usage: check_archives.py PATH/TO/zip_pack_cli
-Set OVELAN_ZIP_SLOW=1 to add a real >4 GiB archive built from a sparse file (about a minute).
+Set OVELAN_ZIP_SLOW=1 to add a real >4 GiB archive built from a sparse file (about 40 s).
 """
 import os
 import random
@@ -149,7 +149,7 @@ def junk_archive(d):
 
 
 def sparse_big(d):
-    big = 4 * 2**30 + 300 * 2**20  # past 4 GiB: ZIP64 sizes, and an offset past 4 GiB after it
+    big = 4 * 2**30 + 300 * 2**20  # past 4 GiB: ZIP64 sizes (zeros deflate far below it)
     with open(os.path.join(d, "big.in"), "wb") as f:
         f.truncate(big)
     with open(os.path.join(d, "small.out"), "wb") as f:
@@ -164,7 +164,7 @@ def check_big(d):
         infos = z.infolist()
         assert [i.filename for i in infos] == ["big.in", "small.out"]
         assert infos[0].file_size == 4 * 2**30 + 300 * 2**20
-        assert infos[1].header_offset > 2**32
+        assert infos[0].compress_size < 2**32
         assert z.read("small.out") == b"1 2 3\n"
     assert len(run(["bsdtar", "-tvf", "data.zip"], d).splitlines()) == 2
     assert "Everything is Ok" in run([SEVEN, "t", "data.zip"], d)
