@@ -92,7 +92,10 @@ class PipedTest(unittest.TestCase):
     def run_piped(self, stdin, timeout=60):
         command = ([WINE] if WINE else []) + [BIN]
         data = stdin.encode(ENCODING) if isinstance(stdin, str) else stdin
-        proc = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        # Under Wine the file manager started by the folder mode outlives the program and holds
+        # on to its standard error: a pipe there would never reach its end.
+        errors = subprocess.DEVNULL if ON_WINDOWS else subprocess.PIPE
+        proc = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=errors,
                               cwd=self.folder, env=environment(self.folder), timeout=timeout)
         out = proc.stdout.decode(ENCODING, errors="replace")
         if ON_WINDOWS:

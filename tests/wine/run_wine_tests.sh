@@ -37,7 +37,7 @@ wine "$build/gbk_texts_test.exe" </dev/null
 
 cd "$e2e"
 modules=()
-for path in test_piped_*.py; do modules+=("${path%.py}"); done
+for path in ${OVELAN_WINE_MODULES:-test_piped_*.py}; do modules+=("${path%.py}"); done
 echo "wine: ${modules[*]}"
 OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONDONTWRITEBYTECODE=1 \
     /usr/bin/python3 -m unittest -v "${modules[@]}" </dev/null
