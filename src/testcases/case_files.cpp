@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fstream>
+#include <istream>
+#include <vector>
 #include <ostream>
 #include <system_error>
 
@@ -63,15 +65,24 @@ void open_case_file(std::ofstream& file, const std::string& name) {
 }
 
 void copy_lines(std::ofstream& file, const std::string& name, int count) {
+    std::istream& in = console_in();
+    std::streambuf& disk = *file.rdbuf();
+    std::string line;  // one buffer for every line: no allocation per line
     for (int i = 0; i < count; ++i) {
-        std::string line = read_line();
+        // As read_line(), into the reused buffer: a last line without a line end is a line, and
+        // a read that finds nothing ends the program once the screens have unwound.
+        if (!std::getline(in, line)) end_program(kEndCutShort);
+        line += '\n';
+        const auto size = static_cast<std::streamsize>(line.size());
         errno = 0;
-        file.write(line.data(), static_cast<std::streamsize>(line.size()));
-        file.put('\n');
-        // The stream writes to the disk whenever its buffer fills; flushing only when the next
-        // read may wait for the user keeps typed lines safe without a write per pasted line.
-        if (file && input_would_block()) file.flush();
-        if (!file) write_failed(name, errno);
+        // The buffer goes to the disk whenever it fills; flushing it also when the next read may
+        // wait for the user keeps every typed line safe without a write per pasted line.
+        bool written = disk.sputn(line.data(), size) == size;
+        if (written && input_would_block()) written = disk.pubsync() == 0;
+        if (!written) {
+            file.setstate(std::ios::badbit);
+            write_failed(name, errno);
+        }
     }
 }
 
@@ -83,10 +94,15 @@ void close_case_file(std::ofstream& file, const std::string& name) {
 
 namespace {
 
+constexpr std::size_t kCaseFileBuffer = 256 * 1024;
+
 // One block of r: the file `name`, its line-count prompt (when not single-line) and line prompt.
 void fill_block(const std::string& name, int nn, bool single_line, bool discard_before_single,
                 const char* count_prompt, const char* line_prompt) {
+    // A large buffer for pasted or piped blocks: few writes, and memory stays flat.
+    std::vector<char> buffer(kCaseFileBuffer);
     std::ofstream file;
+    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     open_case_file(file, name);
     std::ostream& out = console_out();
     int lines = 1;

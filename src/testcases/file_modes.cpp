@@ -1,10 +1,9 @@
 #include "testcases/file_modes.h"
 
 #include <cerrno>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
-#include <system_error>
 
 #include "console/console.h"
 #include "prompts/input.h"
@@ -53,10 +52,12 @@ std::string read_shared_text(const char* count_prompt, const char* text_prompt) 
 // open at a time, with the progress line after cases 1, 6, 11 and so on.
 template <typename NameOf>
 void write_every_case(int count, NameOf name_of, const std::string& ss, FileFailures& failures) {
+    std::ofstream out;  // one stream, opened and closed for each file in turn
     for (int i = 0; i < count; ++i) {
         std::string aa = name_of(i + 1);
         errno = 0;
-        std::ofstream out(aa, std::ios::out | std::ios::trunc);
+        out.clear();
+        out.open(aa, std::ios::out | std::ios::trunc);
         if (out.is_open()) {
             out.write(ss.data(), static_cast<std::streamsize>(ss.size()));
             out.close();
@@ -69,21 +70,18 @@ void write_every_case(int count, NameOf name_of, const std::string& ss, FileFail
 // Creates or truncates `name`; a failure is recorded.
 void empty_file(const std::string& name, std::ofstream& stream, FileFailures& failures) {
     errno = 0;
+    stream.clear();
     stream.open(name, std::ios::out | std::ios::trunc);
     if (!stream.is_open()) note_failure(failures, name, system_reason(errno));
 }
 
-// Deletes `name` from the working folder. A missing file is passed over; a directory of that
-// name is not deleted (it is no test-case file) and is recorded with any other failure.
+// Deletes `name` from the working folder, as the platform's remove() does: a missing file is
+// passed over; any other failure is recorded (a directory of that name is removed only by a
+// POSIX system and only when empty; Windows refuses it).
 void delete_file(const std::string& name, FileFailures& failures) {
-    namespace fs = std::filesystem;
-    const fs::path path = "./" + name;
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(path, ec);
-    if (status.type() == fs::file_type::not_found) return;
-    if (!ec && status.type() == fs::file_type::directory) ec = std::make_error_code(std::errc::is_a_directory);
-    if (!ec) fs::remove(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) note_failure(failures, name, ec.message());
+    const std::string path = "./" + name;
+    errno = 0;
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) note_failure(failures, name, system_reason(errno));
 }
 
 // The end of a mode that handled many files: the completion report, or the failure screen when
@@ -135,9 +133,9 @@ void clear_mode() {
     out << text::clear_working;
     ll starttime = elapsed_ms();
     FileFailures failures;
+    std::ofstream in_;
+    std::ofstream out_;
     for (int i = 0; i < count; ++i) {
-        std::ofstream in_;
-        std::ofstream out_;
         empty_file(in_file_name(i + 1), in_, failures);
         empty_file(out_file_name(i + 1), out_, failures);
         in_.close();
