@@ -7,8 +7,9 @@ from pty_harness import PtyTest
 
 
 class TypedLinesReachTheDisk(PtyTest):
-    def wait_file(self, name, content, timeout=10):
-        """Waits until the file holds exactly `content`; fails with what it holds."""
+    def wait_file(self, term, name, content, timeout=10):
+        """Waits until the file holds exactly `content`, reading the terminal meanwhile; fails
+        with what the file holds."""
         path = os.path.join(self.folder, name)
         deadline = time.monotonic() + timeout
         held = None
@@ -18,7 +19,7 @@ class TypedLinesReachTheDisk(PtyTest):
                     held = f.read()
                 if held == content:
                     return
-            time.sleep(0.01)  # polling the file, not synchronising: the wait ends on its content
+            term._pump(0.01)  # takes the program's output while the file is checked again
         self.fail(f"{name} holds {held!r}, not {content!r}")
 
     def test_each_line_is_in_its_file_while_the_next_one_is_awaited(self):
@@ -40,15 +41,15 @@ class TypedLinesReachTheDisk(PtyTest):
             typed += line + "\n"
             term.wait_for(line.strip())
             # The program now waits for the next line; what was typed must already be in the file.
-            self.wait_file("_1.in", typed)
+            self.wait_file(term, "_1.in", typed)
         term.type("third\r")
         term.wait_for("请输入1.out的行数")
-        self.wait_file("_1.in", typed + "third\n")
+        self.wait_file(term, "_1.in", typed + "third\n")
         term.type("1\r")
         term.wait_for("请输入1.out")
         term.type("answer\r")
         term.wait_for("操作成功:操作执行完毕")
-        self.wait_file("_1.out", "answer\n")
+        self.wait_file(term, "_1.out", "answer\n")
         term.key(" ")
         term.wait_for("约合")
         term.key(" ")
