@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <istream>
-#include <vector>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
@@ -99,10 +99,11 @@ constexpr std::size_t kCaseFileBuffer = 256 * 1024;
 // One block of r: the file `name`, its line-count prompt (when not single-line) and line prompt.
 void fill_block(const std::string& name, int nn, bool single_line, bool discard_before_single,
                 const char* count_prompt, const char* line_prompt) {
-    // A large buffer for pasted or piped blocks: few writes, and memory stays flat.
-    std::vector<char> buffer(kCaseFileBuffer);
+    // A large buffer for pasted or piped blocks: few writes, and memory stays flat. Left
+    // uninitialised: filling it would cost more than a short block's whole write.
+    std::unique_ptr<char[]> buffer(new char[kCaseFileBuffer]);
     std::ofstream file;
-    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    file.rdbuf()->pubsetbuf(buffer.get(), static_cast<std::streamsize>(kCaseFileBuffer));
     open_case_file(file, name);
     std::ostream& out = console_out();
     int lines = 1;
