@@ -87,10 +87,7 @@ void delete_file(const std::string& name, FileFailures& failures) {
 // The end of a mode that handled many files: the completion report, or the failure screen when
 // any file could not be handled.
 [[noreturn]] void finish(ll starttime, const char* verb, const FileFailures& failures) {
-    if (failures.count > 0) {
-        cls();
-        file_failure_screen(failures_body(verb, failures));
-    }
+    if (failures.count > 0) file_failure_screen(failures_body(verb, failures));
     couttime(starttime);
 }
 

@@ -1,11 +1,27 @@
-// The modes that write test-case files. Each ends in a transition and never returns.
+// The modes that write test-case files. Each asks its questions, passes the confirmation gate
+// and ends in a transition: never returns. A rejected number goes to the menu, a refused gate or
+// (mode 1) an invalid answer starts the mode again, and the end of input ends the program with
+// status 1 after every line read so far is in its file. Without a terminal nothing is cleared
+// and the key waits do not wait.
 #pragma once
 
 namespace ovelan {
 
-[[noreturn]] void fill_mode();          // 1: fill cases 1..n from the keyboard
-[[noreturn]] void clear_mode();         // 2: leave cases 1..n as empty files
-[[noreturn]] void uniform_fill_mode();  // 3: one typed input and one typed output for cases 1..n
-[[noreturn]] void delete_mode();        // 4: delete the files of cases 1..n
+// Mode 1: fills _1.in/_1.out to _n.in/_n.out from the keyboard, case by case. A file that cannot
+// be written is named on the failure screen at once, before more lines are asked, and the menu
+// follows instead of the completion report.
+[[noreturn]] void fill_mode();
+
+// Mode 2: leaves the files of cases 1..n empty (created when missing). Files that cannot be
+// emptied are named on the failure screen after the run instead of the completion report.
+[[noreturn]] void clear_mode();
+
+// Mode 3: writes one typed input text into every _N.in and one typed output text into every
+// _N.out of cases 1..n; files that cannot be written are named after the run, as in mode 2.
+[[noreturn]] void uniform_fill_mode();
+
+// Mode 4: deletes the files of cases 1..n, passing over missing ones; files that cannot be
+// deleted are named after the run, as in mode 2.
+[[noreturn]] void delete_mode();
 
 }  // namespace ovelan
