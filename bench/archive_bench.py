@@ -21,6 +21,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 
 SETS = {
     # name: (cases, .in bytes, .out bytes, default rounds)
@@ -70,13 +71,17 @@ def generate(root, name):
 
 
 def timed(cmd, cwd):
-    """Runs cmd under /usr/bin/time; returns (seconds, peak KiB)."""
+    """Runs cmd under /usr/bin/time; returns (seconds, peak KiB). The peak memory is the one
+    time reports; the elapsed time is measured here, finer than time's 10 ms steps."""
+    t0 = time.perf_counter()
     p = subprocess.run(["/usr/bin/time", "-f", "%e %M", *cmd], cwd=cwd,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    elapsed = time.perf_counter() - t0
     if p.returncode != 0:
         sys.exit(f"{cmd[0]} failed ({p.returncode}):\n{p.stderr}")
     secs, kib = p.stderr.strip().splitlines()[-1].split()
-    return float(secs), int(kib)
+    del secs
+    return elapsed, int(kib)
 
 
 def main():
