@@ -53,7 +53,3 @@ void terminal_mode() {
 }
 
 }  // namespace ovelan
-
-namespace ovelan {
-void archive_mode() { to_start(false); }  // wired to the archiver below once it lands
-}  // namespace ovelan

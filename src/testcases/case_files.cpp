@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "prompts/input.h"
 #include "prompts/navigation.h"
 #include "prompts/screens.h"
@@ -59,9 +60,7 @@ namespace {
 }  // namespace
 
 void open_case_file(std::ofstream& file, const std::string& name) {
-    errno = 0;
-    file.open(name, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) write_failed(name, errno);
+    if (int error = open_for_writing(file, name)) write_failed(name, error);
 }
 
 void copy_lines(std::ofstream& file, const std::string& name, int count) {

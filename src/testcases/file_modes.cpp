@@ -1,11 +1,11 @@
 #include "testcases/file_modes.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "prompts/input.h"
 #include "prompts/navigation.h"
 #include "prompts/reports.h"
@@ -55,33 +55,28 @@ void write_every_case(int count, NameOf name_of, const std::string& ss, FileFail
     std::ofstream out;  // one stream, opened and closed for each file in turn
     for (int i = 0; i < count; ++i) {
         std::string aa = name_of(i + 1);
-        errno = 0;
-        out.clear();
-        out.open(aa, std::ios::out | std::ios::trunc);
-        if (out.is_open()) {
+        int error = open_for_writing(out, aa);
+        if (error == 0) {
+            errno = 0;
             out.write(ss.data(), static_cast<std::streamsize>(ss.size()));
             out.close();
+            if (out.fail()) error = errno != 0 ? errno : EIO;
         }
-        if (out.fail()) note_failure(failures, aa, system_reason(errno));
+        if (error != 0) note_failure(failures, aa, system_reason(error));
         if (i % 5 == 0) out_for_5(count, i);
     }
 }
 
 // Creates or truncates `name`; a failure is recorded.
 void empty_file(const std::string& name, std::ofstream& stream, FileFailures& failures) {
-    errno = 0;
-    stream.clear();
-    stream.open(name, std::ios::out | std::ios::trunc);
-    if (!stream.is_open()) note_failure(failures, name, system_reason(errno));
+    if (int error = open_for_writing(stream, name)) note_failure(failures, name, system_reason(error));
 }
 
-// Deletes `name` from the working folder, as the platform's remove() does: a missing file is
-// passed over; any other failure is recorded (a directory of that name is removed only by a
-// POSIX system and only when empty; Windows refuses it).
-void delete_file(const std::string& name, FileFailures& failures) {
-    const std::string path = "./" + name;
-    errno = 0;
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT) note_failure(failures, name, system_reason(errno));
+// Deletes `name`: a missing file is passed over, any other failure is recorded (a folder of
+// that name is never deleted).
+void delete_case_file(const std::string& name, FileFailures& failures) {
+    int error = delete_file(name);
+    if (error != 0 && error != ENOENT) note_failure(failures, name, system_reason(error));
 }
 
 // The end of a mode that handled many files: the completion report, or the failure screen when
@@ -179,8 +174,8 @@ void delete_mode() {
         << text::delete_range_before << count << text::delete_range_after << '\n';
     FileFailures failures;
     for (int i = 0; i < count; ++i) {
-        delete_file(in_file_name(i + 1), failures);
-        delete_file(out_file_name(i + 1), failures);
+        delete_case_file(in_file_name(i + 1), failures);
+        delete_case_file(out_file_name(i + 1), failures);
         if (i % 5 == 0) out_for_5(count, i);
     }
     finish(starttime, text::file_failed_delete, failures);

@@ -15,7 +15,6 @@ REASON = re.compile(r"，原因：([^\n]*)")
 IS_A_DIRECTORY = "Is a directory"
 DISK_FULL = "No space left on device"
 PERMISSION = "Permission denied"
-NOT_EMPTY = "Directory not empty"
 
 GATE_OK = GATE + GATE_PASSED
 FILL_COUNT_ASKED = FILL_HEAD[:FILL_HEAD.index("所有输入")]
@@ -281,15 +280,14 @@ class DeleteMode(FileModeTest):
                            after)
 
     def test_a_file_that_cannot_be_deleted_is_named(self):
-        os.mkdir(os.path.join(self.folder, "_1.in"))
-        self.put(os.path.join("_1.in", "keep"), "k\n")  # a directory that is not empty
+        os.mkdir(os.path.join(self.folder, "_1.in"))  # an empty folder is not a file to delete
         run = self.run_session("shi\n4\n2\n确认开始\n", before={"_1.out": "x\n", "_2.in": "y\n"})
         self.check(run, session(START, MENU, DELETE_HEAD, GATE_OK, delete_working(2), progress(2, 0),
                                 failed("共1个文件未能删除：_1.in，原因：<reason>"), MENU_PASS), 0,
                    {"_1.out": None, "_2.in": None})
-        self.assertEqual(run.file(os.path.join("_1.in", "keep")), "k\n")
+        self.assertTrue(os.path.isdir(os.path.join(self.folder, "_1.in")))
         if not ON_WINDOWS:
-            self.assertEqual(run.reasons, [NOT_EMPTY])
+            self.assertEqual(run.reasons, [IS_A_DIRECTORY])
 
 
 if __name__ == "__main__":

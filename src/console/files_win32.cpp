@@ -1,0 +1,22 @@
+#include <windows.h>
+
+#include <cerrno>
+
+#include "console/files.h"
+
+namespace ovelan {
+
+int delete_file(const std::string& name) {
+    if (DeleteFileA(("./" + name).c_str())) return 0;
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EBUSY;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        default: return EIO;
+    }
+}
+
+}  // namespace ovelan
