@@ -57,7 +57,7 @@ def environment(folder):
         "HOME": folder,
         "OVELAN_STUB_LOG": os.path.join(folder, ".opened"),
     }
-    for key in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "WINESERVER"):
+    for key in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "WINESERVER", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
         if key in os.environ:
             env[key] = os.environ[key]
     if ON_WINDOWS:

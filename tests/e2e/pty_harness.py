@@ -58,6 +58,9 @@ class Terminal:
             "HOME": folder,
             "OVELAN_STUB_LOG": os.path.join(folder, ".opened"),
         }
+        for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):  # a sanitizer build aborts on a report
+            if key in os.environ:
+                env[key] = os.environ[key]
         self.child = pexpect.spawn(binary or BIN, [], cwd=folder, env=env, dimensions=(ROWS, COLS))
         self.child.delaybeforesend = None
         self.child.ptyproc.delayafterclose = 0
