@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <streambuf>
 
 namespace ovelan {
 namespace {
@@ -124,12 +127,46 @@ bool keystroke_incomplete(const unsigned char* bytes, size_t n) {
 
 void flush_output() { g_out->flush(); }
 
+// Standard input through a buffer of our own: the library's unsynchronised std::cin reads
+// 8 KiB at a time, and pasted or piped test data arrives faster in large reads. Reads from a
+// terminal still return one line at a time.
+class StdinBuf : public std::streambuf {
+public:
+    StdinBuf() : buffer_(new char[kSize]) { setg(buffer_.get(), buffer_.get(), buffer_.get()); }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        ssize_t n;
+        do {
+            n = ::read(STDIN_FILENO, buffer_.get(), kSize);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) return traits_type::eof();
+        setg(buffer_.get(), buffer_.get(), buffer_.get() + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+    // What the operating system already holds for us, so that in_avail() tells whether the next
+    // read would wait.
+    std::streamsize showmanyc() override {
+        int waiting = 0;
+        if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) return waiting;
+        return 0;
+    }
+
+private:
+    static constexpr std::size_t kSize = 256 * 1024;
+    std::unique_ptr<char[]> buffer_;
+};
+
 }  // namespace
 
 void console_init() {
     g_caps.in_tty = ::isatty(STDIN_FILENO) == 1;
     g_caps.out_tty = ::isatty(STDOUT_FILENO) == 1;
     std::ios::sync_with_stdio(false);
+    static StdinBuf stdin_buf;
+    std::cin.rdbuf(&stdin_buf);
     std::cin.tie(&std::cout);
     std::atexit(at_exit_restore);
     struct sigaction sa {};
