@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, whatever is needed and not there yet: to build the tool
 # (`deps.sh build`), or to build it and run every test (no argument).
 set -eu
-packages="cmake g++ make libdeflate-dev zlib1g-dev"
+packages="cmake g++ make libdeflate-dev libisal-dev zlib1g-dev"
 if [ "${1:-}" != build ]; then
   packages="$packages libgtest-dev python3 python3-pexpect python3-pyte unzip libarchive-tools 7zip
     dpkg-dev file clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64"

@@ -89,14 +89,25 @@ class PipedTest(unittest.TestCase):
             os.chmod(path, mode)
         return path
 
-    def run_piped(self, stdin, timeout=60):
+    def run_piped(self, stdin, timeout=60, unprivileged=False):
+        """Runs the program on `stdin`. With unprivileged, a run as root drops to the user nobody,
+        so that file permissions bind it (the folder is opened up to let it work there)."""
         command = ([WINE] if WINE else []) + [BIN]
+        drop = None
+        if unprivileged and os.geteuid() == 0:
+            os.chmod(self.folder, 0o777)
+
+            def drop():
+                os.setgroups([])
+                os.setgid(65534)
+                os.setuid(65534)
         data = stdin.encode(ENCODING) if isinstance(stdin, str) else stdin
         # Under Wine the file manager started by the folder mode outlives the program and holds
         # on to its standard error: a pipe there would never reach its end.
         errors = subprocess.DEVNULL if ON_WINDOWS else subprocess.PIPE
         proc = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=errors,
-                              cwd=self.folder, env=environment(self.folder), timeout=timeout)
+                              cwd=self.folder, env=environment(self.folder), timeout=timeout,
+                              preexec_fn=drop)
         out = proc.stdout.decode(ENCODING, errors="replace")
         if ON_WINDOWS:
             out = out.replace("\r\n", "\n")

@@ -1,4 +1,5 @@
 """Titles and keyboard of the outside modes, in a real pseudo-terminal."""
+import os
 import unittest
 
 from pty_harness import PtyTest
@@ -31,6 +32,23 @@ class TerminalModeOnATerminal(PtyTest):
         term.wait_for("10.退出")
         term.type("10\r")
         self.assertEqual(term.wait_exit(), (0, None))
+
+
+class PackModeOnATerminal(PtyTest):
+    def test_success_gives_way_to_the_completion_screen(self):
+        with open(os.path.join(self.folder, "_1.in"), "w") as f:
+            f.write("1 2\n")
+        term = self.terminal()
+        self.pass_verification(term)
+        term.type("9\r")
+        term.wait_for("操作成功:操作执行完毕")
+        self.assertEqual(term.screen.title, "压缩文件-Ovelan软件 v1.2.3")
+        self.assertNotIn("压缩成功", term.display(), "the completion screen replaces the success line")
+        term.key("k")
+        term.wait_for("填充完毕，用时")
+        term.key("k")
+        term.wait_for("10.退出")
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, "data.zip")))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,86 @@
+"""The pack mode with pipes: what goes into data.zip, replacing it, and failures that keep it."""
+import io
+import os
+import unittest
+import zipfile
+
+from harness import PipedTest, skip_on_wine
+from test_piped_file_modes import FileModeTest
+from texts import MENU, MENU_PASS, PRESS_KEY, REPORT_DONE, START, session
+
+WORKING = "正在压缩...\n"
+DONE = "压缩成功\n"
+NOTHING = "未找到可压缩的文件\n"
+
+
+def failed(code):
+    return "压缩失败，请检查是否为win10及以上系统或是否已经存在该文件，请再试一次\n" f"错误代码：{code}\n" + PRESS_KEY
+
+
+PACKED_OK = session(START, MENU, WORKING, DONE, REPORT_DONE, MENU_PASS)
+
+
+@skip_on_wine("PowerShell under Wine is a stub that packs nothing and returns 0")
+class PackMode(FileModeTest):
+    def archive(self):
+        with open(os.path.join(self.folder, "data.zip"), "rb") as f:
+            data = f.read()
+        with zipfile.ZipFile(io.BytesIO(data)) as z:
+            self.assertIsNone(z.testzip())
+            return {info.filename: z.read(info) for info in z.infolist()}
+
+    def test_packs_test_data_and_nothing_else(self):
+        for name, content in {"_1.in": "1 2\n", "_1.out": "3\n", "B.IN": "b\n", "x.ans": "a\n", "中文.in": "中\n",
+                              "x.in.txt": "no\n", ".hidden.in": "no\n", "notes.txt": "no\n"}.items():
+            self.put(name, content)
+        os.mkdir(os.path.join(self.folder, "sub"))
+        self.put(os.path.join("sub", "_2.in"), "no\n")
+        run = self.run_session("shi\n9\n10\n")
+        self.check(run, PACKED_OK, 0, {})
+        self.assertEqual(self.archive(), {"B.IN": b"b\n", "_1.in": b"1 2\n", "_1.out": b"3\n", "x.ans": b"a\n",
+                                          "中文.in": "中\n".encode()})
+        self.assertEqual(sorted(n for n in run.files() if n.startswith(".data.zip")), [], "no temporary file left")
+
+    def test_packing_again_replaces_the_archive(self):
+        self.put("_1.in", "old\n")
+        self.run_session("shi\n9\n10\n")
+        os.remove(os.path.join(self.folder, "_1.in"))
+        self.put("_2.in", "new\n")
+        run = self.run_session("shi\n9\n10\n")
+        self.check(run, PACKED_OK, 0, {})
+        self.assertEqual(self.archive(), {"_2.in": b"new\n"})
+
+    def test_nothing_to_pack_keeps_the_old_archive(self):
+        self.put("data.zip", b"old archive")
+        self.put("readme.txt", "x\n")
+        run = self.run_session("shi\n9\n10\n")
+        self.check(run, session(START, MENU, WORKING, NOTHING, failed(1), MENU_PASS), 0, {})
+        with open(os.path.join(self.folder, "data.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"old archive")
+
+    def test_an_unreadable_file_fails_and_keeps_the_old_archive(self):
+        self.put("data.zip", b"old archive")
+        self.put("_1.in", "fine\n", mode=0o644)
+        self.put("_2.in", "secret\n", mode=0o000)
+        run = self.run_piped("shi\n9\n10\n", unprivileged=True)
+        self.assertEqual(run.status, 0)
+        self.assertIn("_2.in: Permission denied\n" + failed(2), run.stdout)
+        self.assertNotIn("压缩成功", run.stdout)
+        with open(os.path.join(self.folder, "data.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"old archive")
+        self.assertEqual(run.files(), ["_1.in", "_2.in", "data.zip"], "the temporary file is gone")
+
+    def test_an_archive_that_cannot_be_replaced_fails_and_stays(self):
+        os.mkdir(os.path.join(self.folder, "data.zip"))
+        self.put(os.path.join("data.zip", "keep"), "k\n")
+        self.put("_1.in", "x\n")
+        run = self.run_session("shi\n9\n10\n")
+        self.assertEqual(run.status, 0)
+        self.assertIn(failed(2), run.stdout)
+        self.assertNotIn("压缩成功", run.stdout)
+        self.assertEqual(run.file(os.path.join("data.zip", "keep")), "k\n")
+        self.assertEqual(run.files(), ["_1.in", "data.zip"])
+
+
+if __name__ == "__main__":
+    unittest.main()
