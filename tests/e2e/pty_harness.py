@@ -147,6 +147,10 @@ class Terminal:
     def close(self):
         if self.child.isalive():
             self.child.kill(signal.SIGKILL)
+            try:
+                self.child.wait()  # reap it: close() does not wait once its delays are zero
+            except pexpect.ExceptionPexpect:
+                pass
         self.child.close(force=True)
 
 

@@ -49,6 +49,8 @@ class PackModeOnATerminal(PtyTest):
         term.key("k")
         term.wait_for("10.退出")
         self.assertTrue(os.path.isfile(os.path.join(self.folder, "data.zip")))
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
 
 
 if __name__ == "__main__":
