@@ -8,6 +8,7 @@
 // Key waits put the terminal in non-canonical, no-echo mode for the single keystroke and put the
 // saved settings back right after it, at exit and in the SIGINT/SIGTERM/SIGHUP handler.
 #include "console/console.h"
+#include "console/console_state.h"
 
 #include "text/texts.h"
 
@@ -20,7 +21,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,11 +31,6 @@
 
 namespace ovelan {
 namespace {
-
-TerminalCaps g_caps;
-std::istream* g_in = &std::cin;
-std::ostream* g_out = &std::cout;
-const auto g_started = std::chrono::steady_clock::now();
 
 // Saved terminal settings; g_raw_active says whether they must be put back (read by the
 // signal handler, hence sig_atomic_t).
@@ -76,7 +71,7 @@ void on_fatal_signal(int sig) {
 }
 
 void at_exit_restore() {
-    if (g_out == &std::cout) std::cout.flush();
+    if (&console_out() == &std::cout) std::cout.flush();
     restore_terminal();
 }
 
@@ -125,7 +120,7 @@ bool keystroke_incomplete(const unsigned char* bytes, size_t n) {
     return n < need;
 }
 
-void flush_output() { g_out->flush(); }
+void flush_output() { console_out().flush(); }
 
 // Standard input through a buffer of our own: the library's unsynchronised std::cin reads
 // 8 KiB at a time, and pasted or piped test data arrives faster in large reads. Reads from a
@@ -162,8 +157,7 @@ private:
 }  // namespace
 
 void console_init() {
-    g_caps.in_tty = ::isatty(STDIN_FILENO) == 1;
-    g_caps.out_tty = ::isatty(STDOUT_FILENO) == 1;
+    set_terminal_caps(TerminalCaps{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1});
     std::ios::sync_with_stdio(false);
     static StdinBuf stdin_buf;
     std::cin.rdbuf(&stdin_buf);
@@ -177,23 +171,13 @@ void console_init() {
     }
 }
 
-const TerminalCaps& terminal() { return g_caps; }
-std::istream& console_in() { return *g_in; }
-std::ostream& console_out() { return *g_out; }
-
-void set_console_for_test(std::istream& in, std::ostream& out, TerminalCaps caps) {
-    g_in = &in;
-    g_out = &out;
-    g_caps = caps;
-}
-
 void cls() {
-    if (g_caps.out_tty) *g_out << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+    if (terminal().out_tty) console_out() << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
 }
 
 void wait_key() {
     flush_output();
-    if (!g_caps.in_tty) return;
+    if (!terminal().in_tty) return;
     RawMode raw;
     unsigned char buf[64];
     size_t n = 0;
@@ -214,21 +198,21 @@ void wait_key() {
 }
 
 void pause() {
-    *g_out << text::press_any_key << std::flush;
+    console_out() << text::press_any_key << std::flush;
     wait_key();
-    *g_out << '\n' << std::flush;
+    console_out() << '\n' << std::flush;
 }
 
 void set_window_title(const std::string& title) {
-    if (g_caps.out_tty) *g_out << "\x1b]0;" << title << '\x07' << std::flush;
+    if (terminal().out_tty) console_out() << "\x1b]0;" << title << '\x07' << std::flush;
 }
 
 void set_text_attribute(int attribute) {
-    if (!g_caps.out_tty) return;
+    if (!terminal().out_tty) return;
     // Console attribute bits are blue=1, green=2, red=4; ANSI colour numbers are red=1, green=2, blue=4.
     int ansi = ((attribute & 4) ? 1 : 0) | (attribute & 2) | ((attribute & 1) ? 4 : 0);
     int base = (attribute & 8) ? 90 : 30;
-    *g_out << "\x1b[" << (base + ansi) << ";40m" << std::flush;
+    console_out() << "\x1b[" << (base + ansi) << ";40m" << std::flush;
     g_coloured = 1;
 }
 
@@ -296,11 +280,6 @@ void sleep_ms(int milliseconds) {
     timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
-}
-
-ll elapsed_ms() {
-    auto since = std::chrono::steady_clock::now() - g_started;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
 }  // namespace ovelan

@@ -7,6 +7,7 @@
 // Texts are GBK bytes (the build compiles them so) and std::cout stays in text mode, so a
 // line end reaches a pipe or a file as CR LF.
 #include "console/console.h"
+#include "console/console_state.h"
 
 #include "text/texts.h"
 
@@ -15,18 +16,12 @@
 #include <shellapi.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 namespace ovelan {
 namespace {
-
-TerminalCaps g_caps;
-std::istream* g_in = &std::cin;
-std::ostream* g_out = &std::cout;
-const auto g_started = std::chrono::steady_clock::now();
 
 // The console output handle and the attribute to give back; g_coloured says whether we changed
 // it (read by the control handler, which Windows runs on a thread of its own).
@@ -55,11 +50,11 @@ BOOL WINAPI on_control_event(DWORD) {
 }
 
 void at_exit_restore() {
-    if (g_out == &std::cout) std::cout.flush();
+    if (&console_out() == &std::cout) std::cout.flush();
     restore_attribute();
 }
 
-void flush_output() { g_out->flush(); }
+void flush_output() { console_out().flush(); }
 
 void report_error(const char* what) {
     std::fprintf(stderr, "%s: error %lu\n", what, static_cast<unsigned long>(GetLastError()));
@@ -79,11 +74,10 @@ bool keystroke_has_second_byte(int first) {
 void console_init() {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    g_caps.in_tty = is_console(in);
-    g_caps.out_tty = is_console(out);
+    set_terminal_caps(TerminalCaps{is_console(in), is_console(out)});
     std::ios::sync_with_stdio(false);
     std::cin.tie(&std::cout);
-    if (!g_caps.out_tty) return;
+    if (!terminal().out_tty) return;
     g_console_out = out;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out, &info)) g_original_attribute = info.wAttributes;
@@ -92,18 +86,8 @@ void console_init() {
     if (!SetConsoleCtrlHandler(on_control_event, TRUE)) report_error("SetConsoleCtrlHandler");
 }
 
-const TerminalCaps& terminal() { return g_caps; }
-std::istream& console_in() { return *g_in; }
-std::ostream& console_out() { return *g_out; }
-
-void set_console_for_test(std::istream& in, std::ostream& out, TerminalCaps caps) {
-    g_in = &in;
-    g_out = &out;
-    g_caps = caps;
-}
-
 void cls() {
-    if (!g_caps.out_tty) return;
+    if (!terminal().out_tty) return;
     flush_output();
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(g_console_out, &info)) return;
@@ -118,7 +102,7 @@ void cls() {
 void wait_key() {
     flush_output();
     // Without a console _getch returns at once and _kbhit stays 0: there is no key to wait for.
-    if (!g_caps.in_tty) return;
+    if (!terminal().in_tty) return;
     int key = _getch();
     if (key == EOF) return;
     if (key == 3) {
@@ -130,19 +114,19 @@ void wait_key() {
 }
 
 void pause() {
-    *g_out << text::press_any_key << std::flush;
+    console_out() << text::press_any_key << std::flush;
     wait_key();
-    *g_out << '\n' << std::flush;
+    console_out() << '\n' << std::flush;
 }
 
 void set_window_title(const std::string& title) {
-    if (!g_caps.out_tty) return;
+    if (!terminal().out_tty) return;
     flush_output();
     (void)SetConsoleTitleA(title.c_str());  // a refused title leaves the old one, nothing else
 }
 
 void set_text_attribute(int attribute) {
-    if (!g_caps.out_tty) return;
+    if (!terminal().out_tty) return;
     // Text already written must take the colour in force when it was written.
     flush_output();
     if (SetConsoleTextAttribute(g_console_out, static_cast<WORD>(attribute))) g_coloured = true;
@@ -172,11 +156,6 @@ void open_working_folder() {
 void sleep_ms(int milliseconds) {
     flush_output();
     Sleep(static_cast<DWORD>(milliseconds));
-}
-
-ll elapsed_ms() {
-    auto since = std::chrono::steady_clock::now() - g_started;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
 }  // namespace ovelan
