@@ -1,6 +1,9 @@
 #include "prompts/input.h"
 
+#include <cstring>
 #include <istream>
+#include <ostream>
+#include <streambuf>
 
 #include "console/console.h"
 #include "prompts/navigation.h"
@@ -21,6 +24,57 @@ std::string read_line(int status_at_end) {
 
 void discard_char(int status_at_end) {
     if (console_in().get() == std::char_traits<char>::eof()) end_program(status_at_end);
+}
+
+namespace {
+
+// Reads a stream buffer's pending bytes in place. The get area is protected, but a pointer to
+// its members formed through a derived class may be applied to any stream buffer.
+struct GetArea : std::streambuf {
+    static const char* next(std::streambuf& in) { return (in.*&GetArea::gptr)(); }
+    static const char* end(std::streambuf& in) { return (in.*&GetArea::egptr)(); }
+    static void consume(std::streambuf& in, std::streamsize n) { (in.*&GetArea::gbump)(static_cast<int>(n)); }
+};
+
+}  // namespace
+
+bool copy_lines(std::streambuf& out, int count, int status_at_end) {
+    std::streambuf& in = *console_in().rdbuf();
+    bool mid_line = false;  // part of the current line is already written
+    while (count > 0) {
+        const char* first = GetArea::next(in);
+        const char* last = GetArea::end(in);
+        if (first == last) {
+            if (in.in_avail() <= 0) {  // the next read may wait for the user
+                console_out().flush();
+                if (out.pubsync() != 0) return false;
+            }
+            if (in.sgetc() != std::char_traits<char>::eof()) continue;
+            if (!mid_line) end_program(status_at_end);
+            // A last line without a line end is a line.
+            if (out.sputc('\n') == std::char_traits<char>::eof()) return false;
+            mid_line = false;
+            --count;
+            continue;
+        }
+        const char* stop = first;
+        while (count > 0) {
+            const void* line_end = std::memchr(stop, '\n', static_cast<std::size_t>(last - stop));
+            if (line_end == nullptr) break;
+            stop = static_cast<const char*>(line_end) + 1;
+            --count;
+        }
+        mid_line = count > 0;
+        if (mid_line) stop = last;  // the rest of the buffer begins the next line
+        const std::streamsize size = stop - first;
+        if (out.sputn(first, size) != size) return false;
+        GetArea::consume(in, size);
+    }
+    if (input_would_block()) {
+        console_out().flush();
+        if (out.pubsync() != 0) return false;
+    }
+    return true;
 }
 
 bool input_would_block() { return console_in().rdbuf()->in_avail() <= 0; }

@@ -4,6 +4,7 @@
 // progress have unwound and closed their files.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace ovelan {
@@ -22,6 +23,14 @@ std::string read_line(int status_at_end = kEndCutShort);
 
 // Discards exactly one byte, normally the line end left behind by a token read.
 void discard_char(int status_at_end = kEndCutShort);
+
+// Copies `count` lines of the keyboard stream into `out`, each followed by "\n"; a last line that
+// input ends without a line end gets one. Lines already buffered pass in large blocks, without
+// a copy per line; before any read that may wait for the user, our screen output and `out` are
+// flushed, so every line entered is in place while the program waits. Returns false as soon as
+// a write or a flush of `out` fails (errno tells why). When input ends first, the program ends
+// with status_at_end.
+bool copy_lines(std::streambuf& out, int count, int status_at_end = kEndCutShort);
 
 // True when the input stream has no byte buffered and the operating system reports none
 // waiting: the next read may block for the user, so pending output should be flushed first.

@@ -64,24 +64,10 @@ void open_case_file(std::ofstream& file, const std::string& name) {
 }
 
 void copy_lines(std::ofstream& file, const std::string& name, int count) {
-    std::istream& in = console_in();
-    std::streambuf& disk = *file.rdbuf();
-    std::string line;  // one buffer for every line: no allocation per line
-    for (int i = 0; i < count; ++i) {
-        // As read_line(), into the reused buffer: a last line without a line end is a line, and
-        // a read that finds nothing ends the program once the screens have unwound.
-        if (!std::getline(in, line)) end_program(kEndCutShort);
-        line += '\n';
-        const auto size = static_cast<std::streamsize>(line.size());
-        errno = 0;
-        // The buffer goes to the disk whenever it fills; flushing it also when the next read may
-        // wait for the user keeps every typed line safe without a write per pasted line.
-        bool written = disk.sputn(line.data(), size) == size;
-        if (written && input_would_block()) written = disk.pubsync() == 0;
-        if (!written) {
-            file.setstate(std::ios::badbit);
-            write_failed(name, errno);
-        }
+    errno = 0;
+    if (!copy_lines(*file.rdbuf(), count)) {
+        file.setstate(std::ios::badbit);
+        write_failed(name, errno);
     }
 }
 

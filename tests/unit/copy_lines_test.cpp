@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "console/console.h"
+#include "prompts/input.h"
+#include "prompts/navigation.h"
+
+namespace ovelan {
+namespace {
+
+// Hands its text out a few bytes per read, as a pipe or a terminal does, so that lines straddle
+// the ends of the buffer.
+class ChunkedBuf : public std::streambuf {
+public:
+    ChunkedBuf(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+
+protected:
+    int_type underflow() override {
+        if (pos_ >= text_.size()) return traits_type::eof();
+        std::size_t n = std::min(chunk_, text_.size() - pos_);
+        char* start = &text_[pos_];
+        setg(start, start, start + n);
+        pos_ += n;
+        return traits_type::to_int_type(*start);
+    }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t pos_ = 0;
+};
+
+TEST(CopyLines, CopiesExactlyTheLinesAskedForWhateverTheReadSizes) {
+    struct Case {
+        const char* input;
+        int count;
+        const char* copied;
+        const char* left;  // what the next line read gets, "<end>" when input has ended
+    } cases[] = {
+        {"a\nbb\nccc\nrest\n", 3, "a\nbb\nccc\n", "rest"},
+        {"\n\n x \n", 2, "\n\n", " x "},
+        {"one\n", 0, "", "one"},
+        {"last line without end", 1, "last line without end\n", "<end>"},
+        {"a\r\nb\n", 1, "a\r\n", "b"},
+        {"中文\n是\n", 1, "中文\n", "是"},
+    };
+    for (std::size_t chunk : {1, 2, 3, 7, 1000}) {
+        for (const auto& c : cases) {
+            ChunkedBuf buf(c.input, chunk);
+            std::istream in(&buf);
+            std::ostringstream screen;
+            set_console_for_test(in, screen, TerminalCaps{});
+            std::stringbuf file;
+            ASSERT_TRUE(copy_lines(file, c.count)) << c.input;
+            EXPECT_EQ(file.str(), c.copied) << "chunk " << chunk << ": " << c.input;
+            std::string left = "<end>";
+            try {
+                left = read_line();
+            } catch (const Transition&) {
+            }
+            EXPECT_EQ(left, c.left) << "chunk " << chunk << ": " << c.input;
+        }
+    }
+}
+
+TEST(CopyLines, InputEndingBeforeTheLastLineEndsTheProgramWithWhatCameSoFar) {
+    ChunkedBuf buf("a\nb", 2);
+    std::istream in(&buf);
+    std::ostringstream screen;
+    set_console_for_test(in, screen, TerminalCaps{});
+    std::stringbuf file;
+    try {
+        copy_lines(file, 5);
+        FAIL() << "copy_lines returned although input ended";
+    } catch (const Transition& t) {
+        EXPECT_EQ(t.exit_status, kEndCutShort);
+    }
+    EXPECT_EQ(file.str(), "a\nb\n");
+}
+
+// A sink whose every write fails, like a full disk.
+class FullDisk : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CopyLines, AFailedWriteIsReported) {
+    std::istringstream in("a\nb\n");
+    std::ostringstream screen;
+    set_console_for_test(in, screen, TerminalCaps{});
+    FullDisk disk;
+    EXPECT_FALSE(copy_lines(disk, 2));
+}
+
+}  // namespace
+}  // namespace ovelan
