@@ -43,7 +43,7 @@ def failed(body):
 
 
 class FileModeTest(PipedTest):
-    def run_session(self, stdin, before=None, links=None, dirs=()):
+    def run_session(self, stdin, before=None, links=None, dirs=(), unprivileged=False):
         """Runs a session in a folder prepared with files, symlinks and directories; returns the run
         with its elapsed-time lines checked and replaced by ELAPSED and its failure reasons collected."""
         for name, content in (before or {}).items():
@@ -52,7 +52,7 @@ class FileModeTest(PipedTest):
             os.symlink(target, os.path.join(self.folder, name))
         for name in dirs:
             os.mkdir(os.path.join(self.folder, name))
-        run = self.run_piped(stdin)
+        run = self.run_piped(stdin, unprivileged=unprivileged)
         for match in ELAPSED_LINE.finditer(run.stdout):
             ms, whole, fraction = match.groups()
             self.assertLessEqual(abs(int(ms) - (int(whole) * 1000 + int(fraction) // 1000)), 1000, match.group())
@@ -152,11 +152,11 @@ class FillMode(FileModeTest):
                 if not ON_WINDOWS:
                     self.assertEqual(run.reasons, [reason])
 
-    @unittest.skipIf(hasattr(os, "geteuid") and os.geteuid() == 0,
-                     "root writes into read-only files; the directory and full-disk cases cover the path")
+    @unittest.skipIf(ON_WINDOWS and os.geteuid() == 0,
+                     "root writes into read-only files, and Wine's prefix is root's alone")
     def test_read_only_input_file(self):
         self.put("_1.in", "keep\n", mode=0o444)
-        run = self.run_session("shi\n1\n1 1 1 确认开始\nlost\n")
+        run = self.run_session("shi\n1\n1 1 1 确认开始\nlost\n", unprivileged=True)
         self.check(run, session(START, MENU, FILL_HEAD, GATE_OK, failed("文件_1.in未能写入，原因：<reason>"),
                                 MENU_PASS, INVALID_NUMBER, MENU_PASS), 0, {"_1.in": "keep\n", "_1.out": None})
         if not ON_WINDOWS:
