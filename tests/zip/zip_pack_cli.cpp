@@ -6,14 +6,13 @@
 //   --zip64-limit N   treat sizes and offsets >= N as not fitting 32 bits
 //   --count-limit N   treat entry counts >= N as not fitting 16 bits
 //   --workers N       compression threads
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "actions/zip_pack.h"
+#include "console/console.h"
 
 int main(int argc, char** argv) {
     ovelan::PackOptions options;
@@ -43,7 +42,8 @@ int main(int argc, char** argv) {
             return 64;
         }
     }
-    const bool progress = isatty(STDOUT_FILENO) == 1;
+    ovelan::console_init();
+    const bool progress = ovelan::terminal().out_tty;
     if (!custom) return ovelan::pack_data_zip(std::cout, progress);
     return ovelan::pack_zip(".", "data.zip", std::cout, progress, options);
 }
