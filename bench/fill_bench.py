@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Speed and memory of the file modes, each against a plain baseline run side by side.
 
-  fill:    fill mode, one case whose input is LINES lines (~100 bytes each) piped in, against
+  fill:    fill mode, one case whose input is LINES lines (~100 bytes each) piped in (and,
+           for the tool's own cost, redirected from a file), against
            `cat input > file` (and, for the record, `cat input | cat > file`, the same pipe shape);
            elapsed time, and the peak resident memory of the program (GNU time, Debian `time`).
   uniform: uniform fill of CASES cases (2 * CASES files), then clear, then delete of the same
@@ -106,28 +107,30 @@ def bench_fill(binary, root, lines, rounds):
         shutil.copyfileobj(src, f, 1 << 20)
         f.write(b"0\n")
     size_mb = os.path.getsize(data) / 1e6
-    tool, cat, cat_pipe = [], [], []
+    tool, redirected, cat, cat_pipe = [], [], [], []
     for r in range(rounds):
-        order = ["tool", "cat", "pipe"] if r % 2 == 0 else ["pipe", "cat", "tool"]
-        for side in order:
+        order = ["tool", "redirected", "cat", "pipe"]
+        for side in order if r % 2 == 0 else reversed(order):
             work = fresh(os.path.join(root, "work"))
-            if side == "tool":
-                seconds, status = timed([binary], work, session, through_cat=True)
+            if side in ("tool", "redirected"):
+                seconds, status = timed([binary], work, session, through_cat=side == "tool")
                 if status != 0:
                     sys.exit(f"ovelan ended with status {status}")
                 if os.path.getsize(os.path.join(work, "_1.in")) != os.path.getsize(data):
                     sys.exit("_1.in does not hold the input")
-                tool.append(seconds)
+                (tool if side == "tool" else redirected).append(seconds)
             elif side == "cat":
                 cat.append(shell_timed(f"cat '{data}' > file", work))
             else:
                 cat_pipe.append(shell_timed(f"cat '{data}' | cat > file", work))
     memory = peak_memory_kib([binary], fresh(os.path.join(root, "work")), session)
     t, c, p = statistics.median(tool), statistics.median(cat), statistics.median(cat_pipe)
+    d = statistics.median(redirected)
     print(f"fill mode, one case of {lines} lines ({size_mb:.0f} MB) piped in, median of {rounds} rounds:")
-    print(f"  ovelan                  {t:7.3f} s   peak memory {memory / 1024:.1f} MiB")
-    print(f"  cat input > file        {c:7.3f} s   ratio ovelan/cat       {t / c:.2f}")
-    print(f"  cat input | cat > file  {p:7.3f} s   ratio ovelan/cat|cat   {t / p:.2f}")
+    print(f"  cat input | ovelan      {t:7.3f} s   peak memory {memory / 1024:.1f} MiB")
+    print(f"  ovelan < input          {d:7.3f} s")
+    print(f"  cat input > file        {c:7.3f} s   ratios to it: piped {t / c:.2f}, redirected {d / c:.2f}")
+    print(f"  cat input | cat > file  {p:7.3f} s   ratio of piped ovelan to it {t / p:.2f}")
 
 
 def bench_uniform(binary, root, cases, rounds):
