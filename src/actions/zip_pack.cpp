@@ -6,6 +6,9 @@
 
 #include "actions/zip_pack.h"
 
+#include "console/console.h"
+#include "text/texts.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -479,7 +482,7 @@ int pack_zip(const std::filesystem::path& dir, const std::string& zip_name, std:
         return 2;
     }
     if (files.empty()) {
-        out << "未找到可压缩的文件" << '\n' << std::flush;
+        out << text::archive_nothing << '\n' << std::flush;
         return 1;
     }
 
@@ -492,6 +495,7 @@ int pack_zip(const std::filesystem::path& dir, const std::string& zip_name, std:
         print_failure(out, zip_name, errno);
         return 2;
     }
+    remove_if_interrupted(temp_path);
     // mkostemp creates the file as 0600; give it the mode a new file would have.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -528,6 +532,7 @@ int pack_zip(const std::filesystem::path& dir, const std::string& zip_name, std:
         error_number = errno;
     }
     progress.clear();
+    remove_if_interrupted("");
     if (error_number != 0) {
         if (::unlink(temp_path.c_str()) != 0) {
             // Nothing more can be done about it; the name is hidden and never packed.

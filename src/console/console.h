@@ -67,6 +67,10 @@ void open_web_address(const std::string& link);
 // Opens the working directory in the file manager without waiting for it.
 void open_working_folder();
 
+// Names a file that an interrupted run (Ctrl-C, SIGTERM, SIGHUP, closing the console) deletes on
+// its way out, such as a half-written temporary file; an empty path forgets it. One at a time.
+void remove_if_interrupted(const std::string& path);
+
 // Blocks for the given number of milliseconds (output is flushed first).
 void sleep_ms(int milliseconds);
 

@@ -37,6 +37,8 @@ namespace {
 termios g_saved_termios{};
 volatile sig_atomic_t g_raw_active = 0;
 volatile sig_atomic_t g_coloured = 0;
+// The file an interrupted run deletes (remove_if_interrupted); empty when there is none.
+char g_interrupt_path[4096] = "";
 
 const char kColourReset[] = "\x1b[0m";
 
@@ -66,6 +68,7 @@ void restore_terminal() {
 
 void on_fatal_signal(int sig) {
     restore_terminal();
+    if (g_interrupt_path[0] != '\0') ::unlink(g_interrupt_path);
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -273,6 +276,20 @@ void open_web_address(const std::string& link) {
 void open_working_folder() {
     const char* argv[] = {kOpener, ".", nullptr};
     spawn_detached(argv);
+}
+
+void remove_if_interrupted(const std::string& path) {
+    // The handler must never see half a name: hold the signals while it changes.
+    sigset_t fatal, previous;
+    sigemptyset(&fatal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&fatal, sig);
+    if (::sigprocmask(SIG_BLOCK, &fatal, &previous) != 0) std::perror("sigprocmask");
+    if (path.size() < sizeof g_interrupt_path) {
+        std::memcpy(g_interrupt_path, path.c_str(), path.size() + 1);
+    } else {
+        g_interrupt_path[0] = '\0';  // too long to keep; the file is hidden and never packed
+    }
+    if (::sigprocmask(SIG_SETMASK, &previous, nullptr) != 0) std::perror("sigprocmask");
 }
 
 void sleep_ms(int milliseconds) {

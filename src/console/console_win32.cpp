@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace ovelan {
 namespace {
@@ -44,8 +45,16 @@ void restore_attribute() {
     }
 }
 
+// The file an interrupted run deletes; the control handler runs on a thread of its own. (A
+// Windows lock: the MinGW build's threads are Windows threads, without std::mutex.)
+SRWLOCK g_interrupt_lock = SRWLOCK_INIT;
+std::string g_interrupt_path;
+
 BOOL WINAPI on_control_event(DWORD) {
     restore_attribute();
+    AcquireSRWLockExclusive(&g_interrupt_lock);
+    if (!g_interrupt_path.empty()) DeleteFileA(g_interrupt_path.c_str());
+    ReleaseSRWLockExclusive(&g_interrupt_lock);
     return FALSE;  // let the default handler end the process
 }
 
@@ -151,6 +160,12 @@ void open_working_folder() {
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         std::fprintf(stderr, "ShellExecute: error %ld\n", static_cast<long>(reinterpret_cast<INT_PTR>(result)));
     }
+}
+
+void remove_if_interrupted(const std::string& path) {
+    AcquireSRWLockExclusive(&g_interrupt_lock);
+    g_interrupt_path = path;
+    ReleaseSRWLockExclusive(&g_interrupt_lock);
 }
 
 void sleep_ms(int milliseconds) {

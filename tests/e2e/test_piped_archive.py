@@ -1,10 +1,13 @@
 """The pack mode with pipes: what goes into data.zip, replacing it, and failures that keep it."""
 import io
 import os
+import signal
+import subprocess
+import time
 import unittest
 import zipfile
 
-from harness import PipedTest, skip_on_wine
+from harness import BIN, environment, skip_on_wine
 from test_piped_file_modes import FileModeTest
 from texts import MENU, MENU_PASS, PRESS_KEY, REPORT_DONE, START, session
 
@@ -80,6 +83,26 @@ class PackMode(FileModeTest):
         self.assertNotIn("压缩成功", run.stdout)
         self.assertEqual(run.file(os.path.join("data.zip", "keep")), "k\n")
         self.assertEqual(run.files(), ["_1.in", "data.zip"])
+
+    def test_an_interrupted_pack_leaves_no_temporary_file(self):
+        self.put("data.zip", b"old archive")
+        with open(os.path.join(self.folder, "big.in"), "wb") as f:
+            f.truncate(8 << 30)  # sparse: keeps the archiver busy for seconds, costs no disk
+        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, cwd=self.folder,
+                                env=environment(self.folder))
+        self.addCleanup(proc.kill)
+        proc.stdin.write(b"shi\n9\n")
+        proc.stdin.flush()
+        deadline = time.monotonic() + 30
+        while not any(n.startswith(".data.zip.") for n in os.listdir(self.folder)):
+            self.assertLess(time.monotonic(), deadline, "the archiver never started its temporary file")
+            self.assertIsNone(proc.poll(), "the program ended before it was interrupted")
+            time.sleep(0.01)
+        proc.send_signal(signal.SIGINT)
+        self.assertEqual(proc.wait(timeout=30), -signal.SIGINT)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["big.in", "data.zip"])
+        with open(os.path.join(self.folder, "data.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"old archive")
 
 
 if __name__ == "__main__":

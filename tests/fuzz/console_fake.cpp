@@ -24,6 +24,7 @@ int run_command(const std::string&) {
 
 void open_web_address(const std::string&) { ++fake_effects.opened; }
 void open_working_folder() { ++fake_effects.opened; }
+void remove_if_interrupted(const std::string&) {}
 void sleep_ms(int) {}
 
 }  // namespace ovelan
