@@ -64,8 +64,10 @@ bool copy_lines(std::streambuf& out, int count, int status_at_end) {
             stop = static_cast<const char*>(line_end) + 1;
             --count;
         }
-        mid_line = count > 0;
-        if (mid_line) stop = last;  // the rest of the buffer begins the next line
+        if (count > 0) stop = last;  // the rest of the buffer begins the next line
+        // Only bytes after the last line end make a line begun: input ending right after a line
+        // end owes lines, not a line end.
+        mid_line = stop[-1] != '\n';
         const std::streamsize size = stop - first;
         if (out.sputn(first, size) != size) return false;
         GetArea::consume(in, size);

@@ -107,6 +107,9 @@ class FillMode(FileModeTest):
         ("input ends mid-block: every line read is in its file, the last without a line end too",
          "1\n0\n0\n确认开始\n5\nfirst\nsecond",
          FILL_HEAD + GATE_OK + in_count(1) + in_lines(1), 1, {}, {"_1.in": "first\nsecond\n", "_1.out": None}),
+        ("input ends right after a line end: no line is made up, no success shown",
+         "1\n1\n0\n确认开始\nx\n2\ny\n",
+         FILL_HEAD + GATE_OK + in_lines(1) + out_count(1) + out_lines(1), 1, {}, {"_1.in": "x\n", "_1.out": "y\n"}),
         ("input ends before the single line", "1 1 1 确认开始", FILL_HEAD + GATE_OK + in_lines(1), 1, {},
          {"_1.in": "", "_1.out": None}),
     ]

@@ -67,18 +67,26 @@ TEST(CopyLines, CopiesExactlyTheLinesAskedForWhateverTheReadSizes) {
 }
 
 TEST(CopyLines, InputEndingBeforeTheLastLineEndsTheProgramWithWhatCameSoFar) {
-    ChunkedBuf buf("a\nb", 2);
-    std::istream in(&buf);
-    std::ostringstream screen;
-    set_console_for_test(in, screen, TerminalCaps{});
-    std::stringbuf file;
-    try {
-        copy_lines(file, 5);
-        FAIL() << "copy_lines returned although input ended";
-    } catch (const Transition& t) {
-        EXPECT_EQ(t.exit_status, kEndCutShort);
+    struct Case {
+        const char* input;
+        const char* copied;
+    } cases[] = {{"a\nb", "a\nb\n"}, {"a\nb\n", "a\nb\n"}, {"", ""}, {"\n", "\n"}};
+    for (std::size_t chunk : {1, 2, 1000}) {
+        for (const auto& c : cases) {
+            ChunkedBuf buf(c.input, chunk);
+            std::istream in(&buf);
+            std::ostringstream screen;
+            set_console_for_test(in, screen, TerminalCaps{});
+            std::stringbuf file;
+            try {
+                copy_lines(file, 5);
+                ADD_FAILURE() << "copy_lines returned although input ended: " << c.input;
+            } catch (const Transition& t) {
+                EXPECT_EQ(t.exit_status, kEndCutShort);
+            }
+            EXPECT_EQ(file.str(), c.copied) << "chunk " << chunk << ": " << c.input;
+        }
     }
-    EXPECT_EQ(file.str(), "a\nb\n");
 }
 
 // A sink whose every write fails, like a full disk.
