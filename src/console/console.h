@@ -20,7 +20,8 @@ struct TerminalCaps {
 
 // Detects the terminal capabilities, prepares the standard streams (unsynchronised, input tied
 // to output so prompts appear before every read) and installs the handlers that give the
-// terminal back its settings and colour on exit and on SIGINT/SIGTERM/SIGHUP. Call once, first.
+// terminal back its settings and colour on exit and on SIGINT/SIGTERM/SIGHUP/SIGQUIT. Call once,
+// first.
 void console_init();
 
 // The capabilities decided by console_init() (or set by set_console_for_test()).
@@ -67,8 +68,9 @@ void open_web_address(const std::string& link);
 // Opens the working directory in the file manager without waiting for it.
 void open_working_folder();
 
-// Names a file that an interrupted run (Ctrl-C, SIGTERM, SIGHUP, closing the console) deletes on
-// its way out, such as a half-written temporary file; an empty path forgets it. One at a time.
+// Names a file that an interrupted run (Ctrl-C, SIGQUIT, SIGTERM, SIGHUP, closing the console)
+// deletes on its way out, such as a half-written temporary file; an empty path forgets it. One
+// at a time.
 void remove_if_interrupted(const std::string& path);
 
 // Blocks for the given number of milliseconds (output is flushed first).

@@ -6,7 +6,7 @@
 //   ESC]0;<title>BEL      window title (OSC 0)
 //   ESC[0m                colour reset, written when the program exits or is interrupted
 // Key waits put the terminal in non-canonical, no-echo mode for the single keystroke and put the
-// saved settings back right after it, at exit and in the SIGINT/SIGTERM/SIGHUP handler.
+// saved settings back right after it, at exit and in the SIGINT/SIGTERM/SIGHUP/SIGQUIT handler.
 #include "console/console.h"
 #include "console/console_state.h"
 
@@ -88,8 +88,10 @@ public:
         raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        // Marked before the change, so that a signal arriving in between still restores.
+        g_raw_active = 1;
         // TCSANOW, not TCSAFLUSH: a key typed ahead must count, not be discarded.
-        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw_active = 1;
+        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) g_raw_active = 0;
     }
     ~RawMode() { restore_terminal_settings(); }
     RawMode(const RawMode&) = delete;
@@ -169,7 +171,7 @@ void console_init() {
     struct sigaction sa {};
     sa.sa_handler = on_fatal_signal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         if (::sigaction(sig, &sa, nullptr) != 0) std::perror("sigaction");
     }
 }
@@ -182,10 +184,12 @@ void wait_key() {
     flush_output();
     if (!terminal().in_tty) return;
     RawMode raw;
-    unsigned char buf[64];
+    unsigned char buf[16];
     size_t n = 0;
     for (;;) {
-        ssize_t got = ::read(STDIN_FILENO, buf + n, sizeof buf - n);
+        // One byte at a time: lines typed ahead become readable too once line mode is off, and
+        // all but the one keystroke must stay for the reads after the wait.
+        ssize_t got = ::read(STDIN_FILENO, buf + n, 1);
         if (got < 0) {
             if (errno == EINTR) continue;
             return;
@@ -243,8 +247,11 @@ void spawn_detached(const char* const argv[]) {
     if (middle == 0) {
         pid_t opener = ::fork();
         if (opener == 0) {
-            int null_fd = ::open("/dev/null", O_RDONLY);
-            if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+            // Opened close-on-exec so that only its copy on fd 0 (dup2 clears the flag there)
+            // reaches the opener.
+            int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (null_fd == STDIN_FILENO) ::fcntl(STDIN_FILENO, F_SETFD, 0);
+            else if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
             ::execvp(argv[0], const_cast<char* const*>(argv));
             const char* reason = std::strerror(errno);
             write_all(STDERR_FILENO, argv[0], std::strlen(argv[0]));
@@ -282,7 +289,7 @@ void remove_if_interrupted(const std::string& path) {
     // The handler must never see half a name: hold the signals while it changes.
     sigset_t fatal, previous;
     sigemptyset(&fatal);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&fatal, sig);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&fatal, sig);
     if (::sigprocmask(SIG_BLOCK, &fatal, &previous) != 0) std::perror("sigprocmask");
     if (path.size() < sizeof g_interrupt_path) {
         std::memcpy(g_interrupt_path, path.c_str(), path.size() + 1);

@@ -46,6 +46,17 @@ class KeyWaits(PtyTest):
         term.type("10\r")
         self.assertEqual(term.wait_exit(), (0, None))
 
+    def test_lines_typed_ahead_lose_only_the_one_keystroke(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        # Typed in one go, before the key wait begins: the wait takes the x, the menu the 0.
+        term.type("11\rx0\r")
+        term.wait_for("按下任意键继续......")
+        term.key("q")
+        term.wait_for("10.退出")
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
+
     def test_invalid_number_screen_sets_its_title(self):
         term = self.terminal()
         self.pass_verification(term)
@@ -82,17 +93,18 @@ class UsageGuide(PtyTest):
 
 
 class Interrupt(PtyTest):
-    def test_ctrl_c_in_a_key_wait_restores_the_terminal(self):
-        term = self.terminal()
-        self.pass_verification(term)
-        term.type("0\r")
-        term.wait_for("按下任意键继续......")
-        term.key("\x03")
-        status, signal = term.wait_exit()
-        self.assertEqual(signal, 2)
-        lflag = termios.tcgetattr(term.child.child_fd)[3]
-        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo are back")
-        self.assertTrue(term.raw.endswith(b"\x1b[0m"), "the colour is reset")
+    def test_signal_keys_in_a_key_wait_restore_the_terminal(self):
+        for key, signal in (("\x03", 2), ("\x1c", 3)):  # Ctrl-C, Ctrl-\\
+            with self.subTest(signal=signal):
+                term = self.terminal()
+                self.pass_verification(term)
+                term.type("0\r")
+                term.wait_for("按下任意键继续......")
+                term.key(key)
+                self.assertEqual(term.wait_exit(), (None, signal))
+                lflag = termios.tcgetattr(term.child.child_fd)[3]
+                self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo are back")
+                self.assertTrue(term.raw.endswith(b"\x1b[0m"), "the colour is reset")
 
 
 if __name__ == "__main__":
