@@ -35,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kStreamChunk = 1u << 20;  // input piece of streamed files
 constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
+// What the compression workers may hold in buffers together, whatever the number of cores.
+constexpr std::uint64_t kWorkerMemory = 192ull << 20;
 
 // A failure to report: the file it concerns and the errno value.
 struct PackError {
@@ -207,7 +209,13 @@ private:
 
     void start_workers() {
         unsigned n = options_.workers;
-        if (n == 0) n = std::max(1u, std::thread::hardware_concurrency());
+        if (n == 0) {
+            // One per core, but each worker keeps buffers of up to twice the whole-file limit:
+            // cap them so that memory stays bounded on machines with many cores.
+            const std::uint64_t per_worker = std::max<std::uint64_t>(1, 2 * options_.whole_file_limit);
+            const auto fit = static_cast<unsigned>(std::max<std::uint64_t>(1, kWorkerMemory / per_worker));
+            n = std::min(std::max(1u, std::thread::hardware_concurrency()), fit);
+        }
         for (unsigned k = 0; k < n; ++k) {
             try {
                 workers_.emplace_back([this] { worker_main(); });
@@ -501,7 +509,9 @@ int pack_zip(const std::filesystem::path& dir, const std::string& zip_name, std:
     ::umask(mask);
     int error_number = 0;
     std::string error_file = zip_name;
-    if (::fchmod(fd, 0666 & ~mask) != 0) error_number = errno;
+    if (::fchmod(fd, 0666 & ~mask) != 0) {
+        // Only the mode suffers: some file systems (FAT) refuse the change; the archive is fine.
+    }
 
     std::uint64_t total_bytes = 0;
     for (const PackFile& f : files) total_bytes += f.size;
