@@ -6,7 +6,8 @@
 //   ESC]0;<title>BEL      window title (OSC 0)
 //   ESC[0m                colour reset, written when the program exits or is interrupted
 // Key waits put the terminal in non-canonical, no-echo mode for the single keystroke and put the
-// saved settings back right after it, at exit and in the SIGINT/SIGTERM/SIGHUP/SIGQUIT handler.
+// saved settings back right after it, at exit and in the SIGINT/SIGTERM/SIGHUP/SIGQUIT handler;
+// a stop (Ctrl-Z) gives them back until the program is continued.
 #include "console/console.h"
 #include "console/console_state.h"
 
@@ -66,6 +67,34 @@ void restore_terminal() {
     }
 }
 
+// The colour sequence last written, to draw in again after a stop (Ctrl-Z).
+char g_colour_sequence[16] = "";
+
+void set_raw(const termios& saved);
+
+// Ctrl-Z: the shell gets the terminal back in line mode and plain colour while the program is
+// stopped; on SIGCONT the key wait's mode and the colour are taken up again.
+void on_stop_signal(int) {
+    const int saved_errno = errno;
+    const bool was_raw = g_raw_active;
+    const bool was_coloured = g_coloured;
+    restore_terminal();
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::signal(SIGTSTP, SIG_DFL);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);  // the process stops here until it is continued
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+    ::signal(SIGTSTP, on_stop_signal);
+    if (was_raw) set_raw(g_saved_termios);
+    if (was_coloured) {
+        write_all(STDOUT_FILENO, g_colour_sequence, std::strlen(g_colour_sequence));
+        g_coloured = 1;
+    }
+    errno = saved_errno;
+}
+
 void on_fatal_signal(int sig) {
     restore_terminal();
     if (g_interrupt_path[0] != '\0') ::unlink(g_interrupt_path);
@@ -78,20 +107,25 @@ void at_exit_restore() {
     restore_terminal();
 }
 
+// Non-canonical, no-echo mode derived from the saved settings. Async-signal-safe.
+void set_raw(const termios& saved) {
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // Marked before the change, so that a signal arriving in between still restores.
+    g_raw_active = 1;
+    // TCSANOW, not TCSAFLUSH: a key typed ahead must count, not be discarded.
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) g_raw_active = 0;
+}
+
 // Non-canonical, no-echo mode for the lifetime of the object. ISIG stays on so that Ctrl-C
 // still interrupts the program instead of being taken as the key.
 class RawMode {
 public:
     RawMode() {
         if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return;
-        termios raw = g_saved_termios;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        // Marked before the change, so that a signal arriving in between still restores.
-        g_raw_active = 1;
-        // TCSANOW, not TCSAFLUSH: a key typed ahead must count, not be discarded.
-        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) g_raw_active = 0;
+        set_raw(g_saved_termios);
     }
     ~RawMode() { restore_terminal_settings(); }
     RawMode(const RawMode&) = delete;
@@ -174,6 +208,8 @@ void console_init() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         if (::sigaction(sig, &sa, nullptr) != 0) std::perror("sigaction");
     }
+    sa.sa_handler = on_stop_signal;
+    if (::sigaction(SIGTSTP, &sa, nullptr) != 0) std::perror("sigaction");
 }
 
 void cls() {
@@ -219,7 +255,8 @@ void set_text_attribute(int attribute) {
     // Console attribute bits are blue=1, green=2, red=4; ANSI colour numbers are red=1, green=2, blue=4.
     int ansi = ((attribute & 4) ? 1 : 0) | (attribute & 2) | ((attribute & 1) ? 4 : 0);
     int base = (attribute & 8) ? 90 : 30;
-    console_out() << "\x1b[" << (base + ansi) << ";40m" << std::flush;
+    std::snprintf(g_colour_sequence, sizeof g_colour_sequence, "\x1b[%d;40m", base + ansi);
+    console_out() << g_colour_sequence << std::flush;
     g_coloured = 1;
 }
 

@@ -46,7 +46,8 @@ class BrightScreen(pyte.Screen):
 
 
 class Terminal:
-    def __init__(self, folder, binary=None):
+    def __init__(self, folder, argv=None):
+        """Runs the program, or `argv` (a wrapper such as a job-control shell) when given."""
         self.screen = BrightScreen(COLS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
@@ -61,7 +62,8 @@ class Terminal:
         for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):  # a sanitizer build aborts on a report
             if key in os.environ:
                 env[key] = os.environ[key]
-        self.child = pexpect.spawn(binary or BIN, [], cwd=folder, env=env, dimensions=(ROWS, COLS))
+        argv = argv or [BIN]
+        self.child = pexpect.spawn(argv[0], argv[1:], cwd=folder, env=env, dimensions=(ROWS, COLS))
         self.child.delaybeforesend = None
         self.child.ptyproc.delayafterclose = 0
         self.child.ptyproc.delayafterterminate = 0
@@ -161,8 +163,8 @@ class PtyTest(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="ovelan-pty-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def terminal(self):
-        term = Terminal(self.folder)
+    def terminal(self, argv=None):
+        term = Terminal(self.folder, argv)
         self.addCleanup(term.close)
         return term
 

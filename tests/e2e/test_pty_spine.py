@@ -2,6 +2,7 @@
 import termios
 import unittest
 
+from harness import BIN
 from pty_harness import PtyTest
 
 WHITE = ("brightwhite", "black")
@@ -105,6 +106,24 @@ class Interrupt(PtyTest):
                 lflag = termios.tcgetattr(term.child.child_fd)[3]
                 self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo are back")
                 self.assertTrue(term.raw.endswith(b"\x1b[0m"), "the colour is reset")
+
+    def test_a_stop_gives_the_terminal_back_until_continued(self):
+        # A job-control shell, as a user's is: Ctrl-Z stops the program, the shell reads a line
+        # in the terminal it got back, then brings the program to the foreground again.
+        script = f"set -m; '{BIN}'; echo STOPPED-$?; read line; fg; echo DONE-$?"
+        term = self.terminal(["/bin/sh", "-c", script])
+        self.pass_verification(term)
+        term.type("0\r")
+        term.wait_for("按下任意键继续......")
+        term.key("\x1a")  # Ctrl-Z
+        term.wait_for("STOPPED-148")
+        lflag = termios.tcgetattr(term.child.child_fd)[3]
+        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo while stopped")
+        term.type("\r")
+        term.key("q")  # waits until the continued key wait has taken the terminal again
+        term.wait_for("10.退出")
+        term.type("10\r")
+        term.wait_for("DONE-0")
 
 
 if __name__ == "__main__":
