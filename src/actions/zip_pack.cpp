@@ -98,7 +98,7 @@ public:
                                  ? 100u
                                  : static_cast<unsigned>(std::min<std::uint64_t>(
                                        100, done_bytes * 100 / total_bytes_));
-        std::string line = "正在压缩 " + std::to_string(pct) + "% (" +
+        std::string line = text::archive_progress + std::to_string(pct) + "% (" +
                            std::to_string(done_files) + "/" + std::to_string(total_files_) + ")";
         const std::size_t w = display_width(line);
         if (w < width_) line.append(width_ - w, ' ');  // cover a longer previous line

@@ -111,6 +111,8 @@ inline constexpr const char archive_failed[] =
     "压缩失败，请检查是否为win10及以上系统或是否已经存在该文件，请再试一次";
 inline constexpr const char archive_error_code[] = "错误代码：";
 inline constexpr const char archive_nothing[] = "未找到可压缩的文件";
+// Start of the built-in archiver's progress line: "正在压缩 45% (12/40)".
+inline constexpr const char archive_progress[] = "正在压缩 ";
 inline constexpr const char archive_command_line[] =
     "powershell -Command \"$files = Get-ChildItem -File | Where-Object { @('.in','.out','.ans') "
     "-contains $_.Extension }; if ($files) { Compress-Archive -Path $files.FullName -DestinationPath "
