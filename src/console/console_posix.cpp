@@ -70,7 +70,17 @@ void restore_terminal() {
 // The colour sequence last written, to draw in again after a stop (Ctrl-Z).
 char g_colour_sequence[16] = "";
 
-void set_raw(const termios& saved);
+// Non-canonical, no-echo mode derived from the saved settings. Async-signal-safe.
+void set_raw(const termios& saved) {
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // Marked before the change, so that a signal arriving in between still restores.
+    g_raw_active = 1;
+    // TCSANOW, not TCSAFLUSH: a key typed ahead must count, not be discarded.
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) g_raw_active = 0;
+}
 
 // Ctrl-Z: the shell gets the terminal back in line mode and plain colour while the program is
 // stopped; on SIGCONT the key wait's mode and the colour are taken up again.
@@ -105,18 +115,6 @@ void on_fatal_signal(int sig) {
 void at_exit_restore() {
     if (&console_out() == &std::cout) std::cout.flush();
     restore_terminal();
-}
-
-// Non-canonical, no-echo mode derived from the saved settings. Async-signal-safe.
-void set_raw(const termios& saved) {
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    // Marked before the change, so that a signal arriving in between still restores.
-    g_raw_active = 1;
-    // TCSANOW, not TCSAFLUSH: a key typed ahead must count, not be discarded.
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) g_raw_active = 0;
 }
 
 // Non-canonical, no-echo mode for the lifetime of the object. ISIG stays on so that Ctrl-C
