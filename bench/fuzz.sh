@@ -14,5 +14,7 @@ seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 /usr/bin/python3 "$top/tests/fuzz/make_seeds.py" "$seeds"
 mkdir -p "$corpus"
+# Each run's folder on a memory file system when there is one: no disk work, no fsync cost.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 "$top/build-fuzz/tests/fuzz/fuzz_session" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$seeds" 2>&1 | grep -v '^#[0-9]*[[:space:]]*\(NEW\|REDUCE\|pulse\)'

@@ -14,6 +14,6 @@ extern FakeEffects fake_effects;
 // Ends a run that has asked for more file work than one fuzz input may cost: counts up to
 // 2147483647 are valid input, and the fake layer throws this past kFileCallBudget calls.
 struct FileBudgetSpent {};
-inline constexpr long kFileCallBudget = 2000;
+inline constexpr long kFileCallBudget = 500;
 
 }  // namespace ovelan

@@ -35,8 +35,11 @@ protected:
 
 const fs::path& sandbox() {
     static const fs::path root = [] {
-        char pattern[] = "/tmp/ovelan-fuzz-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) fail("cannot make a temporary folder");
+        // TMPDIR on a memory file system (bench/fuzz.sh chooses /dev/shm) spares the disk the
+        // files and the archiver's fsyncs of every run.
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ovelan-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a temporary folder");
         return fs::path(pattern);
     }();
     return root;
