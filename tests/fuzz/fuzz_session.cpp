@@ -33,26 +33,25 @@ protected:
     std::abort();
 }
 
-const fs::path& sandbox() {
-    static const fs::path root = [] {
-        // TMPDIR on a memory file system (bench/fuzz.sh chooses /dev/shm) spares the disk the
-        // files and the archiver's fsyncs of every run.
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ovelan-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a temporary folder");
-        return fs::path(pattern);
-    }();
-    return root;
+// A fresh folder for one run, in which the run gets a folder of its own: anything that
+// appears beside that one was written outside the run's folder.
+fs::path make_sandbox() {
+    // TMPDIR on a memory file system (bench/fuzz.sh chooses /dev/shm) spares the disk the
+    // files and the archiver's fsyncs of every run.
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ovelan-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a temporary folder");
+    return fs::path(pattern);
 }
 
-void check_folder(const fs::path& folder) {
+void check_folder(const fs::path& sandbox, const fs::path& folder) {
     static const std::regex allowed(R"(_[1-9][0-9]*\.(in|out)|data\.zip)");
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (!std::regex_match(name, allowed)) fail("unexpected file " + name);
         if (!entry.is_regular_file()) fail("not a regular file: " + name);
     }
-    for (const auto& entry : fs::directory_iterator(sandbox())) {
+    for (const auto& entry : fs::directory_iterator(sandbox)) {
         if (entry.path() != folder) fail("touched beside the folder: " + entry.path().string());
     }
 }
@@ -60,8 +59,10 @@ void check_folder(const fs::path& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path folder = sandbox() / "run";
-    fs::remove_all(folder);
+    // libFuzzer names its corpus files relative to the folder it was started in.
+    static const fs::path started_in = fs::current_path();
+    const fs::path sandbox = make_sandbox();
+    const fs::path folder = sandbox / "run";
     fs::create_directory(folder);
     if (::chdir(folder.c_str()) != 0) fail("cannot enter the run folder");
 
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A valid but huge count: the run was cut short on purpose.
     }
 
-    if (::chdir(sandbox().c_str()) != 0) fail("cannot leave the run folder");
-    check_folder(folder);
-    fs::remove_all(folder);
+    if (::chdir(started_in.c_str()) != 0) fail("cannot leave the run folder");
+    check_folder(sandbox, folder);
+    fs::remove_all(sandbox);
     return 0;
 }
