@@ -6,6 +6,7 @@
 //   --zip64-limit N   treat sizes and offsets >= N as not fitting 32 bits
 //   --count-limit N   treat entry counts >= N as not fitting 16 bits
 //   --workers N       compression threads
+//   --level N         libdeflate level of whole files
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
             options.limits.max_classic_count = number();
         } else if (a == "--workers") {
             options.workers = static_cast<unsigned>(number());
+        } else if (a == "--level") {
+            options.level = static_cast<int>(number());
         } else {
             std::cerr << "unknown option " << a << '\n';
             return 64;
