@@ -33,6 +33,16 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The console reading `text` in chunks of `chunk` bytes, with the screen discarded.
+struct ChunkedKeyboard {
+    ChunkedKeyboard(const std::string& text, std::size_t chunk) : buf(text, chunk), in(&buf) {
+        set_console_for_test(in, screen, TerminalCaps{});
+    }
+    ChunkedBuf buf;
+    std::istream in;
+    std::ostringstream screen;
+};
+
 TEST(CopyLines, CopiesExactlyTheLinesAskedForWhateverTheReadSizes) {
     struct Case {
         const char* input;
@@ -49,10 +59,7 @@ TEST(CopyLines, CopiesExactlyTheLinesAskedForWhateverTheReadSizes) {
     };
     for (std::size_t chunk : {1, 2, 3, 7, 1000}) {
         for (const auto& c : cases) {
-            ChunkedBuf buf(c.input, chunk);
-            std::istream in(&buf);
-            std::ostringstream screen;
-            set_console_for_test(in, screen, TerminalCaps{});
+            ChunkedKeyboard keyboard(c.input, chunk);
             std::stringbuf file;
             ASSERT_TRUE(copy_lines(file, c.count)) << c.input;
             EXPECT_EQ(file.str(), c.copied) << "chunk " << chunk << ": " << c.input;
@@ -73,10 +80,7 @@ TEST(CopyLines, InputEndingBeforeTheLastLineEndsTheProgramWithWhatCameSoFar) {
     } cases[] = {{"a\nb", "a\nb\n"}, {"a\nb\n", "a\nb\n"}, {"", ""}, {"\n", "\n"}};
     for (std::size_t chunk : {1, 2, 1000}) {
         for (const auto& c : cases) {
-            ChunkedBuf buf(c.input, chunk);
-            std::istream in(&buf);
-            std::ostringstream screen;
-            set_console_for_test(in, screen, TerminalCaps{});
+            ChunkedKeyboard keyboard(c.input, chunk);
             std::stringbuf file;
             try {
                 copy_lines(file, 5);
