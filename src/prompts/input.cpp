@@ -36,6 +36,15 @@ struct GetArea : std::streambuf {
     static void consume(std::streambuf& in, std::streamsize n) { (in.*&GetArea::gbump)(static_cast<int>(n)); }
 };
 
+// Before a read that may wait for the user: the screen and `out` are flushed, so that every
+// prompt is shown and every line entered is in place while the program waits. False when `out`
+// could not be flushed.
+bool flush_before_wait(std::streambuf& in, std::streambuf& out) {
+    if (in.in_avail() > 0) return true;
+    console_out().flush();
+    return out.pubsync() == 0;
+}
+
 }  // namespace
 
 bool copy_lines(std::streambuf& out, int count, int status_at_end) {
@@ -45,10 +54,7 @@ bool copy_lines(std::streambuf& out, int count, int status_at_end) {
         const char* first = GetArea::next(in);
         const char* last = GetArea::end(in);
         if (first == last) {
-            if (in.in_avail() <= 0) {  // the next read may wait for the user
-                console_out().flush();
-                if (out.pubsync() != 0) return false;
-            }
+            if (!flush_before_wait(in, out)) return false;
             if (in.sgetc() != std::char_traits<char>::eof()) continue;
             if (!mid_line) end_program(status_at_end);
             // A last line without a line end is a line.
@@ -72,13 +78,7 @@ bool copy_lines(std::streambuf& out, int count, int status_at_end) {
         if (out.sputn(first, size) != size) return false;
         GetArea::consume(in, size);
     }
-    if (input_would_block()) {
-        console_out().flush();
-        if (out.pubsync() != 0) return false;
-    }
-    return true;
+    return flush_before_wait(in, out);
 }
-
-bool input_would_block() { return console_in().rdbuf()->in_avail() <= 0; }
 
 }  // namespace ovelan

@@ -32,8 +32,4 @@ void discard_char(int status_at_end = kEndCutShort);
 // with status_at_end.
 bool copy_lines(std::streambuf& out, int count, int status_at_end = kEndCutShort);
 
-// True when the input stream has no byte buffered and the operating system reports none
-// waiting: the next read may block for the user, so pending output should be flushed first.
-bool input_would_block();
-
 }  // namespace ovelan
