@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fstream>
 #include <istream>
-#include <memory>
 #include <ostream>
 #include <system_error>
 
@@ -57,13 +56,13 @@ namespace {
     file_failure_screen(write_failure_body(name, system_reason(error_number)));
 }
 
-}  // namespace
-
+// Opens `name` for writing; a failure shows the failure screen with the system's reason.
 void open_case_file(std::ofstream& file, const std::string& name) {
     if (int error = open_for_writing(file, name)) write_failed(name, error);
 }
 
-void copy_lines(std::ofstream& file, const std::string& name, int count) {
+// Copies `count` typed lines into `file`; a failed write shows the failure screen at once.
+void copy_case_lines(std::ofstream& file, const std::string& name, int count) {
     errno = 0;
     if (!copy_lines(*file.rdbuf(), count)) {
         file.setstate(std::ios::badbit);
@@ -71,24 +70,18 @@ void copy_lines(std::ofstream& file, const std::string& name, int count) {
     }
 }
 
+// Closes `file`, flushing it; a failure shows the failure screen.
 void close_case_file(std::ofstream& file, const std::string& name) {
     errno = 0;
     file.close();
     if (file.fail()) write_failed(name, errno);
 }
 
-namespace {
-
-constexpr std::size_t kCaseFileBuffer = 256 * 1024;
-
 // One block of r: the file `name`, its line-count prompt (when not single-line) and line prompt.
 void fill_block(const std::string& name, int nn, bool single_line, bool discard_before_single,
                 const char* count_prompt, const char* line_prompt) {
-    // A large buffer for pasted or piped blocks: few writes, and memory stays flat. Left
-    // uninitialised: filling it would cost more than a short block's whole write.
-    std::unique_ptr<char[]> buffer(new char[kCaseFileBuffer]);
+    // The stream's own buffer is enough: pasted blocks reach it in spans that it writes through.
     std::ofstream file;
-    file.rdbuf()->pubsetbuf(buffer.get(), static_cast<std::streamsize>(kCaseFileBuffer));
     open_case_file(file, name);
     std::ostream& out = console_out();
     int lines = 1;
@@ -98,7 +91,7 @@ void fill_block(const std::string& name, int nn, bool single_line, bool discard_
     }
     out << text::case_prompt_before << nn << line_prompt << '\n';
     if (!single_line || discard_before_single) discard_char();
-    copy_lines(file, name, lines);
+    copy_case_lines(file, name, lines);
     close_case_file(file, name);
 }
 

@@ -41,20 +41,6 @@ std::string failures_body(const char* verb, const FileFailures& failures);
 // Shows the failure screen 操作失败:<body> and goes to the menu. Never returns.
 [[noreturn]] void file_failure_screen(const std::string& body);
 
-// Opens `name` for writing in text mode with truncation (created when missing). When it cannot be
-// opened, shows the failure screen with the system's reason and goes to the menu.
-void open_case_file(std::ofstream& file, const std::string& name);
-
-// Reads `count` lines from the keyboard and writes each with a line end into `file` (named
-// `name`). A line is flushed to the disk before any read that may block, so every line the user
-// has entered is in the file while the program waits; piped input is written in large blocks.
-// A failed write shows the failure screen at once and goes to the menu. When input ends the
-// program ends with status 1 after `file` has been flushed and closed.
-void copy_lines(std::ofstream& file, const std::string& name, int count);
-
-// Closes `file`, flushing it; a failure shows the failure screen and goes to the menu.
-void close_case_file(std::ofstream& file, const std::string& name);
-
 // The per-case filler: fills _nn.in, then _nn.out, asking each file's line count unless its
 // flag says every file of that kind is one line. Each multi-line block first discards one
 // character (the line end after the count); a single-line input discards one only for case 1
