@@ -55,12 +55,17 @@ void write_all(int fd, const char* data, size_t size) {
     }
 }
 
-// Async-signal-safe: only tcsetattr and write.
-void restore_terminal() {
+// Puts the saved terminal settings back if a key wait changed them. Async-signal-safe.
+void restore_termios() {
     if (g_raw_active) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
         g_raw_active = 0;
     }
+}
+
+// Async-signal-safe: only tcsetattr and write.
+void restore_terminal() {
+    restore_termios();
     if (g_coloured) {
         write_all(STDOUT_FILENO, kColourReset, sizeof kColourReset - 1);
         g_coloured = 0;
@@ -125,17 +130,9 @@ public:
         if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return;
         set_raw(g_saved_termios);
     }
-    ~RawMode() { restore_terminal_settings(); }
+    ~RawMode() { restore_termios(); }
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
-
-private:
-    static void restore_terminal_settings() {
-        if (g_raw_active) {
-            ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
-            g_raw_active = 0;
-        }
-    }
 };
 
 // True when `bytes` is the start of a keystroke whose remaining bytes have not arrived yet:
