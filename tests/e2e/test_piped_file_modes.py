@@ -68,7 +68,21 @@ class FileModeTest(PipedTest):
             self.assertEqual(run.file(name), content, name)
 
 
-class FillMode(FileModeTest):
+class ModeTable:
+    """The case table of one mode, for a FileModeTest: MODE is the menu number, CASES rows of
+    typed input after it, expected screens after the menu, exit status, files before, files after
+    (None: absent)."""
+
+    def test_cases(self):
+        for name, typed, expected, status, before, after in self.CASES:
+            with self.subTest(name):
+                self.setUp()
+                run = self.run_session(f"shi\n{self.MODE}\n" + typed, before)
+                self.check(run, session(START, MENU, expected), status, after)
+
+
+class FillMode(ModeTable, FileModeTest):
+    MODE = 1
     CASES = [
         # name, typed after the menu's 1, expected screens after the menu, exit status,
         # files before, files after
@@ -114,12 +128,6 @@ class FillMode(FileModeTest):
          {"_1.in": "", "_1.out": None}),
     ]
 
-    def test_cases(self):
-        for name, typed, expected, status, before, after in self.CASES:
-            with self.subTest(name):
-                self.setUp()
-                run = self.run_session("shi\n1\n" + typed, before)
-                self.check(run, session(START, MENU, expected), status, after)
 
     def test_progress_after_cases_1_6_11_of_12(self):
         lines = "".join(f"i{n}\no{n}\n" for n in range(1, 13))
@@ -171,7 +179,8 @@ def uniform(count, in_text_typed, out_text_typed):
     return f"{count}\n确认开始\n{in_text_typed}{out_text_typed}"
 
 
-class UniformFillMode(FileModeTest):
+class UniformFillMode(ModeTable, FileModeTest):
+    MODE = 3
     CASES = [
         # name, typed after the menu's 3, expected screens after the menu, status, before, after
         ("text after the count, blanks and empty lines kept, range only, replaced whole",
@@ -203,12 +212,6 @@ class UniformFillMode(FileModeTest):
          UNIFORM_HEAD + GATE_OK + UNIFORM_IN, 1, {"_1.in": "keep\n"}, {"_1.in": "keep\n", "_2.in": None}),
     ]
 
-    def test_cases(self):
-        for name, typed, expected, status, before, after in self.CASES:
-            with self.subTest(name):
-                self.setUp()
-                run = self.run_session("shi\n3\n" + typed, before)
-                self.check(run, session(START, MENU, expected), status, after)
 
     def test_failures_run_to_the_end_then_name_the_files(self):
         dirs = ["_1.in", "_2.in", "_4.in", "_5.in", "_2.out"]
@@ -229,7 +232,8 @@ class UniformFillMode(FileModeTest):
         self.assertEqual((run.file("_1.in"), run.file("_2.out")), ("in\n", ""))
 
 
-class ClearMode(FileModeTest):
+class ClearMode(ModeTable, FileModeTest):
+    MODE = 2
     CASES = [
         # name, typed after the menu's 2, expected screens after the menu, status, before, after
         ("empties the range, creates missing files, leaves others", "3\n确认开始\n",
@@ -246,12 +250,6 @@ class ClearMode(FileModeTest):
          CLEAR_HEAD + GATE_REFUSED + RESTART_PASS + CLEAR_HEAD, 1, {"_1.in": "a\n"}, {"_1.in": "a\n", "_1.out": None}),
     ]
 
-    def test_cases(self):
-        for name, typed, expected, status, before, after in self.CASES:
-            with self.subTest(name):
-                self.setUp()
-                self.check(self.run_session("shi\n2\n" + typed, before), session(START, MENU, expected), status,
-                           after)
 
     def test_a_file_that_cannot_be_emptied_is_named(self):
         run = self.run_session("shi\n2\n2\n确认开始\n", before={"_2.in": "x\n"}, dirs=["_1.out"])
@@ -262,7 +260,8 @@ class ClearMode(FileModeTest):
             self.assertEqual(run.reasons, [IS_A_DIRECTORY])
 
 
-class DeleteMode(FileModeTest):
+class DeleteMode(ModeTable, FileModeTest):
+    MODE = 4
     CASES = [
         # name, typed after the menu's 4, expected screens after the menu, status, before, after
         ("deletes the range, passes over missing files silently", "10\n确认开始\n",
@@ -275,12 +274,6 @@ class DeleteMode(FileModeTest):
          DELETE_HEAD + GATE_REFUSED + RESTART_PASS + DELETE_HEAD, 1, {"_1.in": "a\n"}, {"_1.in": "a\n"}),
     ]
 
-    def test_cases(self):
-        for name, typed, expected, status, before, after in self.CASES:
-            with self.subTest(name):
-                self.setUp()
-                self.check(self.run_session("shi\n4\n" + typed, before), session(START, MENU, expected), status,
-                           after)
 
     def test_a_file_that_cannot_be_deleted_is_named(self):
         os.mkdir(os.path.join(self.folder, "_1.in"))  # an empty folder is not a file to delete
