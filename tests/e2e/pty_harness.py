@@ -168,6 +168,11 @@ class PtyTest(unittest.TestCase):
         self.addCleanup(term.close)
         return term
 
+    def quit(self, term):
+        """Chooses mode 10 at the menu and checks that the program ends with status 0."""
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
+
     def pass_verification(self, term):
         term.wait_for("否则请输入“否”")
         term.type("shi\r")

@@ -54,8 +54,7 @@ class TypedLinesReachTheDisk(PtyTest):
         term.wait_for("约合")
         term.key(" ")
         term.wait_for("10.退出")
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
 
 if __name__ == "__main__":

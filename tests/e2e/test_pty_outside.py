@@ -20,8 +20,7 @@ class TerminalModeOnATerminal(PtyTest):
         term.type("exit\r")
         term.wait_for("10.退出")
         self.assertEqual(term.screen.title, "Ovelan软件 v1.2.3")
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
     def test_folder_mode_title_and_notice(self):
         term = self.terminal()
@@ -30,8 +29,7 @@ class TerminalModeOnATerminal(PtyTest):
         term.wait_for("一秒后打开当前文件夹")
         self.assertEqual(term.screen.title, "即将打开当前文件夹...-Ovelan软件 v1.2.3")
         term.wait_for("10.退出")
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
 
 class PackModeOnATerminal(PtyTest):
@@ -49,8 +47,7 @@ class PackModeOnATerminal(PtyTest):
         term.key("k")
         term.wait_for("10.退出")
         self.assertTrue(os.path.isfile(os.path.join(self.folder, "data.zip")))
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
 
 if __name__ == "__main__":

@@ -26,8 +26,7 @@ class StartScreen(PtyTest):
         term.type("shi\r")
         term.wait_for("10.退出")
         self.assertTrue(term.display().startswith("请选择模式："), "the menu stands alone at the top")
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
 
 class KeyWaits(PtyTest):
@@ -44,8 +43,7 @@ class KeyWaits(PtyTest):
             self.assertNotIn("请按任意键继续", term.display())
             self.assertNotIn("[A", term.display())
         self.assertFalse(term.in_key_wait(), "the terminal is back in line mode")
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
     def test_lines_typed_ahead_lose_only_the_one_keystroke(self):
         term = self.terminal()
@@ -55,8 +53,7 @@ class KeyWaits(PtyTest):
         term.wait_for("按下任意键继续......")
         term.key("q")
         term.wait_for("10.退出")
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
     def test_invalid_number_screen_sets_its_title(self):
         term = self.terminal()
@@ -89,8 +86,7 @@ class UsageGuide(PtyTest):
         term.wait_for("输入错误:不存在该功能")
         term.key("q")
         term.wait_for("10.退出")
-        term.type("10\r")
-        self.assertEqual(term.wait_exit(), (0, None))
+        self.quit(term)
 
 
 class Interrupt(PtyTest):
