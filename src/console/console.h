@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "console/input_buffer.h"
+
 namespace ovelan {
 
 using ll = long long;
@@ -27,13 +29,18 @@ void console_init();
 // The capabilities decided by console_init() (or set by set_console_for_test()).
 const TerminalCaps& terminal();
 
-// The streams every screen reads and writes: std::cin and std::cout unless a test replaced them.
+// The streams every screen reads and writes: the keyboard (standard input through keyboard())
+// and std::cout, unless a test replaced them. Reading console_in() flushes console_out() first.
 std::istream& console_in();
 std::ostream& console_out();
 
-// Replaces the streams and capabilities, for tests that drive screens in memory. With
-// caps.in_tty false key waits return at once; with caps.out_tty false no escape sequence is written.
-void set_console_for_test(std::istream& in, std::ostream& out, TerminalCaps caps);
+// The buffer behind console_in(), for reads that take what is already buffered in blocks.
+InputBuffer& keyboard();
+
+// Replaces the keyboard, the screen and the capabilities, for tests that drive screens in
+// memory. With caps.in_tty false key waits return at once; with caps.out_tty false no escape
+// sequence is written.
+void set_console_for_test(InputBuffer& in, std::ostream& out, TerminalCaps caps);
 
 // Clears the whole screen and scroll-back and puts the cursor top left. Writes nothing when
 // standard output is not a screen.

@@ -156,36 +156,25 @@ bool keystroke_incomplete(const unsigned char* bytes, size_t n) {
 
 void flush_output() { console_out().flush(); }
 
-// Standard input through a buffer of our own: the library's unsynchronised std::cin reads
-// 8 KiB at a time, and pasted or piped test data arrives faster in large reads. Reads from a
-// terminal still return one line at a time.
-class StdinBuf : public std::streambuf {
-public:
-    StdinBuf() : buffer_(new char[kSize]) { setg(buffer_.get(), buffer_.get(), buffer_.get()); }
-
+// Standard input as it comes: the keyboard buffer reads it in large blocks, so pasted or piped
+// test data arrives fast. Reads from a terminal still return one line at a time.
+class StdinInput : public InputBuffer {
 protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        ssize_t n;
-        do {
-            n = ::read(STDIN_FILENO, buffer_.get(), kSize);
-        } while (n < 0 && errno == EINTR);
-        if (n <= 0) return traits_type::eof();
-        setg(buffer_.get(), buffer_.get(), buffer_.get() + n);
-        return traits_type::to_int_type(*gptr());
+    std::size_t read_source(char* buffer, std::size_t size) override {
+        for (;;) {
+            ssize_t n = ::read(STDIN_FILENO, buffer, size);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) return 0;
+        }
     }
 
-    // What the operating system already holds for us, so that in_avail() tells whether the next
-    // read would wait.
-    std::streamsize showmanyc() override {
+    // What the operating system already holds for us, so that the block copy knows whether the
+    // next read would wait.
+    std::size_t source_ready() override {
         int waiting = 0;
-        if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) return waiting;
+        if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) return static_cast<std::size_t>(waiting);
         return 0;
     }
-
-private:
-    static constexpr std::size_t kSize = 256 * 1024;
-    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace
@@ -193,9 +182,8 @@ private:
 void console_init() {
     set_terminal_caps(TerminalCaps{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1});
     std::ios::sync_with_stdio(false);
-    static StdinBuf stdin_buf;
-    std::cin.rdbuf(&stdin_buf);
-    std::cin.tie(&std::cout);
+    static StdinInput standard_input;
+    set_keyboard(standard_input);
     std::atexit(at_exit_restore);
     struct sigaction sa {};
     sa.sa_handler = on_fatal_signal;

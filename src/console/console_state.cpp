@@ -8,21 +8,35 @@ namespace ovelan {
 namespace {
 
 TerminalCaps g_caps;
-std::istream* g_in = &std::cin;
+InputBuffer* g_keyboard = nullptr;
 std::ostream* g_out = &std::cout;
+
+// The stream over the keyboard; every read flushes the screen first, so prompts show.
+std::istream& keyboard_stream() {
+    static std::istream stream(nullptr);
+    return stream;
+}
 const auto g_started = std::chrono::steady_clock::now();
 
 }  // namespace
 
 void set_terminal_caps(TerminalCaps caps) { g_caps = caps; }
 const TerminalCaps& terminal() { return g_caps; }
-std::istream& console_in() { return *g_in; }
+std::istream& console_in() { return keyboard_stream(); }
 std::ostream& console_out() { return *g_out; }
+InputBuffer& keyboard() { return *g_keyboard; }
 
-void set_console_for_test(std::istream& in, std::ostream& out, TerminalCaps caps) {
-    g_in = &in;
+void set_keyboard(InputBuffer& input) {
+    g_keyboard = &input;
+    std::istream& stream = keyboard_stream();
+    stream.rdbuf(&input);  // also clears the stream's state
+    stream.tie(g_out);
+}
+
+void set_console_for_test(InputBuffer& in, std::ostream& out, TerminalCaps caps) {
     g_out = &out;
     g_caps = caps;
+    set_keyboard(in);
 }
 
 ll elapsed_ms() {

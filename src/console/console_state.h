@@ -9,4 +9,7 @@ namespace ovelan {
 // Records the capabilities console_init() detected; terminal() returns them from then on.
 void set_terminal_caps(TerminalCaps caps);
 
+// Makes `input` the keyboard behind console_in(); it must live until the program ends.
+void set_keyboard(InputBuffer& input);
+
 }  // namespace ovelan

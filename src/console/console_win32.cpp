@@ -78,6 +78,19 @@ bool keystroke_has_second_byte(int first) {
     return IsDBCSLeadByteEx(code_page, static_cast<BYTE>(first)) != 0;
 }
 
+// Standard input as it comes, through the keyboard buffer, which also turns CR LF into LF.
+class StdinInput : public InputBuffer {
+protected:
+    std::size_t read_source(char* buffer, std::size_t size) override {
+        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        DWORD got = 0;
+        const DWORD want = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        // A broken pipe or a closed handle is the end of input.
+        if (!ReadFile(in, buffer, want, &got, nullptr)) return 0;
+        return got;
+    }
+};
+
 }  // namespace
 
 void console_init() {
@@ -85,7 +98,8 @@ void console_init() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     set_terminal_caps(TerminalCaps{is_console(in), is_console(out)});
     std::ios::sync_with_stdio(false);
-    std::cin.tie(&std::cout);
+    static StdinInput standard_input;
+    set_keyboard(standard_input);
     if (!terminal().out_tty) return;
     g_console_out = out;
     CONSOLE_SCREEN_BUFFER_INFO info;

@@ -28,19 +28,11 @@ void discard_char(int status_at_end) {
 
 namespace {
 
-// Reads a stream buffer's pending bytes in place. The get area is protected, but a pointer to
-// its members formed through a derived class may be applied to any stream buffer.
-struct GetArea : std::streambuf {
-    static const char* next(std::streambuf& in) { return (in.*&GetArea::gptr)(); }
-    static const char* end(std::streambuf& in) { return (in.*&GetArea::egptr)(); }
-    static void consume(std::streambuf& in, std::streamsize n) { (in.*&GetArea::gbump)(static_cast<int>(n)); }
-};
-
 // Before a read that may wait for the user: the screen and `out` are flushed, so that every
 // prompt is shown and every line entered is in place while the program waits. False when `out`
 // could not be flushed.
-bool flush_before_wait(std::streambuf& in, std::streambuf& out) {
-    if (in.in_avail() > 0) return true;
+bool flush_before_wait(InputBuffer& in, std::streambuf& out) {
+    if (!in.would_wait()) return true;
     console_out().flush();
     return out.pubsync() == 0;
 }
@@ -48,11 +40,12 @@ bool flush_before_wait(std::streambuf& in, std::streambuf& out) {
 }  // namespace
 
 bool copy_lines(std::streambuf& out, int count, int status_at_end) {
-    std::streambuf& in = *console_in().rdbuf();
+    InputBuffer& in = keyboard();
     bool mid_line = false;  // part of the current line is already written
     while (count > 0) {
-        const char* first = GetArea::next(in);
-        const char* last = GetArea::end(in);
+        const std::string_view pending = in.pending();
+        const char* first = pending.data();
+        const char* last = first + pending.size();
         if (first == last) {
             if (!flush_before_wait(in, out)) return false;
             if (in.sgetc() != std::char_traits<char>::eof()) continue;
@@ -76,7 +69,7 @@ bool copy_lines(std::streambuf& out, int count, int status_at_end) {
         mid_line = stop[-1] != '\n';
         const std::streamsize size = stop - first;
         if (out.sputn(first, size) != size) return false;
-        GetArea::consume(in, size);
+        in.consume(static_cast<std::size_t>(size));
     }
     return flush_before_wait(in, out);
 }

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directory(folder);
     if (::chdir(folder.c_str()) != 0) fail("cannot enter the run folder");
 
-    std::istringstream keyboard(std::string(reinterpret_cast<const char*>(data), size));
+    StringInput keyboard(std::string(reinterpret_cast<const char*>(data), size), 4096);
     NullBuf nothing;
     std::ostream screen(&nothing);
     set_console_for_test(keyboard, screen, TerminalCaps{});

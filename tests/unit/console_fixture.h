@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -14,11 +16,13 @@ namespace ovelan::testing {
 class ConsoleTest : public ::testing::Test {
 protected:
     void feed(const std::string& text, TerminalCaps caps = {}) {
-        input.str(text);
-        input.clear();
+        keyboard_ = std::make_unique<StringInput>(text);
         output.str("");
-        set_console_for_test(input, output, caps);
+        set_console_for_test(*keyboard_, output, caps);
     }
+
+    // What the screens have not read of the input.
+    std::string unread() { return std::string(std::istreambuf_iterator<char>(console_in()), {}); }
 
     // Runs a screen that must end in a transition and returns that transition.
     template <typename Screen>
@@ -32,8 +36,10 @@ protected:
         return {};
     }
 
-    std::istringstream input;
     std::ostringstream output;
+
+private:
+    std::unique_ptr<StringInput> keyboard_;
 };
 
 }  // namespace ovelan::testing

@@ -11,35 +11,12 @@
 namespace ovelan {
 namespace {
 
-// Hands its text out a few bytes per read, as a pipe or a terminal does, so that lines straddle
-// the ends of the buffer.
-class ChunkedBuf : public std::streambuf {
-public:
-    ChunkedBuf(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
-
-protected:
-    int_type underflow() override {
-        if (pos_ >= text_.size()) return traits_type::eof();
-        std::size_t n = std::min(chunk_, text_.size() - pos_);
-        char* start = &text_[pos_];
-        setg(start, start, start + n);
-        pos_ += n;
-        return traits_type::to_int_type(*start);
-    }
-
-private:
-    std::string text_;
-    std::size_t chunk_;
-    std::size_t pos_ = 0;
-};
-
-// The console reading `text` in chunks of `chunk` bytes, with the screen discarded.
+// The console reading `text` in pieces of `chunk` bytes, with the screen discarded.
 struct ChunkedKeyboard {
-    ChunkedKeyboard(const std::string& text, std::size_t chunk) : buf(text, chunk), in(&buf) {
+    ChunkedKeyboard(const std::string& text, std::size_t chunk) : in(text, chunk) {
         set_console_for_test(in, screen, TerminalCaps{});
     }
-    ChunkedBuf buf;
-    std::istream in;
+    StringInput in;
     std::ostringstream screen;
 };
 
@@ -54,7 +31,9 @@ TEST(CopyLines, CopiesExactlyTheLinesAskedForWhateverTheReadSizes) {
         {"\n\n x \n", 2, "\n\n", " x "},
         {"one\n", 0, "", "one"},
         {"last line without end", 1, "last line without end\n", "<end>"},
-        {"a\r\nb\n", 1, "a\r\n", "b"},
+        // A CR before an LF is part of the line end; any other CR is data.
+        {"a\r\nb\r\n", 1, "a\n", "b"},
+        {"a\rb\r\r\nc\r", 1, "a\rb\r\n", "c\r"},
         {"中文\n是\n", 1, "中文\n", "是"},
     };
     for (std::size_t chunk : {1, 2, 3, 7, 1000}) {
@@ -101,9 +80,7 @@ protected:
 };
 
 TEST(CopyLines, AFailedWriteIsReported) {
-    std::istringstream in("a\nb\n");
-    std::ostringstream screen;
-    set_console_for_test(in, screen, TerminalCaps{});
+    ChunkedKeyboard keyboard("a\nb\n", 100);
     FullDisk disk;
     EXPECT_FALSE(copy_lines(disk, 2));
 }

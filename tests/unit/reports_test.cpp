@@ -33,7 +33,7 @@ TEST_F(Gate, AcceptsTheWordAndItsPinyinOnly) {
         feed(c.typed);
         EXPECT_EQ(save_right__("确认开始"), c.accepted);
         EXPECT_EQ(output.str(), std::string(kGate) + (c.accepted ? kPassed : kRefused));
-        std::string rest(std::istreambuf_iterator<char>(input), {});
+        std::string rest = unread();
         EXPECT_EQ(rest, c.left);
     }
 }
