@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "actions/archive.h"
-#include "actions/outside_modes.h"
+#include "actions/archive_mode.h"
 #include "console/console.h"
 #include "prompts/navigation.h"
 #include "prompts/reports.h"
@@ -12,17 +12,19 @@ namespace ovelan {
 
 void archive_mode() {
     cls();
-    ll starttime = elapsed_ms();
-    title_set(text::title_archive);
-    console_out() << text::archive_working << '\n';
-    int nn = run_archive_command();
-    if (nn == 0) {
+    std::int64_t started_ms = elapsed_ms();
+    set_screen_title(text::title_archive);
+    console_out() << text::archive_working << std::endl;  // seen before the packing starts
+    int status = run_archive_command();
+    if (status == 0) {
         console_out() << text::archive_done << '\n';
-        couttime(starttime);
+        show_completion_report(started_ms);
     }
-    console_out() << text::archive_failed << '\n' << text::archive_error_code << nn << '\n';
+    console_out() << text::archive_failed << '\n' << text::archive_error_code << status << '\n';
+    // Nothing to pack (1) is no file failing.
+    if (status != 1) record_file_failure();
     pause();
-    to_start(false);
+    go_to(Next::menu());
 }
 
 }  // namespace ovelan

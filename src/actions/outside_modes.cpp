@@ -15,11 +15,11 @@ namespace {
 // Modes 5 and 6: a message, three seconds to read it, then the page in the browser.
 [[noreturn]] void open_page_after_notice(const char* title, const char* message, const char* link) {
     cls();
-    title_set(title);
+    set_screen_title(title);
     console_out() << message << '\n';
     sleep_ms(3000);
     open_web(link);
-    to_start(false);
+    go_to(Next::menu());
 }
 
 }  // namespace
@@ -31,24 +31,24 @@ void questionnaire_mode() {
 void website_mode() { open_page_after_notice(text::title_website, text::website_message, website_address); }
 
 void folder_mode() {
-    title_set(text::title_folder);
+    set_screen_title(text::title_folder);
     cls();
     console_out() << text::folder_message;
     sleep_ms(1000);
     open_working_folder();
-    to_start(false);
+    go_to(Next::menu());
 }
 
 void terminal_mode() {
     cls();
-    title_set(text::title_terminal);
+    set_screen_title(text::title_terminal);
     console_out() << text::terminal_message << '\n';
     for (;;) {
         // Each line gets an interpreter of its own, started in the working folder, so a cd
         // or a variable does not outlive its line.
-        std::string mingling = read_line();
-        if (mingling == text::terminal_exit) to_start(false);
-        run_command(mingling);
+        std::string command_line = read_line();
+        if (command_line == text::terminal_exit) go_to(Next::menu());
+        run_command(command_line);
     }
 }
 

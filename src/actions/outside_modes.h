@@ -7,6 +7,5 @@ namespace ovelan {
 [[noreturn]] void website_mode();        // 6: the product's page in the browser
 [[noreturn]] void folder_mode();         // 7: the working folder in the file manager
 [[noreturn]] void terminal_mode();       // 8: typed command lines, one interpreter each
-[[noreturn]] void archive_mode();        // 9: pack .in/.out/.ans files into data.zip
 
 }  // namespace ovelan

@@ -1,6 +1,7 @@
 #include <ostream>
 
-#include "app/menu.h"
+#include "app/guide.h"
+#include "prompts/navigation.h"
 #include "console/console.h"
 #include "prompts/screens.h"
 #include "text/texts.h"
@@ -12,31 +13,26 @@ namespace {
 // Writes a text and then a red "（慎用）" at the end of the same line.
 void careful_line(std::ostream& out, const char* mode_text) {
     out << mode_text;
-    change_color("red");
-    out << text::guide_careful << '\n';
-    change_color("white");
+    print_warning_line(text::guide_careful);
 }
 
 }  // namespace
 
-void hou_to_use() {
+void show_usage_guide() {
     std::ostream& out = console_out();
     cls();
     out << text::guide_intro;
-    change_color("red");
-    out << text::guide_intro_warning << '\n';
-    change_color("white");
+    print_warning_line(text::guide_intro_warning);
     out << text::guide_modes_heading << text::guide_mode1 << '\n';
     careful_line(out, text::guide_mode2);
     out << text::guide_mode3 << '\n';
     careful_line(out, text::guide_mode4);
     out << text::guide_mode7 << '\n' << text::guide_mode8 << '\n' << text::guide_mode9 << '\n' << "\n\n";
-    change_color("red");
-    out << text::guide_popups << "\n\n\n";
-    change_color("white");
+    print_warning_line(text::guide_popups);
+    out << "\n\n";
     out << '\n' << text::guide_more << "\n\n" << text::guide_press_key;
     wait_key();
-    to_start(false);
+    go_to(Next::menu());
 }
 
 }  // namespace ovelan

@@ -3,6 +3,6 @@
 
 int main() {
     ovelan::console_init();
-    ovelan::set_text_attribute(15);
+    ovelan::set_text_attribute(ovelan::kWhiteText);
     return ovelan::run_program();
 }

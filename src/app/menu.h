@@ -1,22 +1,20 @@
 // The spine of the program: the passes of the menu routine and the loop that carries out the
-// transitions between them.
+// moves between them.
 #pragma once
 
 #include "prompts/navigation.h"
 
 namespace ovelan {
 
-// Runs passes from `first` until a transition ends the program; returns its exit status.
-int run_program(Transition first = Transition{true, 0, -1});
+// Runs passes from `first` until one ends the program; returns its exit status. A status of 0
+// becomes 2 when a file could not be written, emptied, deleted or packed during the session.
+int run_program(Next first = Next::verification());
 
-// One pass in state (shifoyaoyanzhen, morenn): banner, verification question, menu and the
-// chosen mode. Always ends in a transition.
-[[noreturn]] void run_pass(bool shifoyaoyanzhen, int morenn);
+// One pass: banner, the verification question when asked for, the menu (or the preset mode)
+// and the chosen mode. Always ends by naming the next screen.
+[[noreturn]] void run_pass(const Next& state);
 
 // The welcome banner: seven white lines, one red line and an empty line.
-void start_out();
-
-// The usage guide (mode 0): one coloured screen, a keystroke, then the menu.
-[[noreturn]] void hou_to_use();
+void print_banner();
 
 }  // namespace ovelan

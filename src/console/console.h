@@ -12,8 +12,6 @@
 
 namespace ovelan {
 
-using ll = long long;
-
 // What the program is attached to, decided once at start-up by console_init().
 struct TerminalCaps {
     bool in_tty = false;   // standard input is a keyboard (a terminal or a Windows console)
@@ -84,7 +82,11 @@ void remove_if_interrupted(const std::string& path);
 void sleep_ms(int milliseconds);
 
 // Milliseconds of a steady clock since console_init(): the elapsed time of the program.
-ll elapsed_ms();
+std::int64_t elapsed_ms();
+
+// Console character attributes in use: bright white and bright red on black.
+inline constexpr int kWhiteText = 15;
+inline constexpr int kRedText = 12;
 
 // The feedback questionnaire and the product's page, handed to the browser as they stand:
 // neither holds a blank or a character that a command interpreter treats specially.

@@ -117,6 +117,16 @@ void on_fatal_signal(int sig) {
     ::raise(sig);
 }
 
+void on_file_size_signal(int) {}
+
+// Installs `action` for `sig`, unless the program was started with the signal ignored (as by
+// nohup), which it keeps.
+void install_unless_ignored(int sig, const struct sigaction& action) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    if (::sigaction(sig, &action, nullptr) != 0) std::perror("sigaction");
+}
+
 void at_exit_restore() {
     if (&console_out() == &std::cout) std::cout.flush();
     restore_terminal();
@@ -164,7 +174,13 @@ protected:
         for (;;) {
             ssize_t n = ::read(STDIN_FILENO, buffer, size);
             if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) return 0;
+            if (errno == EINTR) continue;
+            // A parent may have left standard input non-blocking: no data yet is not the end.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{STDIN_FILENO, POLLIN, 0};
+                if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            return 0;
         }
     }
 
@@ -188,11 +204,14 @@ void console_init() {
     struct sigaction sa {};
     sa.sa_handler = on_fatal_signal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        if (::sigaction(sig, &sa, nullptr) != 0) std::perror("sigaction");
-    }
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install_unless_ignored(sig, sa);
     sa.sa_handler = on_stop_signal;
-    if (::sigaction(SIGTSTP, &sa, nullptr) != 0) std::perror("sigaction");
+    install_unless_ignored(SIGTSTP, sa);
+    // Past a file-size limit a write then fails with EFBIG, which is reported like any failed
+    // write, instead of the signal killing the program mid-file. A handler, not SIG_IGN, so that
+    // the commands of the terminal mode start with the default again.
+    sa.sa_handler = on_file_size_signal;
+    if (::sigaction(SIGXFSZ, &sa, nullptr) != 0) std::perror("sigaction");
 }
 
 void cls() {

@@ -39,7 +39,7 @@ void set_console_for_test(InputBuffer& in, std::ostream& out, TerminalCaps caps)
     set_keyboard(in);
 }
 
-ll elapsed_ms() {
+std::int64_t elapsed_ms() {
     auto since = std::chrono::steady_clock::now() - g_started;
     return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }

@@ -8,6 +8,7 @@
 namespace ovelan {
 
 int open_for_writing(std::ofstream& file, const std::string& name) {
+    if (int error = special_file_check(name)) return error;
     errno = 0;
     file.clear();
     file.open(name, std::ios::out | std::ios::trunc);

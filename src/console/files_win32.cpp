@@ -6,6 +6,9 @@
 
 namespace ovelan {
 
+// Windows has no pipes or devices among the names of a folder.
+int special_file_check(const std::string&) { return 0; }
+
 int delete_file(const std::string& name) {
     if (DeleteFileA(("./" + name).c_str())) return 0;
     switch (GetLastError()) {

@@ -1,5 +1,6 @@
 #include "prompts/input.h"
 
+#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -12,46 +13,69 @@ namespace ovelan {
 
 std::string read_token(int status_at_end) {
     std::string token;
-    if (!(console_in() >> token)) end_program(status_at_end);
+    if (!(console_in() >> token)) go_to(Next::exit(status_at_end));
     return token;
 }
 
 std::string read_line(int status_at_end) {
     std::string line;
-    if (!std::getline(console_in(), line)) end_program(status_at_end);
+    if (!std::getline(console_in(), line)) go_to(Next::exit(status_at_end));
     return line;
 }
 
 void discard_char(int status_at_end) {
-    if (console_in().get() == std::char_traits<char>::eof()) end_program(status_at_end);
+    if (console_in().get() == std::char_traits<char>::eof()) go_to(Next::exit(status_at_end));
 }
 
 namespace {
 
-// Before a read that may wait for the user: the screen and `out` are flushed, so that every
-// prompt is shown and every line entered is in place while the program waits. False when `out`
-// could not be flushed.
-bool flush_before_wait(InputBuffer& in, std::streambuf& out) {
-    if (!in.would_wait()) return true;
-    console_out().flush();
-    return out.pubsync() == 0;
-}
+// The error number of a write that just failed; EIO when the system gave none.
+int write_error() { return errno != 0 ? errno : EIO; }
+
+// Where copy_lines writes: `out` until a write fails, nothing after that.
+class LineSink {
+public:
+    explicit LineSink(std::streambuf& out) : out_(out) {}
+
+    void write(const char* data, std::streamsize size) {
+        if (error_ != 0) return;
+        errno = 0;
+        if (out_.sputn(data, size) != size) error_ = write_error();
+    }
+
+    // Before a read that may wait for the user: the screen and the file are flushed, so that
+    // every prompt is shown and every line entered is in place while the program waits.
+    void flush_before_wait(InputBuffer& in) {
+        if (!in.would_wait()) return;
+        console_out().flush();
+        if (error_ != 0) return;
+        errno = 0;
+        if (out_.pubsync() != 0) error_ = write_error();
+    }
+
+    int error() const { return error_; }
+
+private:
+    std::streambuf& out_;
+    int error_ = 0;
+};
 
 }  // namespace
 
-bool copy_lines(std::streambuf& out, int count, int status_at_end) {
+int copy_lines(std::streambuf& out, int count, int status_at_end) {
     InputBuffer& in = keyboard();
+    LineSink sink(out);
     bool mid_line = false;  // part of the current line is already written
     while (count > 0) {
         const std::string_view pending = in.pending();
         const char* first = pending.data();
         const char* last = first + pending.size();
         if (first == last) {
-            if (!flush_before_wait(in, out)) return false;
+            sink.flush_before_wait(in);
             if (in.sgetc() != std::char_traits<char>::eof()) continue;
-            if (!mid_line) end_program(status_at_end);
+            if (!mid_line) go_to(Next::exit(status_at_end));
             // A last line without a line end is a line.
-            if (out.sputc('\n') == std::char_traits<char>::eof()) return false;
+            sink.write("\n", 1);
             mid_line = false;
             --count;
             continue;
@@ -67,11 +91,11 @@ bool copy_lines(std::streambuf& out, int count, int status_at_end) {
         // Only bytes after the last line end make a line begun: input ending right after a line
         // end owes lines, not a line end.
         mid_line = stop[-1] != '\n';
-        const std::streamsize size = stop - first;
-        if (out.sputn(first, size) != size) return false;
-        in.consume(static_cast<std::size_t>(size));
+        sink.write(first, stop - first);
+        in.consume(static_cast<std::size_t>(stop - first));
     }
-    return flush_before_wait(in, out);
+    sink.flush_before_wait(in);
+    return sink.error();
 }
 
 }  // namespace ovelan

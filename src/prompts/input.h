@@ -1,6 +1,6 @@
 // Reads from the keyboard stream. A token read skips blanks and line ends and leaves the byte
 // that ends the token pending; a line read consumes its line end. When standard input has ended,
-// every read ends the program (end_program) with the status given, after the screens in
+// every read ends the program (Next::exit) with the status given, after the screens in
 // progress have unwound and closed their files.
 #pragma once
 
@@ -27,9 +27,10 @@ void discard_char(int status_at_end = kEndCutShort);
 // Copies `count` lines of the keyboard stream into `out`, each followed by "\n"; a last line that
 // input ends without a line end gets one. Lines already buffered pass in large blocks, without
 // a copy per line; before any read that may wait for the user, our screen output and `out` are
-// flushed, so every line entered is in place while the program waits. Returns false as soon as
-// a write or a flush of `out` fails (errno tells why). When input ends first, the program ends
-// with status_at_end.
-bool copy_lines(std::streambuf& out, int count, int status_at_end = kEndCutShort);
+// flushed, so every line entered is in place while the program waits. Returns 0, or the error
+// number of the first write or flush of `out` that failed (EIO when the system gave none); the
+// lines after a failure are still read, and dropped, so that the input stays in step. When input
+// ends first, the program ends with status_at_end.
+int copy_lines(std::streambuf& out, int count, int status_at_end = kEndCutShort);
 
 }  // namespace ovelan

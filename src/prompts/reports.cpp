@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "console/console.h"
 #include "prompts/input.h"
 #include "prompts/navigation.h"
 #include "prompts/screens.h"
@@ -10,15 +11,22 @@
 
 namespace ovelan {
 
-bool save_right__(std::string word_out) {
+namespace {
+bool g_file_failed = false;
+}  // namespace
+
+void record_file_failure() { g_file_failed = true; }
+bool any_file_failed() { return g_file_failed; }
+
+bool passes_confirmation(const std::string& word) {
     cls();
-    console_out() << text::gate_prompt_before << word_out << text::gate_prompt_after << '\n';
+    console_out() << text::gate_prompt_before << word << text::gate_prompt_after << '\n';
     std::string answer = read_token();
-    if (answer == word_out || answer == text::confirm_word_pinyin) {
-        ok(text::gate_passed_body, text::gate_passed_title);
+    if (answer == word || answer == text::confirm_word_pinyin) {
+        show_success_screen(text::gate_passed_body, text::gate_passed_title);
         return true;
     }
-    not_ok(text::restart_body, text::restart_title);
+    show_failure_screen(text::restart_body, text::restart_title);
     return false;
 }
 
@@ -32,22 +40,25 @@ std::string progress_line(int all, int now) {
                                                                                  : sizeof buffer - 1);
 }
 
-void out_for_5(int all, int now) { console_out() << progress_line(all, now) << std::flush; }
-
-std::string elapsed_line(ll seconds_elapsed, ll ms_elapsed) {
-    return std::string(text::report_time_before_ms) + std::to_string(ms_elapsed) + text::report_time_before_s +
-           std::to_string(static_cast<double>(seconds_elapsed) / 1000.0) + text::report_time_after_s;
+void show_progress(int all, int index) {
+    if (index % 5 == 0) console_out() << progress_line(all, index) << std::flush;
 }
 
-void couttime(ll starttime) {
+std::string elapsed_line(std::int64_t ms, std::int64_t ms_for_seconds) {
+    return std::string(text::report_time_before_ms) + std::to_string(ms) + text::report_time_before_s +
+           std::to_string(static_cast<double>(ms_for_seconds) / 1000.0) + text::report_time_after_s;
+}
+
+void show_completion_report(std::int64_t started_ms) {
     cls();
-    ll seconds_elapsed = elapsed_ms() - starttime;
-    ll ms_elapsed = elapsed_ms() - starttime;
-    std::string line = elapsed_line(seconds_elapsed, ms_elapsed);
-    ok(text::report_body, text::report_title);
+    // Two readings, as the report has always taken them: the seconds come from the first.
+    std::int64_t ms_for_seconds = elapsed_ms() - started_ms;
+    std::int64_t ms = elapsed_ms() - started_ms;
+    std::string line = elapsed_line(ms, ms_for_seconds);
+    show_success_screen(text::report_body, text::report_title);
     console_out() << line << '\n';
     pause();
-    to_start(false);
+    go_to(Next::menu());
 }
 
 }  // namespace ovelan

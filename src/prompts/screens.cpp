@@ -10,7 +10,7 @@
 
 namespace ovelan {
 
-bool check_string_is_num(const std::string& s) {
+bool is_ascii_digits(const std::string& s) {
     for (char c : s) {
         if (static_cast<unsigned>(static_cast<signed char>(c) - 48) > 9u) return false;
     }
@@ -18,7 +18,7 @@ bool check_string_is_num(const std::string& s) {
 }
 
 int parse_number(const std::string& token) {
-    if (token.empty() || !check_string_is_num(token)) return -1;
+    if (token.empty() || !is_ascii_digits(token)) return -1;
     try {
         return std::stoi(token, nullptr, 10);
     } catch (const std::out_of_range&) {
@@ -26,38 +26,38 @@ int parse_number(const std::string& token) {
     }
 }
 
-int cin_n_check_n(int status_at_end) {
+int read_count_or_menu(int status_at_end) {
     int value = parse_number(read_token(status_at_end));
     if (value == -1) {
-        title_set(text::title_invalid);
-        not_ok(text::input_invalid, text::input_error);
-        to_start(false);
+        set_screen_title(text::title_invalid);
+        show_failure_screen(text::input_invalid, text::input_error);
+        go_to(Next::menu());
     }
     return value;
 }
 
-void not_ok(std::string zhengwen, std::string biaoti) {
+void show_failure_screen(const std::string& body, const std::string& title) {
     cls();
-    console_out() << biaoti << ':' << zhengwen << '\n' << std::flush;
+    console_out() << title << ':' << body << '\n' << std::flush;
     pause();
     cls();
 }
 
-void ok(std::string zhengwen, std::string biaoti) { not_ok(std::move(zhengwen), std::move(biaoti)); }
+void show_success_screen(const std::string& body, const std::string& title) { show_failure_screen(body, title); }
 
-void kaifa_error(std::string errorthing) {
+void show_developer_error(std::string problem) {
     for (;;) {
-        set_text_attribute(12);  // directly: change_color's own failure leads here
+        set_text_attribute(kRedText);  // directly: set_colour's own failure leads here
         cls();
-        console_out() << text::dev_error_prefix << errorthing << text::dev_error_suffix << '\n'
+        console_out() << text::dev_error_prefix << problem << text::dev_error_suffix << '\n'
                       << text::dev_error_choice << '\n';
-        int choice = cin_n_check_n();
+        int choice = read_count_or_menu();
         if (choice == 1) {
             open_web(questionnaire_address);
-            to_start(true);
+            go_to(Next::verification());
         }
-        if (choice == 2) to_start(true);
-        errorthing = text::dev_error_self;
+        if (choice == 2) go_to(Next::verification());
+        problem = text::dev_error_self;
     }
 }
 
@@ -65,29 +65,35 @@ int colour_attribute(const std::string& color) {
     static const struct {
         const char* name;
         int attribute;
-    } table[] = {{"white", 15}, {"red", 12}, {"green", 10}, {"blue", 9}};
+    } table[] = {{"white", kWhiteText}, {"red", kRedText}, {"green", 10}, {"blue", 9}};
     for (const auto& entry : table) {
         if (color == entry.name) return entry.attribute;
     }
     return -1;
 }
 
-void change_color(std::string color) {
+void set_colour(const std::string& color) {
     int attribute = colour_attribute(color);
-    if (attribute < 0) kaifa_error(text::undefined_colour);
+    if (attribute < 0) show_developer_error(text::undefined_colour);
     set_text_attribute(attribute);
 }
 
-std::string window_title(const std::string& last_text) {
-    std::string title = last_text;
-    if (!last_text.empty()) title += '-';
+void print_warning_line(const std::string& line) {
+    set_colour("red");
+    console_out() << line << '\n';
+    set_colour("white");
+}
+
+std::string window_title(const std::string& screen_name) {
+    std::string title = screen_name;
+    if (!screen_name.empty()) title += '-';
     title += text::product_title;
-    title += text::banbenghao;
+    title += text::version;
     return title;
 }
 
-void title_set(std::string last_text) { set_window_title(window_title(last_text)); }
+void set_screen_title(const std::string& screen_name) { set_window_title(window_title(screen_name)); }
 
-void open_web(std::string link) { open_web_address(link); }
+void open_web(const std::string& link) { open_web_address(link); }
 
 }  // namespace ovelan

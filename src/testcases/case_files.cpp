@@ -4,12 +4,14 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <system_error>
 
 #include "console/console.h"
 #include "console/files.h"
 #include "prompts/input.h"
 #include "prompts/navigation.h"
+#include "prompts/reports.h"
 #include "prompts/screens.h"
 #include "text/texts.h"
 
@@ -20,6 +22,7 @@ std::string out_file_name(int n) { return "_" + std::to_string(n) + ".out"; }
 
 std::string system_reason(int error_number) {
     if (error_number == 0) return text::file_failed_unknown;
+    if (error_number == kNotRegularFile) return text::file_failed_not_regular;
     return std::generic_category().message(error_number);
 }
 
@@ -46,62 +49,53 @@ std::string failures_body(const char* verb, const FileFailures& failures) {
 }
 
 void file_failure_screen(const std::string& body) {
-    not_ok(body, text::file_failed_title);
-    to_start(false);
+    record_file_failure();
+    show_failure_screen(body, text::file_failed_title);
+    go_to(Next::menu());
 }
 
 namespace {
 
-[[noreturn]] void write_failed(const std::string& name, int error_number) {
-    file_failure_screen(write_failure_body(name, system_reason(error_number)));
-}
+// Takes bytes and keeps none: where the lines of a file that cannot be written go.
+class DropSink : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
 
-// Opens `name` for writing; a failure shows the failure screen with the system's reason.
-void open_case_file(std::ofstream& file, const std::string& name) {
-    if (int error = open_for_writing(file, name)) write_failed(name, error);
-}
-
-// Copies `count` typed lines into `file`; a failed write shows the failure screen at once.
-void copy_case_lines(std::ofstream& file, const std::string& name, int count) {
-    errno = 0;
-    if (!copy_lines(*file.rdbuf(), count)) {
-        file.setstate(std::ios::badbit);
-        write_failed(name, errno);
-    }
-}
-
-// Closes `file`, flushing it; a failure shows the failure screen.
-void close_case_file(std::ofstream& file, const std::string& name) {
-    errno = 0;
-    file.close();
-    if (file.fail()) write_failed(name, errno);
-}
-
-// One block of r: the file `name`, its line-count prompt (when not single-line) and line prompt.
-void fill_block(const std::string& name, int nn, bool single_line, bool discard_before_single,
-                const char* count_prompt, const char* line_prompt) {
+// One file of a case: the file `name`, its line-count prompt (unless one line) and line prompt,
+// then its lines. A failure is recorded, and the lines are still read.
+void fill_file(const std::string& name, int case_number, bool one_line, bool discard_before_one_line,
+               const char* count_prompt, const char* line_prompt, FileFailures& failures) {
     // The stream's own buffer is enough: pasted blocks reach it in spans that it writes through.
     std::ofstream file;
-    open_case_file(file, name);
+    int error = open_for_writing(file, name);
     std::ostream& out = console_out();
     int lines = 1;
-    if (!single_line) {
-        out << text::case_prompt_before << nn << count_prompt << '\n';
-        lines = cin_n_check_n();
+    if (!one_line) {
+        out << text::case_prompt_before << case_number << count_prompt << '\n';
+        lines = read_count_or_menu();
     }
-    out << text::case_prompt_before << nn << line_prompt << '\n';
-    if (!single_line || discard_before_single) discard_char();
-    copy_case_lines(file, name, lines);
-    close_case_file(file, name);
+    out << text::case_prompt_before << case_number << line_prompt << '\n';
+    if (!one_line || discard_before_one_line) discard_char();
+    DropSink dropped;
+    int copy_error = copy_lines(error == 0 ? static_cast<std::streambuf&>(*file.rdbuf()) : dropped, lines);
+    if (error == 0) error = copy_error;
+    if (file.is_open()) {
+        errno = 0;
+        file.close();
+        if (file.fail() && error == 0) error = errno != 0 ? errno : EIO;
+    }
+    if (error != 0) note_failure(failures, name, system_reason(error));
 }
 
 }  // namespace
 
-void r(int nn, bool in_hangshu_dengyu1, bool out_hangshu_dengyu1) {
-    fill_block(in_file_name(nn), nn, in_hangshu_dengyu1, nn == 1, text::case_prompt_in_count,
-               text::case_prompt_in);
-    fill_block(out_file_name(nn), nn, out_hangshu_dengyu1, false, text::case_prompt_out_count,
-               text::case_prompt_out);
+void fill_case(int case_number, CaseLayout layout, FileFailures& failures) {
+    fill_file(in_file_name(case_number), case_number, layout.input_is_one_line, case_number == 1,
+              text::case_prompt_in_count, text::case_prompt_in, failures);
+    fill_file(out_file_name(case_number), case_number, layout.output_is_one_line, false,
+              text::case_prompt_out_count, text::case_prompt_out, failures);
 }
 
 }  // namespace ovelan

@@ -1,9 +1,8 @@
-// Test-case files: their names, the per-case filler `r`, and the failure screen that names the
+// Test-case files: their names, the per-case filler, and the failure screen that names the
 // files a mode could not write, empty or delete.
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,8 @@ std::string in_file_name(int n);
 // "_N.out": the output file of test case n.
 std::string out_file_name(int n);
 
-// The system's wording for an errno value; "未知错误" for 0 (a failure the system did not explain).
+// The system's wording for an error number from the files facility; "未知错误" for 0 (a
+// failure the system did not explain).
 std::string system_reason(int error_number);
 
 // The files a mode could not handle: how many in all, the first few names and the reason the
@@ -38,14 +38,23 @@ std::string write_failure_body(const std::string& name, const std::string& reaso
 // 等 only when more files failed than are named.
 std::string failures_body(const char* verb, const FileFailures& failures);
 
-// Shows the failure screen 操作失败:<body> and goes to the menu. Never returns.
+// Shows the failure screen 操作失败:<body>, records the failure for the exit status and goes to
+// the menu. Never returns.
 [[noreturn]] void file_failure_screen(const std::string& body);
 
-// The per-case filler: fills _nn.in, then _nn.out, asking each file's line count unless its
-// flag says every file of that kind is one line. Each multi-line block first discards one
-// character (the line end after the count); a single-line input discards one only for case 1
-// (the line end after the confirmation word). A rejected line count leaves that file empty and
-// goes to the menu; a file that cannot be written shows the failure screen before its prompts.
-void r(int nn, bool in_hangshu_dengyu1, bool out_hangshu_dengyu1);
+// Which files of a fill hold exactly one line, so that their line count is not asked.
+struct CaseLayout {
+    bool input_is_one_line = false;
+    bool output_is_one_line = false;
+};
+
+// Fills test case `case_number`: _N.in, then _N.out, asking each file's line count unless the
+// layout says it is one line. Each multi-line block first discards one character (the line end
+// after the count); a one-line input discards one only for case 1 (the line end after the
+// confirmation word). A file that cannot be opened, written, flushed or closed is recorded in
+// `failures`; its prompts and reads still run and its lines are read and dropped, so what is
+// typed for a case is never taken for anything else. A rejected line count leaves that file
+// empty and goes to the menu.
+void fill_case(int case_number, CaseLayout layout, FileFailures& failures);
 
 }  // namespace ovelan

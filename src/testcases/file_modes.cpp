@@ -18,18 +18,18 @@ namespace ovelan {
 namespace {
 
 // The gate, and mode `mode` again from its first prompt when it is refused.
-void confirm_or_restart(int mode) {
-    if (!save_right__(text::confirm_word)) start(false, mode);
+void confirm_or_restart(Mode mode) {
+    if (!passes_confirmation(text::confirm_word)) go_to(Next::restart(mode));
 }
 
 // One yes/no answer of fill mode: "1" is true, "0" false; any other word restarts the mode.
 bool read_single_line_answer() {
-    std::string s = read_token();
-    if (s == text::answer_yes) return true;
-    if (s == text::answer_no) return false;
+    std::string answer = read_token();
+    if (answer == text::answer_yes) return true;
+    if (answer == text::answer_no) return false;
     cls();
-    not_ok(text::restart_body, text::restart_title);
-    start(false, 1);
+    show_failure_screen(text::restart_body, text::restart_title);
+    go_to(Next::restart(Mode::fill));
 }
 
 // Reads the line count of a shared text, the one character after it and that many lines; every
@@ -37,33 +37,33 @@ bool read_single_line_answer() {
 std::string read_shared_text(const char* count_prompt, const char* text_prompt) {
     cls();
     console_out() << count_prompt << '\n';
-    int nn = cin_n_check_n();
+    int line_count = read_count_or_menu();
     discard_char();
     console_out() << text_prompt << '\n';
-    std::string ss;
-    for (int i = 0; i < nn; ++i) {
-        ss += read_line();
-        ss += '\n';
+    std::string shared_text;
+    for (int i = 0; i < line_count; ++i) {
+        shared_text += read_line();
+        shared_text += '\n';
     }
-    return ss;
+    return shared_text;
 }
 
-// Writes ss whole into the file named by name_of(i + 1) for every case of the range, one file
-// open at a time, with the progress line after cases 1, 6, 11 and so on.
+// Writes `content` whole into the file named by name_of(i + 1) for every case of the range, one
+// file open at a time, with the progress line after cases 1, 6, 11 and so on.
 template <typename NameOf>
-void write_every_case(int count, NameOf name_of, const std::string& ss, FileFailures& failures) {
+void write_every_case(int count, NameOf name_of, const std::string& content, FileFailures& failures) {
     std::ofstream out;  // one stream, opened and closed for each file in turn
     for (int i = 0; i < count; ++i) {
-        std::string aa = name_of(i + 1);
-        int error = open_for_writing(out, aa);
+        std::string name = name_of(i + 1);
+        int error = open_for_writing(out, name);
         if (error == 0) {
             errno = 0;
-            out.write(ss.data(), static_cast<std::streamsize>(ss.size()));
+            out.write(content.data(), static_cast<std::streamsize>(content.size()));
             out.close();
             if (out.fail()) error = errno != 0 ? errno : EIO;
         }
-        if (error != 0) note_failure(failures, aa, system_reason(error));
-        if (i % 5 == 0) out_for_5(count, i);
+        if (error != 0) note_failure(failures, name, system_reason(error));
+        show_progress(count, i);
     }
 }
 
@@ -81,104 +81,101 @@ void delete_case_file(const std::string& name, FileFailures& failures) {
 
 // The end of a mode that handled many files: the completion report, or the failure screen when
 // any file could not be handled.
-[[noreturn]] void finish(ll starttime, const char* verb, const FileFailures& failures) {
+[[noreturn]] void finish(std::int64_t started_ms, const char* verb, const FileFailures& failures) {
     if (failures.count > 0) file_failure_screen(failures_body(verb, failures));
-    couttime(starttime);
+    show_completion_report(started_ms);
 }
 
 }  // namespace
 
 void fill_mode() {
-    bool in_hangshu_dengyu1 = false;
-    bool out_hangshu_dengyu1 = false;
     cls();
-    title_set(text::title_fill);
-    ll starttime = elapsed_ms();
+    set_screen_title(text::title_fill);
+    std::int64_t started_ms = elapsed_ms();
     std::ostream& out = console_out();
     out << text::fill_intro << '\n' << text::fill_settings << "\n\n" << text::fill_ask_count << '\n';
-    int n = cin_n_check_n();
+    int case_count = read_count_or_menu();
+    CaseLayout layout;
     out << text::fill_ask_in_single << '\n';
-    in_hangshu_dengyu1 = read_single_line_answer();
+    layout.input_is_one_line = read_single_line_answer();
     out << text::fill_ask_out_single << '\n';
-    out_hangshu_dengyu1 = read_single_line_answer();
+    layout.output_is_one_line = read_single_line_answer();
     cls();
-    confirm_or_restart(1);
-    for (int i = 0; i < n; ++i) {
-        r(i + 1, in_hangshu_dengyu1, out_hangshu_dengyu1);
-        if (i % 5 == 0) out_for_5(n, i);
+    confirm_or_restart(Mode::fill);
+    FileFailures failures;
+    for (int i = 0; i < case_count; ++i) {
+        fill_case(i + 1, layout, failures);
+        show_progress(case_count, i);
     }
-    couttime(starttime);
+    if (failures.count == 1) file_failure_screen(write_failure_body(failures.first_names.front(), failures.reason));
+    finish(started_ms, text::file_failed_write, failures);
 }
 
 void clear_mode() {
     cls();
-    title_set(text::title_clear);
+    set_screen_title(text::title_clear);
     std::ostream& out = console_out();
     out << text::clear_intro << '\n' << text::clear_ask_count << '\n' << text::clear_note << '\n';
-    change_color("red");
-    out << text::clear_warning << '\n';
-    change_color("white");
-    int count = cin_n_check_n();
+    print_warning_line(text::clear_warning);
+    int count = read_count_or_menu();
     cls();
-    confirm_or_restart(2);
+    confirm_or_restart(Mode::clear);
     cls();
-    out << text::clear_working;
-    ll starttime = elapsed_ms();
+    out << text::clear_working << std::flush;  // seen before the files are touched
+    std::int64_t started_ms = elapsed_ms();
     FileFailures failures;
-    std::ofstream in_;
-    std::ofstream out_;
+    std::ofstream input_file;
+    std::ofstream output_file;
     for (int i = 0; i < count; ++i) {
-        empty_file(in_file_name(i + 1), in_, failures);
-        empty_file(out_file_name(i + 1), out_, failures);
-        in_.close();
-        out_.close();
-        if (i % 5 == 0) out_for_5(count, i);
+        empty_file(in_file_name(i + 1), input_file, failures);
+        empty_file(out_file_name(i + 1), output_file, failures);
+        input_file.close();
+        output_file.close();
+        show_progress(count, i);
     }
-    finish(starttime, text::file_failed_empty, failures);
+    finish(started_ms, text::file_failed_empty, failures);
 }
 
 void uniform_fill_mode() {
     cls();
-    title_set(text::title_uniform);
-    ll starttime = elapsed_ms();
+    set_screen_title(text::title_uniform);
+    std::int64_t started_ms = elapsed_ms();
     console_out() << text::uniform_intro << '\n' << text::uniform_ask_count << '\n';
-    int count = cin_n_check_n();
+    int count = read_count_or_menu();
     cls();
-    confirm_or_restart(3);
+    confirm_or_restart(Mode::uniform_fill);
     FileFailures failures;
-    std::string ss = read_shared_text(text::uniform_ask_in_lines, text::uniform_ask_in);
+    std::string shared_text = read_shared_text(text::uniform_ask_in_lines, text::uniform_ask_in);
     cls();
-    console_out() << text::uniform_writing_in;
-    write_every_case(count, in_file_name, ss, failures);
-    ss = read_shared_text(text::uniform_ask_out_lines, text::uniform_ask_out);
+    console_out() << text::uniform_writing_in << std::flush;  // seen before the files are written
+    write_every_case(count, in_file_name, shared_text, failures);
+    shared_text = read_shared_text(text::uniform_ask_out_lines, text::uniform_ask_out);
     cls();
-    console_out() << text::uniform_writing_out;
-    write_every_case(count, out_file_name, ss, failures);
-    finish(starttime, text::file_failed_write, failures);
+    console_out() << text::uniform_writing_out << std::flush;
+    write_every_case(count, out_file_name, shared_text, failures);
+    finish(started_ms, text::file_failed_write, failures);
 }
 
 void delete_mode() {
     cls();
-    set_window_title(std::string(text::product_title) + text::banbenghao + text::title_delete_suffix);
+    set_window_title(std::string(text::product_title) + text::version + text::title_delete_suffix);
     std::ostream& out = console_out();
     out << text::delete_intro << '\n' << text::delete_ask_count << '\n';
-    change_color("red");
-    out << text::delete_warning << '\n';
-    change_color("white");
-    int count = cin_n_check_n();
+    print_warning_line(text::delete_warning);
+    int count = read_count_or_menu();
     cls();
-    ll starttime = elapsed_ms();
-    confirm_or_restart(4);
+    std::int64_t started_ms = elapsed_ms();
+    confirm_or_restart(Mode::delete_files);
     cls();
     out << text::delete_working << '\n'
-        << text::delete_range_before << count << text::delete_range_after << '\n';
+        << text::delete_range_before << count << text::delete_range_after << std::endl;
     FileFailures failures;
     for (int i = 0; i < count; ++i) {
         delete_case_file(in_file_name(i + 1), failures);
         delete_case_file(out_file_name(i + 1), failures);
-        if (i % 5 == 0) out_for_5(count, i);
+        show_progress(count, i);
     }
-    finish(starttime, text::file_failed_delete, failures);
+    finish(started_ms, text::file_failed_delete, failures);
 }
 
 }  // namespace ovelan

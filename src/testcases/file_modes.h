@@ -1,15 +1,17 @@
 // The modes that write test-case files. Each asks its questions, passes the confirmation gate
-// and ends in a transition: never returns. A rejected number goes to the menu, a refused gate or
-// (mode 1) an invalid answer starts the mode again, and the end of input ends the program with
-// status 1 after every line read so far is in its file. Without a terminal nothing is cleared
+// and ends by naming the next screen: never returns. A rejected number goes to the menu, a
+// refused gate or (mode 1) an invalid answer starts the mode again, and the end of input ends the
+// program with status 1 (in modes 1, 2 and 4 every line read so far is in its file; mode 3 keeps
+// a shared text in memory until it is complete, so input ending inside one writes nothing). Without a terminal nothing is cleared
 // and the key waits do not wait.
 #pragma once
 
 namespace ovelan {
 
 // Mode 1: fills _1.in/_1.out to _n.in/_n.out from the keyboard, case by case. A file that cannot
-// be written is named on the failure screen at once, before more lines are asked, and the menu
-// follows instead of the completion report.
+// be written still has its prompts and its lines read (and dropped); the other files are
+// written, and after the last case the failure screen names the files not written instead of
+// the completion report.
 [[noreturn]] void fill_mode();
 
 // Mode 2: leaves the files of cases 1..n empty (created when missing). Files that cannot be

@@ -5,9 +5,9 @@
 namespace ovelan::text {
 
 // The version record.
-inline constexpr const char banbenghao[] = "v1.2.3";
-inline constexpr const char gengxinshijian[] = "2025年07月17日11点54分";
-inline constexpr const char gengxinrizhi[] = "增加了大量功能";
+inline constexpr const char version[] = "v1.2.3";
+inline constexpr const char update_time[] = "2025年07月17日11点54分";
+inline constexpr const char changelog[] = "增加了大量功能";
 
 // Window titles: "<mode>-" + product + version.
 inline constexpr const char product_title[] = "Ovelan软件 ";
@@ -175,5 +175,9 @@ inline constexpr const char file_failed_separator[] = "、";
 inline constexpr const char file_failed_more[] = "等";
 inline constexpr const char file_failed_reason[] = "，原因：";
 inline constexpr const char file_failed_unknown[] = "未知错误";
+inline constexpr const char file_failed_not_regular[] = "不是普通文件（管道、设备或套接字）";
+
+// When memory runs out, the program ends with this message.
+inline constexpr const char out_of_memory[] = "内存不足，程序已结束";
 
 }  // namespace ovelan::text

@@ -6,7 +6,9 @@ CR LF on Windows) by this module.
 
 Environment: OVELAN_BIN is the program; OVELAN_WINE, when set, is the wine command that runs it.
 """
+import atexit
 import os
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -20,6 +22,23 @@ ON_WINDOWS = bool(WINE)
 ENCODING = "gbk" if ON_WINDOWS else "utf-8"
 NEWLINE = "\r\n" if ON_WINDOWS else "\n"
 STUBS = os.path.join(HERE, "stubs")
+
+
+_REACHABLE = {}
+
+
+def reachable_copy(path):
+    """A copy of the program that any user can run, for runs that drop privileges: the checkout
+    may sit in a folder only its owner can enter."""
+    if path not in _REACHABLE:
+        folder = tempfile.mkdtemp(prefix="ovelan-bin-")
+        os.chmod(folder, 0o755)
+        copy = os.path.join(folder, os.path.basename(path))
+        shutil.copy2(path, copy)
+        os.chmod(copy, 0o755)
+        _REACHABLE[path] = copy
+        atexit.register(shutil.rmtree, folder, True)
+    return _REACHABLE[path]
 
 
 def skip_on_wine(reason):
@@ -89,18 +108,25 @@ class PipedTest(unittest.TestCase):
             os.chmod(path, mode)
         return path
 
-    def run_piped(self, stdin, timeout=60, unprivileged=False):
+    def run_piped(self, stdin, timeout=60, unprivileged=False, file_size_limit=None):
         """Runs the program on `stdin`. With unprivileged, a run as root drops to the user nobody,
-        so that file permissions bind it (the folder is opened up to let it work there)."""
-        command = ([WINE] if WINE else []) + [BIN]
-        drop = None
-        if unprivileged and os.geteuid() == 0:
+        so that file permissions bind it (the folder is opened up to let it work there, and the
+        program is run from a copy that user can reach). file_size_limit sets RLIMIT_FSIZE."""
+        program = BIN
+        drop_privileges = unprivileged and os.geteuid() == 0
+        if drop_privileges:
             os.chmod(self.folder, 0o777)
+            program = reachable_copy(BIN)
 
-            def drop():
+        def prepare():
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+            if drop_privileges:
                 os.setgroups([])
                 os.setgid(65534)
                 os.setuid(65534)
+        command = ([WINE] if WINE else []) + [program]
+        drop = prepare if (drop_privileges or file_size_limit is not None) else None
         data = stdin.encode(ENCODING) if isinstance(stdin, str) else stdin
         # Under Wine the file manager started by the folder mode outlives the program and holds
         # on to its standard error: a pipe there would never reach its end.

@@ -66,7 +66,7 @@ class PackMode(FileModeTest):
         self.put("_1.in", "fine\n", mode=0o644)
         self.put("_2.in", "secret\n", mode=0o000)
         run = self.run_piped("shi\n9\n10\n", unprivileged=True)
-        self.assertEqual(run.status, 0)
+        self.assertEqual(run.status, 2, "a failed pack ends the session with status 2")
         self.assertIn("_2.in: Permission denied\n" + failed(2), run.stdout)
         self.assertNotIn("压缩成功", run.stdout)
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
@@ -78,7 +78,7 @@ class PackMode(FileModeTest):
         self.put(os.path.join("data.zip", "keep"), "k\n")
         self.put("_1.in", "x\n")
         run = self.run_session("shi\n9\n10\n")
-        self.assertEqual(run.status, 0)
+        self.assertEqual(run.status, 2)
         self.assertIn(failed(2), run.stdout)
         self.assertNotIn("压缩成功", run.stdout)
         self.assertEqual(run.file(os.path.join("data.zip", "keep")), "k\n")

@@ -13,8 +13,9 @@ ELAPSED_LINE = re.compile(r"填充完毕，用时(\d+)ms，约合(\d+)\.(\d{6})s
 REASON = re.compile(r"，原因：([^\n]*)")
 # The system's wording of the failures provoked below (POSIX; the Windows runtime words them its own way).
 IS_A_DIRECTORY = "Is a directory"
-DISK_FULL = "No space left on device"
+FILE_TOO_LARGE = "File too large"
 PERMISSION = "Permission denied"
+NOT_REGULAR = "不是普通文件（管道、设备或套接字）"
 
 GATE_OK = GATE + GATE_PASSED
 FILL_COUNT_ASKED = FILL_HEAD[:FILL_HEAD.index("所有输入")]
@@ -43,16 +44,20 @@ def failed(body):
 
 
 class FileModeTest(PipedTest):
-    def run_session(self, stdin, before=None, links=None, dirs=(), unprivileged=False):
-        """Runs a session in a folder prepared with files, symlinks and directories; returns the run
-        with its elapsed-time lines checked and replaced by ELAPSED and its failure reasons collected."""
+    def run_session(self, stdin, before=None, links=None, dirs=(), fifos=(), unprivileged=False,
+                    file_size_limit=None):
+        """Runs a session in a folder prepared with files, symlinks, directories and FIFOs; returns
+        the run with its elapsed-time lines checked and replaced by ELAPSED and its failure reasons
+        collected."""
         for name, content in (before or {}).items():
             self.put(name, content)
         for name, target in (links or {}).items():
             os.symlink(target, os.path.join(self.folder, name))
         for name in dirs:
             os.mkdir(os.path.join(self.folder, name))
-        run = self.run_piped(stdin, unprivileged=unprivileged)
+        for name in fifos:
+            os.mkfifo(os.path.join(self.folder, name))
+        run = self.run_piped(stdin, unprivileged=unprivileged, file_size_limit=file_size_limit)
         for match in ELAPSED_LINE.finditer(run.stdout):
             ms, whole, fraction = match.groups()
             self.assertLessEqual(abs(int(ms) - (int(whole) * 1000 + int(fraction) // 1000)), 1000, match.group())
@@ -141,37 +146,86 @@ class FillMode(ModeTable, FileModeTest):
                          ["当前正在填充：0相当于0.00%\r", "当前正在填充：5相当于41.67%\r", "当前正在填充：10相当于83.33%\r"])
 
     FAILURES = [
-        # name, typed after the menu's 1, expected screens after the gate, reason, files after;
-        # set up by: links, directories
-        ("a directory named _1.in: told before any line is asked", "1 1 1 确认开始\n", "",
-         failed("文件_1.in未能写入，原因：<reason>") + MENU_PASS, IS_A_DIRECTORY,
-         {"_1.out": None}, {}, ["_1.in"]),
-        ("_1.out on a full disk: told before the program waits for the next line",
-         "1 0 0 确认开始\n1\nin\n3\nout one\n", in_count(1) + in_lines(1) + out_count(1) + out_lines(1),
-         failed("文件_1.out未能写入，原因：<reason>") + MENU_PASS, DISK_FULL,
-         {"_1.in": "in\n"}, {"_1.out": "/dev/full"}, []),
+        # name, typed after the menu's 1, expected screens after the gate, exit status, reason,
+        # files after; set up by: links, directories
+        ("a directory named _1.in: its lines are read and dropped, the other files written",
+         "2 1 1 确认开始\nlost\nkept\n2 lost\n2 kept\n",
+         in_lines(1) + out_lines(1) + progress(2, 0) + in_lines(2) + out_lines(2)
+         + failed("文件_1.in未能写入，原因：<reason>") + MENU_PASS, 2, IS_A_DIRECTORY,
+         {"_1.out": "kept\n", "_2.in": "2 lost\n", "_2.out": "2 kept\n"}, {}, ["_1.in"]),
+        ("data typed for a file that cannot be written is never a menu choice or a command",
+         "2 0 0 querenkaishi\n1\n5\n1\n25\n2\ntouch MARKER\n8\n1\n10\n",
+         in_count(1) + in_lines(1) + out_count(1) + out_lines(1) + progress(2, 0) + in_count(2) + in_lines(2)
+         + out_count(2) + out_lines(2) + failed("文件_2.in未能写入，原因：<reason>") + MENU_PASS, 2, IS_A_DIRECTORY,
+         {"_1.in": "5\n", "_1.out": "25\n", "_2.out": "10\n", "MARKER": None}, {}, ["_2.in"]),
+        ("data of a failed file that runs short ends the program, nothing taken as a choice",
+         "2 0 0 querenkaishi\n1\n5\n1\n25\n8\ntouch MARKER\n1\n2\n3\n4\n10\n",
+         in_count(1) + in_lines(1) + out_count(1) + out_lines(1) + progress(2, 0) + in_count(2) + in_lines(2),
+         1, IS_A_DIRECTORY, {"_1.in": "5\n", "_1.out": "25\n", "MARKER": None}, {}, ["_2.in"]),
+        ("two failed files: both named after the last case",
+         "1 1 1 确认开始\nx\ny\n", in_lines(1) + out_lines(1) + progress(1, 0)
+         + failed("共2个文件未能写入：_1.in、_1.out，原因：<reason>") + MENU_PASS, 2, IS_A_DIRECTORY,
+         {}, {}, ["_1.in", "_1.out"]),
     ]
 
-    def test_failures_are_told_at_once_and_skip_the_report(self):
-        for name, typed, before_failure, failure, reason, after, links, dirs in self.FAILURES:
+    def test_failures_run_to_the_end_then_name_the_files(self):
+        for name, typed, after_gate, status, reason, after, links, dirs in self.FAILURES:
             with self.subTest(name):
                 if ON_WINDOWS and links:
                     continue  # /dev/full has no Windows counterpart
                 self.setUp()
                 run = self.run_session("shi\n1\n" + typed, links=links, dirs=dirs)
-                self.check(run, session(START, MENU, FILL_HEAD, GATE_OK, before_failure, failure), 0, after)
-                if not ON_WINDOWS:
+                self.check(run, session(START, MENU, FILL_HEAD, GATE_OK, after_gate), status, after)
+                if not ON_WINDOWS and status == 2:
                     self.assertEqual(run.reasons, [reason])
+
+    @unittest.skipIf(ON_WINDOWS, "no file-size limit under Wine")
+    def test_a_failure_at_a_flush_counts_the_same(self):
+        # Past the file-size limit a write fails with EFBIG instead of killing the program.
+        line = "x" * 3000 + "\n"
+        run = self.run_session("shi\n1\n1 0 1 确认开始\n2\n" + line * 2 + "done\n", file_size_limit=4096)
+        self.check(run, session(START, MENU, FILL_HEAD, GATE_OK, in_count(1), in_lines(1), out_lines(1),
+                                progress(1, 0), failed("文件_1.in未能写入，原因：<reason>"), MENU_PASS), 2,
+                   {"_1.out": "done\n"})
+        self.assertEqual(run.reasons, [FILE_TOO_LARGE])
+        self.assertLessEqual(len(run.file("_1.in")), 4096)
 
     @unittest.skipIf(ON_WINDOWS and os.geteuid() == 0,
                      "root writes into read-only files, and Wine's prefix is root's alone")
     def test_read_only_input_file(self):
         self.put("_1.in", "keep\n", mode=0o444)
-        run = self.run_session("shi\n1\n1 1 1 确认开始\nlost\n", unprivileged=True)
-        self.check(run, session(START, MENU, FILL_HEAD, GATE_OK, failed("文件_1.in未能写入，原因：<reason>"),
-                                MENU_PASS, INVALID_NUMBER, MENU_PASS), 0, {"_1.in": "keep\n", "_1.out": None})
+        run = self.run_session("shi\n1\n1 1 1 确认开始\nlost\nout\n", unprivileged=True)
+        self.check(run, session(START, MENU, FILL_HEAD, GATE_OK, in_lines(1), out_lines(1), progress(1, 0),
+                                failed("文件_1.in未能写入，原因：<reason>"), MENU_PASS), 2,
+                   {"_1.in": "keep\n", "_1.out": "out\n"})
         if not ON_WINDOWS:
             self.assertEqual(run.reasons, [PERMISSION])
+
+
+@unittest.skipIf(ON_WINDOWS, "Windows has no FIFOs, devices or sockets among a folder's names")
+class SpecialFiles(FileModeTest):
+    """A FIFO or a device in a case file's place: a failure with a clear reason, never a wait and
+    never a success."""
+
+    def test_every_mode_refuses_them_without_blocking(self):
+        cases = [
+            # name, typed after the verification, failure body
+            ("fill", "1\n1 1 1 确认开始\na\nb\n", "文件_1.in未能写入，原因：<reason>"),
+            ("uniform fill", "3\n1\n确认开始\n1\na\n1\nb\n", "共1个文件未能写入：_1.in，原因：<reason>"),
+            ("clear", "2\n1\n确认开始\n", "共1个文件未能清空：_1.in，原因：<reason>"),
+            ("delete", "4\n1\n确认开始\n", "共1个文件未能删除：_1.in，原因：<reason>"),
+        ]
+        for name, typed, body in cases:
+            # A link to a device is deleted like any link; the device stays.
+            for kind in ("fifo",) if name == "delete" else ("fifo", "device"):
+                with self.subTest(name, kind=kind):
+                    self.setUp()
+                    run = self.run_session("shi\n" + typed, fifos=["_1.in"] if kind == "fifo" else [],
+                                           links={"_1.in": "/dev/full"} if kind == "device" else {})
+                    self.assertIn(failed(body) + MENU_PASS, run.stdout)
+                    self.assertNotIn(REPORT_DONE, run.stdout)
+                    self.assertEqual((run.status, run.reasons), (2, [NOT_REGULAR]))
+                    self.assertTrue(os.path.lexists(os.path.join(self.folder, "_1.in")))
 
 
 def uniform(count, in_text_typed, out_text_typed):
@@ -219,17 +273,10 @@ class UniformFillMode(ModeTable, FileModeTest):
         expected = (UNIFORM_HEAD + GATE_OK + UNIFORM_IN + UNIFORM_WRITING_IN + "".join(progress_run(5))
                     + UNIFORM_OUT + UNIFORM_WRITING_OUT + "".join(progress_run(5))
                     + failed("共5个文件未能写入：_1.in、_2.in、_4.in等，原因：<reason>") + MENU_PASS)
-        self.check(run, session(START, MENU, expected), 0,
+        self.check(run, session(START, MENU, expected), 2,
                    {"_3.in": "in\n", "_1.out": "out\n", "_3.out": "out\n", "_5.out": "out\n"})
         if not ON_WINDOWS:
             self.assertEqual(run.reasons, [IS_A_DIRECTORY])
-
-    @unittest.skipIf(ON_WINDOWS, "/dev/full has no Windows counterpart")
-    def test_a_full_disk_is_a_failure(self):
-        run = self.run_session("shi\n3\n" + uniform(2, "1\nin\n", "0\n"), links={"_2.in": "/dev/full"})
-        self.assertIn(failed("共1个文件未能写入：_2.in，原因：<reason>") + MENU_PASS, run.stdout)
-        self.assertEqual(run.reasons, [DISK_FULL])
-        self.assertEqual((run.file("_1.in"), run.file("_2.out")), ("in\n", ""))
 
 
 class ClearMode(ModeTable, FileModeTest):
@@ -254,7 +301,7 @@ class ClearMode(ModeTable, FileModeTest):
     def test_a_file_that_cannot_be_emptied_is_named(self):
         run = self.run_session("shi\n2\n2\n确认开始\n", before={"_2.in": "x\n"}, dirs=["_1.out"])
         self.check(run, session(START, MENU, CLEAR_HEAD, GATE_OK, CLEAR_WORKING, progress(2, 0),
-                                failed("共1个文件未能清空：_1.out，原因：<reason>"), MENU_PASS), 0,
+                                failed("共1个文件未能清空：_1.out，原因：<reason>"), MENU_PASS), 2,
                    {"_1.in": "", "_2.in": "", "_2.out": ""})
         if not ON_WINDOWS:
             self.assertEqual(run.reasons, [IS_A_DIRECTORY])
@@ -279,7 +326,7 @@ class DeleteMode(ModeTable, FileModeTest):
         os.mkdir(os.path.join(self.folder, "_1.in"))  # an empty folder is not a file to delete
         run = self.run_session("shi\n4\n2\n确认开始\n", before={"_1.out": "x\n", "_2.in": "y\n"})
         self.check(run, session(START, MENU, DELETE_HEAD, GATE_OK, delete_working(2), progress(2, 0),
-                                failed("共1个文件未能删除：_1.in，原因：<reason>"), MENU_PASS), 0,
+                                failed("共1个文件未能删除：_1.in，原因：<reason>"), MENU_PASS), 2,
                    {"_1.out": None, "_2.in": None})
         self.assertTrue(os.path.isdir(os.path.join(self.folder, "_1.in")))
         if not ON_WINDOWS:

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     try {
         int status = run_program();
-        if (status != 0 && status != 1) fail("exit status " + std::to_string(status));
+        if (status < 0 || status > 2) fail("exit status " + std::to_string(status));
     } catch (const FileBudgetSpent&) {
         // A valid but huge count: the run was cut short on purpose.
     }

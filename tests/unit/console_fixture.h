@@ -26,14 +26,14 @@ protected:
 
     // Runs a screen that must end in a transition and returns that transition.
     template <typename Screen>
-    Transition transition_of(Screen screen) {
+    Next transition_of(Screen screen) {
         try {
             screen();
-        } catch (const Transition& t) {
+        } catch (const Next& t) {
             return t;
         }
         ADD_FAILURE() << "the screen returned instead of making a transition";
-        return {};
+        return Next::exit(-2);
     }
 
     std::ostringstream output;

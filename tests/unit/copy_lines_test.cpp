@@ -40,12 +40,12 @@ TEST(CopyLines, CopiesExactlyTheLinesAskedForWhateverTheReadSizes) {
         for (const auto& c : cases) {
             ChunkedKeyboard keyboard(c.input, chunk);
             std::stringbuf file;
-            ASSERT_TRUE(copy_lines(file, c.count)) << c.input;
+            ASSERT_EQ(copy_lines(file, c.count), 0) << c.input;
             EXPECT_EQ(file.str(), c.copied) << "chunk " << chunk << ": " << c.input;
             std::string left = "<end>";
             try {
                 left = read_line();
-            } catch (const Transition&) {
+            } catch (const Next&) {
             }
             EXPECT_EQ(left, c.left) << "chunk " << chunk << ": " << c.input;
         }
@@ -64,8 +64,8 @@ TEST(CopyLines, InputEndingBeforeTheLastLineEndsTheProgramWithWhatCameSoFar) {
             try {
                 copy_lines(file, 5);
                 ADD_FAILURE() << "copy_lines returned although input ended: " << c.input;
-            } catch (const Transition& t) {
-                EXPECT_EQ(t.exit_status, kEndCutShort);
+            } catch (const Next& t) {
+                EXPECT_EQ(t.exit_status(), kEndCutShort);
             }
             EXPECT_EQ(file.str(), c.copied) << "chunk " << chunk << ": " << c.input;
         }
@@ -79,10 +79,13 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
 
-TEST(CopyLines, AFailedWriteIsReported) {
-    ChunkedKeyboard keyboard("a\nb\n", 100);
-    FullDisk disk;
-    EXPECT_FALSE(copy_lines(disk, 2));
+TEST(CopyLines, AFailedWriteIsReportedAndTheLinesAreStillReadToKeepTheInputInStep) {
+    for (std::size_t chunk : {1, 3, 100}) {
+        ChunkedKeyboard keyboard("a\nb\nnext\n", chunk);
+        FullDisk disk;
+        EXPECT_NE(copy_lines(disk, 2), 0) << "chunk " << chunk;
+        EXPECT_EQ(read_line(), "next") << "chunk " << chunk;
+    }
 }
 
 }  // namespace

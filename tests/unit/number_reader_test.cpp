@@ -13,7 +13,7 @@ TEST(DigitTest, OnlyAsciiDigitsPass) {
     } cases[] = {{"", true}, {"12", true}, {"0123456789", true}, {"1 2", false}, {"-1", false},
                  {"+3", false}, {"3.5", false}, {"３", false}, {"是", false}, {"\xff", false},
                  {"/", false}, {":", false}};
-    for (const auto& c : cases) EXPECT_EQ(check_string_is_num(c.text), c.digits) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(is_ascii_digits(c.text), c.digits) << c.text;
 }
 
 TEST(ParseNumber, TakesWhatFitsAnIntAndRejectsTheRest) {
@@ -32,17 +32,17 @@ using NumberReader = testing::ConsoleTest;
 
 TEST_F(NumberReader, ReturnsTheTokenAndLeavesTheRestOfTheLine) {
     feed("\n\n  007 5\n");
-    EXPECT_EQ(cin_n_check_n(), 7);
-    EXPECT_EQ(cin_n_check_n(), 5);
+    EXPECT_EQ(read_count_or_menu(), 7);
+    EXPECT_EQ(read_count_or_menu(), 5);
     EXPECT_EQ(output.str(), "");
 }
 
 TEST_F(NumberReader, RejectedTokenShowsItsScreenAndGoesToTheMenu) {
     for (const char* bad : {"2147483648", "abc", "1.5", "-1"}) {
         feed(std::string(bad) + "\n");
-        Transition t = transition_of([] { cin_n_check_n(); });
-        EXPECT_FALSE(t.shifoyaoyanzhen);
-        EXPECT_EQ(t.morenn, 0);
+        Next t = transition_of([] { read_count_or_menu(); });
+        EXPECT_FALSE(t.asks_verification());
+        EXPECT_EQ(t.preset_mode(), 0);
         EXPECT_FALSE(t.ends_program());
         EXPECT_EQ(output.str(), "输入错误:输入不合法\n请按任意键继续. . .\n") << bad;
     }
@@ -50,9 +50,9 @@ TEST_F(NumberReader, RejectedTokenShowsItsScreenAndGoesToTheMenu) {
 
 TEST_F(NumberReader, EndOfInputEndsTheProgramWithTheGivenStatus) {
     feed("   \n");
-    EXPECT_EQ(transition_of([] { cin_n_check_n(); }).exit_status, 1);
+    EXPECT_EQ(transition_of([] { read_count_or_menu(); }).exit_status(), 1);
     feed("");
-    EXPECT_EQ(transition_of([] { cin_n_check_n(0); }).exit_status, 0);
+    EXPECT_EQ(transition_of([] { read_count_or_menu(0); }).exit_status(), 0);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(Gate, AcceptsTheWordAndItsPinyinOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         feed(c.typed);
-        EXPECT_EQ(save_right__("确认开始"), c.accepted);
+        EXPECT_EQ(passes_confirmation("确认开始"), c.accepted);
         EXPECT_EQ(output.str(), std::string(kGate) + (c.accepted ? kPassed : kRefused));
         std::string rest = unread();
         EXPECT_EQ(rest, c.left);
@@ -40,9 +40,9 @@ TEST_F(Gate, AcceptsTheWordAndItsPinyinOnly) {
 
 TEST_F(Gate, EndOfInputEndsTheProgramCutShort) {
     feed("\n");
-    Transition t = transition_of([] { save_right__("确认开始"); });
+    Next t = transition_of([] { passes_confirmation("确认开始"); });
     EXPECT_TRUE(t.ends_program());
-    EXPECT_EQ(t.exit_status, 1);
+    EXPECT_EQ(t.exit_status(), 1);
 }
 
 TEST(ProgressLine, ZeroBasedIndexAndPercentOfAll) {
@@ -63,16 +63,16 @@ TEST(ProgressLine, ZeroBasedIndexAndPercentOfAll) {
 TEST(ElapsedLine, MillisecondsAndSecondsWithSixDecimals) {
     EXPECT_EQ(elapsed_line(0, 0), "填充完毕，用时0ms，约合0.000000s");
     EXPECT_EQ(elapsed_line(845, 845), "填充完毕，用时845ms，约合0.845000s");
-    EXPECT_EQ(elapsed_line(61234, 61235), "填充完毕，用时61235ms，约合61.234000s");
+    EXPECT_EQ(elapsed_line(61235, 61234), "填充完毕，用时61235ms，约合61.234000s");
 }
 
 using Report = testing::ConsoleTest;
 
 TEST_F(Report, SuccessScreenThenTimeLineThenMenu) {
     feed("");
-    Transition t = transition_of([] { couttime(elapsed_ms()); });
-    EXPECT_FALSE(t.shifoyaoyanzhen);
-    EXPECT_EQ(t.morenn, 0);
+    Next t = transition_of([] { show_completion_report(elapsed_ms()); });
+    EXPECT_FALSE(t.asks_verification());
+    EXPECT_EQ(t.preset_mode(), 0);
     EXPECT_FALSE(t.ends_program());
     std::regex expected(
         "操作成功:操作执行完毕\n请按任意键继续\\. \\. \\.\n"
