@@ -5,11 +5,15 @@
 //   ESC[<fg>;40m          colour: 30-37 / 90-97 foreground from the console attribute, black background
 //   ESC]0;<title>BEL      window title (OSC 0)
 //   ESC[0m                colour reset, written when the program exits or is interrupted
-// Key waits put the terminal in non-canonical, no-echo mode for the single keystroke and put the
-// saved settings back right after it, at exit and in the SIGINT/SIGTERM/SIGHUP/SIGQUIT handler;
-// a stop (Ctrl-Z) gives them back until the program is continued.
+// When standard input is a terminal, the program keeps it in non-canonical, no-echo mode from
+// start-up on and edits and echoes lines itself (LineEditor), so that a line of any length
+// arrives whole: the driver's line mode cuts lines at 4095 bytes. ISIG stays on, so Ctrl-C,
+// Ctrl-\ and Ctrl-Z keep their meaning. The saved settings are put back at exit, in the
+// SIGINT/SIGTERM/SIGHUP/SIGQUIT handler, around every command the program runs, and while the
+// program is stopped (Ctrl-Z) until it is continued.
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/line_editor.h"
 
 #include "text/texts.h"
 
@@ -21,6 +25,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +34,7 @@
 #include <iostream>
 #include <memory>
 #include <streambuf>
+#include <string>
 
 namespace ovelan {
 namespace {
@@ -55,7 +61,7 @@ void write_all(int fd, const char* data, size_t size) {
     }
 }
 
-// Puts the saved terminal settings back if a key wait changed them. Async-signal-safe.
+// Puts the saved terminal settings back if the program changed them. Async-signal-safe.
 void restore_termios() {
     if (g_raw_active) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
@@ -132,17 +138,15 @@ void at_exit_restore() {
     restore_terminal();
 }
 
-// Non-canonical, no-echo mode for the lifetime of the object. ISIG stays on so that Ctrl-C
-// still interrupts the program instead of being taken as the key.
-class RawMode {
-public:
-    RawMode() {
-        if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return;
-        set_raw(g_saved_termios);
-    }
-    ~RawMode() { restore_termios(); }
-    RawMode(const RawMode&) = delete;
-    RawMode& operator=(const RawMode&) = delete;
+// Non-canonical, no-echo mode, unless it is on already; the settings at start-up are kept for
+// putting back.
+void enter_raw() {
+    if (!g_raw_active) set_raw(g_saved_termios);
+}
+
+// Puts the start-up settings back when the program ends normally, however it ends.
+struct TerminalRestorer {
+    ~TerminalRestorer() { restore_terminal(); }
 };
 
 // True when `bytes` is the start of a keystroke whose remaining bytes have not arrived yet:
@@ -166,22 +170,36 @@ bool keystroke_incomplete(const unsigned char* bytes, size_t n) {
 
 void flush_output() { console_out().flush(); }
 
-// Standard input as it comes: the keyboard buffer reads it in large blocks, so pasted or piped
-// test data arrives fast. Reads from a terminal still return one line at a time.
-class StdinInput : public InputBuffer {
+// Reads up to `size` bytes of standard input, waiting for at least one unless `wait` is false.
+// Returns how many, 0 at the end of input (or when nothing is there without waiting), -1 on a
+// failure. A descriptor left non-blocking by a parent is waited on, not taken for the end.
+ssize_t read_stdin(char* buffer, std::size_t size, bool wait) {
+    for (;;) {
+        if (!wait) {
+            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            int n = ::poll(&ready, 1, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return 0;
+        }
+        ssize_t n = ::read(STDIN_FILENO, buffer, size);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait) return 0;
+            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        return -1;
+    }
+}
+
+// Standard input that is not a terminal, as it comes: the keyboard buffer reads it in large
+// blocks, so piped test data arrives fast.
+class PipedInput : public InputBuffer {
 protected:
     std::size_t read_source(char* buffer, std::size_t size) override {
-        for (;;) {
-            ssize_t n = ::read(STDIN_FILENO, buffer, size);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno == EINTR) continue;
-            // A parent may have left standard input non-blocking: no data yet is not the end.
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd ready{STDIN_FILENO, POLLIN, 0};
-                if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-            }
-            return 0;
-        }
+        ssize_t n = read_stdin(buffer, size, true);
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
 
     // What the operating system already holds for us, so that the block copy knows whether the
@@ -193,13 +211,160 @@ protected:
     }
 };
 
+// The keys of the terminal's own line editing, from its settings at start-up.
+EditingKeys editing_keys(const termios& settings) {
+    EditingKeys keys;
+    keys.erase = settings.c_cc[VERASE];
+    keys.kill = settings.c_cc[VKILL];
+    keys.word_erase = settings.c_cc[VWERASE];
+    keys.end_of_file = settings.c_cc[VEOF];
+    return keys;
+}
+
+// Standard input that is a terminal: read in non-canonical mode and edited here, one line at
+// a time. Bytes read from the terminal and not yet edited stay here, in order, so that a key
+// wait can tell whether whole lines were typed or pasted ahead.
+class TerminalInput : public InputBuffer {
+public:
+    explicit TerminalInput(EditingKeys keys) : editor_(keys) {}
+
+    // The key wait: returns at once, taking nothing, when a whole line is already waiting;
+    // otherwise takes one keystroke (all the bytes of an arrow or a multi-byte character),
+    // typed ahead or waited for.
+    void wait_for_keystroke() {
+        write_echo();
+        enter_raw();
+        take_available();
+        if (line_waiting()) return;
+        if (unread() == 0 && !read_more(true)) return;
+        std::size_t n = 1;
+        for (;;) {
+            const auto* key = reinterpret_cast<const unsigned char*>(raw_.data() + raw_used_);
+            if (n > unread()) n = unread();
+            if (n >= 16 || !keystroke_incomplete(key, n)) break;
+            if (n < unread()) {
+                ++n;
+                continue;
+            }
+            // The rest of a multi-byte keystroke follows within milliseconds; a lone Esc does not.
+            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0 || !read_more(false)) break;
+            ++n;
+        }
+        raw_used_ += std::min(n, unread());
+    }
+
+protected:
+    std::size_t read_source(char* buffer, std::size_t size) override {
+        while (line_used_ == line_.size()) {
+            std::string echo;
+            LineEditor::Outcome outcome = editor_.feed(raw_, raw_used_, echo);
+            echo_ += echo;
+            if (outcome == LineEditor::Outcome::line_done) {
+                line_ = editor_.take_line();
+                line_used_ = 0;
+                break;
+            }
+            if (outcome == LineEditor::Outcome::end_of_input) {
+                write_echo();
+                return 0;
+            }
+            write_echo();
+            if (!read_to_line_end()) return 0;
+        }
+        write_echo();
+        const std::size_t n = std::min(size, line_.size() - line_used_);
+        std::memcpy(buffer, line_.data() + line_used_, n);
+        line_used_ += n;
+        return n;
+    }
+
+    // The rest of an edited line, and a whole line among the bytes not yet edited, can be read
+    // without waiting.
+    std::size_t source_ready() override {
+        take_available();
+        return (line_.size() - line_used_) + (line_waiting() ? 1 : 0);
+    }
+
+private:
+    std::size_t unread() const { return raw_.size() - raw_used_; }
+
+    bool line_waiting() const { return raw_.find('\n', raw_used_) != std::string::npos; }
+
+    // Reads what the terminal holds, without waiting.
+    void take_available() {
+        while (read_more(false)) {
+        }
+    }
+
+    // Appends bytes from the terminal up to the next line end, waiting for the first one; false
+    // at the end of input or on a failure. One byte a read, so that lines typed ahead stay in the
+    // terminal for a command the program runs next, as they would in the driver's line mode.
+    bool read_to_line_end() {
+        char byte = 0;
+        if (!read_more(true, &byte, 1)) return false;
+        int waiting = 0;
+        if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) waiting = 0;
+        // These bytes are there already: reading them never waits.
+        for (; byte != '\n' && waiting > 0; --waiting) {
+            if (!read_more(true, &byte, 1)) break;
+        }
+        return true;
+    }
+
+    // Appends bytes from the terminal to the unedited ones; false at the end of input, on a
+    // failure, or (without `wait`) when nothing is there.
+    bool read_more(bool wait) {
+        char chunk[65536];
+        return read_more(wait, chunk, sizeof chunk);
+    }
+
+    bool read_more(bool wait, char* chunk, std::size_t size) {
+        enter_raw();
+        if (raw_used_ == raw_.size()) {
+            raw_.clear();
+            raw_used_ = 0;
+        }
+        if (wait) console_out().flush();  // every prompt is shown before the program waits
+        ssize_t n = read_stdin(chunk, size, wait);
+        if (n <= 0) return false;
+        raw_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    // The echo goes where the terminal shows it: standard output, or the terminal itself when
+    // standard output goes elsewhere.
+    void write_echo() {
+        if (echo_.empty()) return;
+        console_out().flush();
+        write_all(terminal().out_tty ? STDOUT_FILENO : STDIN_FILENO, echo_.data(), echo_.size());
+        echo_.clear();
+    }
+
+    LineEditor editor_;
+    std::string raw_;  // read from the terminal; raw_used_ of them edited or taken by a key wait
+    std::size_t raw_used_ = 0;
+    std::string line_;  // the edited line being handed out; line_used_ of it handed out
+    std::size_t line_used_ = 0;
+    std::string echo_;
+};
+
+TerminalInput* g_terminal_input = nullptr;
+
 }  // namespace
 
 void console_init() {
     set_terminal_caps(TerminalCaps{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1});
     std::ios::sync_with_stdio(false);
-    static StdinInput standard_input;
-    set_keyboard(standard_input);
+    if (terminal().in_tty && ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) {
+        static TerminalInput typed(editing_keys(g_saved_termios));
+        static TerminalRestorer restorer;
+        g_terminal_input = &typed;
+        set_keyboard(typed);
+    } else {
+        static PipedInput piped;
+        set_keyboard(piped);
+    }
     std::atexit(at_exit_restore);
     struct sigaction sa {};
     sa.sa_handler = on_fatal_signal;
@@ -212,6 +377,9 @@ void console_init() {
     // the commands of the terminal mode start with the default again.
     sa.sa_handler = on_file_size_signal;
     if (::sigaction(SIGXFSZ, &sa, nullptr) != 0) std::perror("sigaction");
+    // From now on nothing typed is echoed twice or cut by the driver; the handlers above put
+    // the settings back.
+    if (g_terminal_input != nullptr) enter_raw();
 }
 
 void cls() {
@@ -220,26 +388,8 @@ void cls() {
 
 void wait_key() {
     flush_output();
-    if (!terminal().in_tty) return;
-    RawMode raw;
-    unsigned char buf[16];
-    size_t n = 0;
-    for (;;) {
-        // One byte at a time: lines typed ahead become readable too once line mode is off, and
-        // all but the one keystroke must stay for the reads after the wait.
-        ssize_t got = ::read(STDIN_FILENO, buf + n, 1);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (got == 0) return;  // the terminal hung up: there is no key to wait for
-        n += static_cast<size_t>(got);
-        if (n == sizeof buf || !keystroke_incomplete(buf, n)) return;
-        // The rest of a multi-byte keystroke follows within milliseconds; a lone Esc does not.
-        pollfd pfd{STDIN_FILENO, POLLIN, 0};
-        int ready = ::poll(&pfd, 1, 50);
-        if (ready <= 0) return;
-    }
+    if (!terminal().in_tty || g_terminal_input == nullptr) return;
+    g_terminal_input->wait_for_keystroke();
 }
 
 void pause() {
@@ -264,6 +414,7 @@ void set_text_attribute(int attribute) {
 
 int run_command(const std::string& command_line) {
     flush_output();
+    restore_termios();  // the command gets the terminal as the user had it
     int status = std::system(command_line.c_str());
     if (status == -1) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -4,6 +4,8 @@ Every wait polls the rendered screen for the expected text; nothing sleeps to sy
 A failed wait dumps the screen.
 """
 import os
+import platform
+import select
 import shutil
 import signal
 import tempfile
@@ -25,6 +27,8 @@ from wcwidth import wcswidth  # noqa: E402
 from harness import BIN, STUBS  # noqa: E402
 
 COLS, ROWS = 120, 40
+# The number of read(2) in /proc/PID/syscall.
+READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}.get(platform.machine(), "0")
 
 
 class BrightScreen(pyte.Screen):
@@ -96,14 +100,28 @@ class Terminal:
                     break
                 raise AssertionError(f"program ended before {text!r}\n{self.dump()}")
 
-    def in_key_wait(self):
+    def in_line_mode(self):
+        """True when the terminal is in the driver's line mode with echo, as a shell wants it."""
         lflag = termios.tcgetattr(self.child.child_fd)[3]
-        return not (lflag & termios.ICANON) and not (lflag & termios.ECHO)
+        return bool(lflag & termios.ICANON) and bool(lflag & termios.ECHO)
+
+    def reading_keyboard(self):
+        """True when the terminal's foreground process is blocked reading its standard input.
+        The program keeps the terminal in non-canonical mode all along, so its settings do not
+        tell a key wait from any other moment; the system call it is blocked in does."""
+        try:
+            pid = os.tcgetpgrp(self.child.child_fd)
+            with open(f"/proc/{pid}/syscall") as f:
+                fields = f.read().split()
+        except OSError:
+            return False
+        return len(fields) > 1 and fields[0] == READ_SYSCALL and int(fields[1], 16) == 0
 
     def wait_key_wait(self, timeout=10):
-        """Waits until the program has put the terminal in no-echo, non-canonical mode."""
+        """Waits until the program waits for the keyboard. Call it once the text shown before
+        the wait is on the screen: a key sent then reaches the wait, not a read before it."""
         deadline = time.monotonic() + timeout
-        while not self.in_key_wait():
+        while not self.reading_keyboard():
             if time.monotonic() > deadline:
                 raise AssertionError("the program never waited for a key\n" + self.dump())
             try:
@@ -117,6 +135,28 @@ class Terminal:
 
     def type(self, line):
         self.child.send(line)
+
+    def paste(self, data, timeout=60):
+        """Sends a long text while taking what the program writes meanwhile, as a terminal does:
+        a plain write would block once the terminal's input queue is full while the program
+        blocks on its echo, which nobody reads."""
+        data = data.encode() if isinstance(data, str) else data
+        fd = self.child.child_fd
+        deadline = time.monotonic() + timeout
+        os.set_blocking(fd, False)
+        try:
+            while data:
+                if time.monotonic() > deadline:
+                    raise AssertionError("the program stopped taking the paste\n" + self.dump())
+                _, writable, _ = select.select([], [fd], [], 0.01)
+                if writable:
+                    try:
+                        data = data[os.write(fd, data[:4096]):]
+                    except BlockingIOError:
+                        pass
+                self._pump(0)
+        finally:
+            os.set_blocking(fd, True)
 
     def wait_exit(self, timeout=10):
         deadline = time.monotonic() + timeout
@@ -172,6 +212,21 @@ class PtyTest(unittest.TestCase):
         """Chooses mode 10 at the menu and checks that the program ends with status 0."""
         term.type("10\r")
         self.assertEqual(term.wait_exit(), (0, None))
+
+    def wait_file(self, term, name, content, timeout=10):
+        """Waits until the file holds exactly `content`, reading the terminal meanwhile; fails
+        with what the file holds."""
+        path = os.path.join(self.folder, name)
+        deadline = time.monotonic() + timeout
+        held = None
+        while time.monotonic() < deadline:
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    held = f.read()
+                if held == content:
+                    return
+            term._pump(0.01)  # takes the program's output while the file is checked again
+        self.fail(f"{name} holds {held!r}, not {content!r}")
 
     def pass_verification(self, term):
         term.wait_for("否则请输入“否”")

@@ -1,27 +1,10 @@
 """Fill mode in a real pseudo-terminal: each typed line is on the disk while the next read waits."""
-import os
-import time
 import unittest
 
 from pty_harness import PtyTest
 
 
 class TypedLinesReachTheDisk(PtyTest):
-    def wait_file(self, term, name, content, timeout=10):
-        """Waits until the file holds exactly `content`, reading the terminal meanwhile; fails
-        with what the file holds."""
-        path = os.path.join(self.folder, name)
-        deadline = time.monotonic() + timeout
-        held = None
-        while time.monotonic() < deadline:
-            if os.path.exists(path):
-                with open(path, encoding="utf-8") as f:
-                    held = f.read()
-                if held == content:
-                    return
-            term._pump(0.01)  # takes the program's output while the file is checked again
-        self.fail(f"{name} holds {held!r}, not {content!r}")
-
     def test_each_line_is_in_its_file_while_the_next_one_is_awaited(self):
         term = self.terminal()
         self.pass_verification(term)
@@ -55,6 +38,102 @@ class TypedLinesReachTheDisk(PtyTest):
         term.key(" ")
         term.wait_for("10.退出")
         self.quit(term)
+
+
+class TypedAndPastedData(PtyTest):
+    """What is typed or pasted for a file arrives whole, edited as the terminal's line mode
+    would edit it, and never taken by a key wait."""
+
+    def start_fill(self, term, answers="1\r1\r1\r"):
+        """Fill mode with one case, single-line input and output, up to the gate."""
+        self.pass_verification(term)
+        term.type("1\r")
+        term.wait_for("请输入要填充几组测试样例")
+        term.type(answers)
+        term.wait_for("querenkaishi”")
+
+    def finish(self, term):
+        term.wait_for("操作成功:操作执行完毕")
+        term.key(" ")
+        term.wait_for("约合")
+        term.key(" ")
+        term.wait_for("10.退出")
+        self.quit(term)
+
+    def test_lines_pasted_at_the_gate_are_left_for_the_files(self):
+        term = self.terminal()
+        self.start_fill(term)
+        term.type("querenkaishi\rIN-LINE\rOUT-LINE\r")  # one write, as a terminal delivers a paste
+        self.wait_file(term, "_1.out", "OUT-LINE\n")
+        self.wait_file(term, "_1.in", "IN-LINE\n")
+        self.finish(term)
+
+    def test_a_pasted_line_longer_than_the_driver_limit_arrives_whole(self):
+        term = self.terminal()
+        self.start_fill(term)
+        term.type("querenkaishi\r")
+        term.wait_for("通过验证:验证成功")
+        term.key(" ")
+        term.wait_for("请输入1.in")
+        line = " ".join(str(n) for n in range(20000))  # 108,889 bytes
+        term.paste(line + "\r")
+        term.wait_for("请输入1.out", timeout=30)
+        self.wait_file(term, "_1.in", line + "\n")
+        term.type("x\r")
+        self.finish(term)
+
+    def test_editing_keys(self):
+        cases = [
+            # typed before Enter, the line in the file, what the screen shows of it
+            ("abc\x7fd", "abd", "abd"),
+            ("ab\x08c", "ac", "ac"),
+            ("中文\x7f", "中", "中"),
+            ("xyz\x15ok", "ok", "ok"),
+            ("one two \x17three", "one three", "one three"),
+            ("\x7f\x7fz", "z", "z"),
+        ]
+        for typed, stored, shown in cases:
+            with self.subTest(typed=typed):
+                self.setUp()
+                term = self.terminal()
+                self.start_fill(term, "1\r1\r1\r")
+                term.type("querenkaishi\r")
+                term.wait_for("通过验证:验证成功")
+                term.key(" ")
+                term.wait_for("请输入1.in")
+                term.type(typed + "\r")
+                term.wait_for("请输入1.out")
+                self.wait_file(term, "_1.in", stored + "\n")
+                row = term.find("请输入1.in")[0]
+                self.assertEqual(term.display().splitlines()[row + 1], shown)
+                term.type("x\r")
+                self.finish(term)
+
+    def test_ctrl_d_at_the_start_of_a_line_ends_the_input(self):
+        term = self.terminal()
+        self.start_fill(term, "1\r0\r1\r")
+        term.type("querenkaishi\r")
+        term.wait_for("通过验证:验证成功")
+        term.key(" ")
+        term.wait_for("请输入1.in的行数")
+        term.type("3\rone\r\x04")
+        self.assertEqual(term.wait_exit(), (1, None))
+        self.assertTrue(term.in_line_mode(), "line mode and echo are back")
+        self.wait_file(term, "_1.in", "one\n")
+
+    def test_ctrl_c_while_a_line_is_typed_restores_the_terminal(self):
+        term = self.terminal()
+        self.start_fill(term)
+        term.type("querenkaishi\r")
+        term.wait_for("通过验证:验证成功")
+        term.key(" ")
+        term.wait_for("请输入1.in")
+        term.type("half a line")
+        term.wait_for("half a line")
+        term.type("\x03")
+        self.assertEqual(term.wait_exit(), (None, 2))
+        self.assertTrue(term.in_line_mode(), "line mode and echo are back")
+        self.assertTrue(term.raw.endswith(b"\x1b[0m"), "the colour is reset")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,4 @@
 """The start screen, key waits, the usage guide and Ctrl-C, in a real pseudo-terminal."""
-import termios
 import unittest
 
 from harness import BIN
@@ -42,17 +41,24 @@ class KeyWaits(PtyTest):
             term.wait_for("10.退出")
             self.assertNotIn("请按任意键继续", term.display())
             self.assertNotIn("[A", term.display())
-        self.assertFalse(term.in_key_wait(), "the terminal is back in line mode")
         self.quit(term)
 
-    def test_lines_typed_ahead_lose_only_the_one_keystroke(self):
+    def test_a_key_wait_leaves_whole_lines_typed_ahead(self):
         term = self.terminal()
         self.pass_verification(term)
-        # Typed in one go, before the key wait begins: the wait takes the x, the menu the 0.
-        term.type("11\rx0\r")
+        # Pasted in one go, before the key wait begins: the wait takes nothing, the menu the 0.
+        term.type("11\r0\r")
         term.wait_for("按下任意键继续......")
         term.key("q")
         term.wait_for("10.退出")
+        self.quit(term)
+
+    def test_a_key_typed_ahead_without_a_line_end_still_counts(self):
+        term = self.terminal()
+        self.pass_verification(term)
+        term.type("11\rx")
+        term.wait_for("10.退出")
+        self.assertNotIn("x", term.display(), "the key wait took the x, without echo")
         self.quit(term)
 
     def test_invalid_number_screen_sets_its_title(self):
@@ -99,8 +105,7 @@ class Interrupt(PtyTest):
                 term.wait_for("按下任意键继续......")
                 term.key(key)
                 self.assertEqual(term.wait_exit(), (None, signal))
-                lflag = termios.tcgetattr(term.child.child_fd)[3]
-                self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo are back")
+                self.assertTrue(term.in_line_mode(), "line mode and echo are back")
                 self.assertTrue(term.raw.endswith(b"\x1b[0m"), "the colour is reset")
 
     def test_a_stop_gives_the_terminal_back_until_continued(self):
@@ -113,8 +118,7 @@ class Interrupt(PtyTest):
         term.wait_for("按下任意键继续......")
         term.key("\x1a")  # Ctrl-Z
         term.wait_for("STOPPED-148")
-        lflag = termios.tcgetattr(term.child.child_fd)[3]
-        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo while stopped")
+        self.assertTrue(term.in_line_mode(), "line mode and echo while stopped")
         term.type("\r")
         term.key("q")  # waits until the continued key wait has taken the terminal again
         term.wait_for("10.退出")
