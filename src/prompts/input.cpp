@@ -11,9 +11,25 @@
 
 namespace ovelan {
 
+namespace {
+
+// Blanks and line ends, as a token read knows them.
+bool separates_tokens(int c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
 std::string read_token(int status_at_end) {
+    std::istream& in = console_in();
+    // Shows the prompt (the screen is tied to the keyboard) and skips blanks and line ends.
+    std::istream::sentry started(in);
+    if (!started) go_to(Next::exit(status_at_end));
+    std::streambuf& buffer = *in.rdbuf();
     std::string token;
-    if (!(console_in() >> token)) go_to(Next::exit(status_at_end));
+    for (int c = buffer.sgetc(); c != std::char_traits<char>::eof() && !separates_tokens(c); c = buffer.snextc()) {
+        // The rest of an over-long token is read and dropped: it is invalid whatever follows, and
+        // endless input without a blank must not grow without bound.
+        if (token.size() < kLongestToken) token += static_cast<char>(c);
+    }
     return token;
 }
 

@@ -4,6 +4,7 @@
 // progress have unwound and closed their files.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -14,7 +15,11 @@ inline constexpr int kEndAtRest = 0;
 // Exit status when input ends in the middle of something: a script that ran short.
 inline constexpr int kEndCutShort = 1;
 
-// One whitespace-delimited token. Never returns an empty text.
+// The longest token kept: longer than any valid answer, count or word.
+inline constexpr std::size_t kLongestToken = 4096;
+
+// One whitespace-delimited token. Never returns an empty text. Of a longer token only the
+// first kLongestToken bytes are kept (and so it is never a valid answer); the rest is dropped.
 std::string read_token(int status_at_end = kEndCutShort);
 
 // One line without its line end; it may be empty. A last line without a line end is returned

@@ -13,6 +13,7 @@
 #include "prompts/navigation.h"
 #include "prompts/reports.h"
 #include "prompts/screens.h"
+#include "text/printable.h"
 #include "text/texts.h"
 
 namespace ovelan {
@@ -28,7 +29,7 @@ std::string system_reason(int error_number) {
 
 void note_failure(FileFailures& failures, const std::string& name, const std::string& reason) {
     if (failures.count == 0) failures.reason = reason;
-    if (failures.first_names.size() < kFailureNamesShown) failures.first_names.push_back(name);
+    if (failures.first_names.size() < kFailureNamesShown) failures.first_names.push_back(printable_name(name));
     ++failures.count;
 }
 

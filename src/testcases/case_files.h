@@ -28,10 +28,11 @@ struct FileFailures {
 // How many names the failure screen lists before it says "等".
 inline constexpr std::size_t kFailureNamesShown = 3;
 
-// Records that `name` failed for `reason`; keeps the first few names and the first reason.
+// Records that `name` failed for `reason`; keeps the first few names, as they can be shown
+// (printable_name), and the first reason.
 void note_failure(FileFailures& failures, const std::string& name, const std::string& reason);
 
-// The failure screen's body for one file: "文件<name>未能写入，原因：<reason>".
+// The failure screen's body for one file: "文件<name>未能写入，原因：<reason>"; `name` as shown.
 std::string write_failure_body(const std::string& name, const std::string& reason);
 
 // The failure screen's body for several files: "共<n>个文件未能<verb>：<a>、<b>、<c>等，原因：<reason>";

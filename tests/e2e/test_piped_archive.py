@@ -104,6 +104,24 @@ class PackMode(FileModeTest):
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
             self.assertEqual(f.read(), b"old archive")
 
+    def test_the_notice_is_shown_before_the_work(self):
+        with open(os.path.join(self.folder, "big.in"), "wb") as f:
+            f.truncate(8 << 30)
+        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=self.folder,
+                                env=environment(self.folder))
+        self.addCleanup(proc.stdout.close)
+        self.addCleanup(proc.kill)
+        proc.stdin.write(b"shi\n9\n")
+        proc.stdin.flush()
+        seen = b""
+        while "正在压缩...".encode() not in seen:
+            chunk = os.read(proc.stdout.fileno(), 65536)
+            self.assertTrue(chunk, "the output ended before the notice")
+            seen += chunk
+        self.assertIsNone(proc.poll(), "the notice came only after the work")
+        proc.send_signal(signal.SIGINT)
+        self.assertEqual(proc.wait(timeout=30), -signal.SIGINT)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -79,11 +79,14 @@ class ModeTable:
     (None: absent)."""
 
     def test_cases(self):
-        for name, typed, expected, status, before, after in self.CASES:
-            with self.subTest(name):
-                self.setUp()
-                run = self.run_session(f"shi\n{self.MODE}\n" + typed, before)
-                self.check(run, session(START, MENU, expected), status, after)
+        # Scripts made on Windows end their lines with CR LF: the same screens and files.
+        for line_end in ("\n", "\r\n"):
+            for name, typed, expected, status, before, after in self.CASES:
+                with self.subTest(name, line_end=repr(line_end)):
+                    self.setUp()
+                    script = (f"shi\n{self.MODE}\n" + typed).replace("\n", line_end)
+                    run = self.run_session(script, before)
+                    self.check(run, session(START, MENU, expected), status, after)
 
 
 class FillMode(ModeTable, FileModeTest):

@@ -48,6 +48,13 @@ TEST_F(NumberReader, RejectedTokenShowsItsScreenAndGoesToTheMenu) {
     }
 }
 
+TEST_F(NumberReader, AnOverLongTokenIsInvalidAndDroppedWhole) {
+    // 5,000 digits: kept only in part, never split into a second number.
+    feed(std::string(5000, '1') + " 4\n");
+    EXPECT_EQ(transition_of([] { read_count_or_menu(); }).preset_mode(), 0);
+    EXPECT_EQ(read_count_or_menu(), 4);
+}
+
 TEST_F(NumberReader, EndOfInputEndsTheProgramWithTheGivenStatus) {
     feed("   \n");
     EXPECT_EQ(transition_of([] { read_count_or_menu(); }).exit_status(), 1);
