@@ -73,6 +73,17 @@ class PackMode(FileModeTest):
             self.assertEqual(f.read(), b"old archive")
         self.assertEqual(run.files(), ["_1.in", "_2.in", "data.zip"], "the temporary file is gone")
 
+    def test_a_file_size_limit_fails_the_pack_and_keeps_the_old_archive(self):
+        self.put("data.zip", b"old archive")
+        self.put("_1.in", os.urandom(1 << 20))  # incompressible: the archive outgrows the limit
+        run = self.run_session("shi\n9\n10\n", file_size_limit=256 << 10)
+        self.assertEqual(run.status, 2, "not killed by the signal, and the session reports the failure")
+        self.assertIn(failed(2), run.stdout)
+        self.assertIn("File too large", run.stdout)
+        with open(os.path.join(self.folder, "data.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"old archive")
+        self.assertEqual(run.files(), ["_1.in", "data.zip"], "the temporary file is gone")
+
     def test_an_archive_that_cannot_be_replaced_fails_and_stays(self):
         os.mkdir(os.path.join(self.folder, "data.zip"))
         self.put(os.path.join("data.zip", "keep"), "k\n")
