@@ -15,7 +15,8 @@ unsigned decode(std::string_view character) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(character.data());
     const std::size_t n = character.size();
     if (n == 2 && (bytes[0] & 0xe0) == 0xc0) return (bytes[0] & 0x1fu) << 6 | (bytes[1] & 0x3fu);
-    if (n == 3 && (bytes[0] & 0xf0) == 0xe0) return (bytes[0] & 0x0fu) << 12 | (bytes[1] & 0x3fu) << 6 | (bytes[2] & 0x3fu);
+    if (n == 3 && (bytes[0] & 0xf0) == 0xe0)
+        return (bytes[0] & 0x0fu) << 12 | (bytes[1] & 0x3fu) << 6 | (bytes[2] & 0x3fu);
     if (n == 4 && (bytes[0] & 0xf8) == 0xf0) {
         return (bytes[0] & 0x07u) << 18 | (bytes[1] & 0x3fu) << 12 | (bytes[2] & 0x3fu) << 6 | (bytes[3] & 0x3fu);
     }
@@ -26,10 +27,9 @@ unsigned decode(std::string_view character) {
 bool is_wide(unsigned code) {
     static const struct {
         unsigned first, last;
-    } ranges[] = {{0x1100, 0x115f},   {0x2e80, 0x303e},   {0x3041, 0x33ff},   {0x3400, 0x4dbf},
-                  {0x4e00, 0x9fff},   {0xa000, 0xa4cf},   {0xac00, 0xd7a3},   {0xf900, 0xfaff},
-                  {0xfe30, 0xfe4f},   {0xff00, 0xff60},   {0xffe0, 0xffe6},   {0x1f300, 0x1f64f},
-                  {0x1f900, 0x1f9ff}, {0x20000, 0x2fffd}, {0x30000, 0x3fffd}};
+    } ranges[] = {{0x1100, 0x115f}, {0x2e80, 0x303e},   {0x3041, 0x33ff},   {0x3400, 0x4dbf},   {0x4e00, 0x9fff},
+                  {0xa000, 0xa4cf}, {0xac00, 0xd7a3},   {0xf900, 0xfaff},   {0xfe30, 0xfe4f},   {0xff00, 0xff60},
+                  {0xffe0, 0xffe6}, {0x1f300, 0x1f64f}, {0x1f900, 0x1f9ff}, {0x20000, 0x2fffd}, {0x30000, 0x3fffd}};
     for (const auto& range : ranges) {
         if (code >= range.first && code <= range.last) return true;
     }

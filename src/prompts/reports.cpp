@@ -37,7 +37,7 @@ std::string progress_line(int all, int now) {
     // The text is a few dozen bytes; a negative result would be a broken format string.
     if (length < 0) return std::string();
     return std::string(buffer, static_cast<std::size_t>(length) < sizeof buffer ? static_cast<std::size_t>(length)
-                                                                                 : sizeof buffer - 1);
+                                                                                : sizeof buffer - 1);
 }
 
 void show_progress(int all, int index) {

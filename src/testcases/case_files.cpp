@@ -39,8 +39,8 @@ std::string write_failure_body(const std::string& name, const std::string& reaso
 }
 
 std::string failures_body(const char* verb, const FileFailures& failures) {
-    std::string body = std::string(text::file_failed_total) + std::to_string(failures.count) +
-                       text::file_failed_files + text::file_failed_not + verb + text::file_failed_list;
+    std::string body = std::string(text::file_failed_total) + std::to_string(failures.count) + text::file_failed_files +
+                       text::file_failed_not + verb + text::file_failed_list;
     for (std::size_t i = 0; i < failures.first_names.size(); ++i) {
         if (i > 0) body += text::file_failed_separator;
         body += failures.first_names[i];
@@ -95,8 +95,8 @@ void fill_file(const std::string& name, int case_number, bool one_line, bool dis
 void fill_case(int case_number, CaseLayout layout, FileFailures& failures) {
     fill_file(in_file_name(case_number), case_number, layout.input_is_one_line, case_number == 1,
               text::case_prompt_in_count, text::case_prompt_in, failures);
-    fill_file(out_file_name(case_number), case_number, layout.output_is_one_line, false,
-              text::case_prompt_out_count, text::case_prompt_out, failures);
+    fill_file(out_file_name(case_number), case_number, layout.output_is_one_line, false, text::case_prompt_out_count,
+              text::case_prompt_out, failures);
 }
 
 }  // namespace ovelan

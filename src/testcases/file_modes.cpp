@@ -167,8 +167,7 @@ void delete_mode() {
     std::int64_t started_ms = elapsed_ms();
     confirm_or_restart(Mode::delete_files);
     cls();
-    out << text::delete_working << '\n'
-        << text::delete_range_before << count << text::delete_range_after << std::endl;
+    out << text::delete_working << '\n' << text::delete_range_before << count << text::delete_range_after << std::endl;
     FileFailures failures;
     for (int i = 0; i < count; ++i) {
         delete_case_file(in_file_name(i + 1), failures);

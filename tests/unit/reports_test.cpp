@@ -60,6 +60,15 @@ TEST(ProgressLine, ZeroBasedIndexAndPercentOfAll) {
     for (const auto& c : cases) EXPECT_EQ(progress_line(c.all, c.now), c.line) << c.all << ' ' << c.now;
 }
 
+using Progress = testing::ConsoleTest;
+
+TEST_F(Progress, DrawnAfterCasesOneSixElevenOnly) {
+    feed("");
+    for (int index = 0; index < 12; ++index) show_progress(12, index);
+    EXPECT_EQ(output.str(),
+              "当前正在填充：0相当于0.00%\r当前正在填充：5相当于41.67%\r当前正在填充：10相当于83.33%\r");
+}
+
 TEST(ElapsedLine, MillisecondsAndSecondsWithSixDecimals) {
     EXPECT_EQ(elapsed_line(0, 0), "填充完毕，用时0ms，约合0.000000s");
     EXPECT_EQ(elapsed_line(845, 845), "填充完毕，用时845ms，约合0.845000s");
