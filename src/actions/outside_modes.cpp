@@ -43,6 +43,8 @@ void terminal_mode() {
     cls();
     set_screen_title(text::title_terminal);
     console_out() << text::terminal_message << '\n';
+    // Lines typed ahead for a command that reads the keyboard must stay in the terminal for it.
+    TerminalLineMode line_mode;
     for (;;) {
         // Each line gets an interpreter of its own, started in the working folder, so a cd
         // or a variable does not outlive its line.

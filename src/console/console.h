@@ -54,6 +54,22 @@ void pause();
 // without a keyboard. Ctrl-C still interrupts the program.
 void wait_key();
 
+// While one lives, lines are read from a terminal in the terminal's own line mode (its echo and
+// editing, its line length limit) rather than edited by the program, so that lines typed ahead
+// stay in the terminal for the commands the program runs. For the terminal mode, whose lines are
+// short commands. Changes nothing without a terminal, or on Windows, whose console keeps typed
+// lines for the next reader either way.
+class TerminalLineMode {
+public:
+    TerminalLineMode();
+    ~TerminalLineMode();
+    TerminalLineMode(const TerminalLineMode&) = delete;
+    TerminalLineMode& operator=(const TerminalLineMode&) = delete;
+
+private:
+    bool previous_;
+};
+
 // Sets the window title to exactly `title`. Does nothing when standard output is not a screen.
 void set_window_title(const std::string& title);
 

@@ -211,6 +211,9 @@ protected:
     }
 };
 
+// Lines are read in the terminal's own line mode while a TerminalLineMode lives.
+bool g_terminal_line_mode = false;
+
 // The keys of the terminal's own line editing, from its settings at start-up.
 EditingKeys editing_keys(const termios& settings) {
     EditingKeys keys;
@@ -259,7 +262,8 @@ protected:
         while (line_used_ == line_.size()) {
             std::string echo;
             LineEditor::Outcome outcome = editor_.feed(raw_, raw_used_, echo);
-            echo_ += echo;
+            // What the terminal's line mode read, the terminal has echoed already.
+            if (!echoed_by_terminal_) echo_ += echo;
             if (outcome == LineEditor::Outcome::line_done) {
                 line_ = editor_.take_line();
                 line_used_ = 0;
@@ -270,7 +274,7 @@ protected:
                 return 0;
             }
             write_echo();
-            if (!read_to_line_end()) return 0;
+            if (!(g_terminal_line_mode ? read_line_in_line_mode() : read_more(true))) return 0;
         }
         write_echo();
         const std::size_t n = std::min(size, line_.size() - line_used_);
@@ -297,33 +301,30 @@ private:
         }
     }
 
-    // Appends bytes from the terminal up to the next line end, waiting for the first one; false
-    // at the end of input or on a failure. One byte a read, so that lines typed ahead stay in the
-    // terminal for a command the program runs next, as they would in the driver's line mode.
-    bool read_to_line_end() {
-        char byte = 0;
-        if (!read_more(true, &byte, 1)) return false;
-        int waiting = 0;
-        if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) waiting = 0;
-        // These bytes are there already: reading them never waits.
-        for (; byte != '\n' && waiting > 0; --waiting) {
-            if (!read_more(true, &byte, 1)) break;
-        }
-        return true;
+    // Reads one line in the terminal's own line mode, which echoes and edits it; false at the end
+    // of input or on a failure. Lines typed ahead stay in the terminal, where a command the
+    // program runs next finds them.
+    bool read_line_in_line_mode() {
+        restore_termios();
+        char chunk[4096];
+        const bool read = read_more(true, chunk, sizeof chunk, false);
+        echoed_by_terminal_ = read;
+        return read;
     }
 
     // Appends bytes from the terminal to the unedited ones; false at the end of input, on a
     // failure, or (without `wait`) when nothing is there.
     bool read_more(bool wait) {
         char chunk[65536];
-        return read_more(wait, chunk, sizeof chunk);
+        return read_more(wait, chunk, sizeof chunk, true);
     }
 
-    bool read_more(bool wait, char* chunk, std::size_t size) {
-        enter_raw();
+    bool read_more(bool wait, char* chunk, std::size_t size, bool raw) {
+        if (raw) enter_raw();
         if (raw_used_ == raw_.size()) {
             raw_.clear();
             raw_used_ = 0;
+            echoed_by_terminal_ = false;
         }
         if (wait) console_out().flush();  // every prompt is shown before the program waits
         ssize_t n = read_stdin(chunk, size, wait);
@@ -347,6 +348,7 @@ private:
     std::string line_;  // the edited line being handed out; line_used_ of it handed out
     std::size_t line_used_ = 0;
     std::string echo_;
+    bool echoed_by_terminal_ = false;  // the unedited bytes came through the terminal's line mode
 };
 
 TerminalInput* g_terminal_input = nullptr;
@@ -391,6 +393,10 @@ void wait_key() {
     if (!terminal().in_tty || g_terminal_input == nullptr) return;
     g_terminal_input->wait_for_keystroke();
 }
+
+TerminalLineMode::TerminalLineMode() : previous_(g_terminal_line_mode) { g_terminal_line_mode = true; }
+
+TerminalLineMode::~TerminalLineMode() { g_terminal_line_mode = previous_; }
 
 void pause() {
     console_out() << text::press_any_key << std::flush;

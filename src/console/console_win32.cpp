@@ -136,6 +136,9 @@ void wait_key() {
     if (keystroke_has_second_byte(key)) (void)_getch();
 }
 
+TerminalLineMode::TerminalLineMode() : previous_(false) {}
+TerminalLineMode::~TerminalLineMode() = default;
+
 void pause() {
     console_out() << text::press_any_key << std::flush;
     wait_key();

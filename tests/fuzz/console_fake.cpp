@@ -14,6 +14,8 @@ void console_init() {}
 void cls() {}
 void pause() { console_out() << "[pause]\n"; }
 void wait_key() {}
+TerminalLineMode::TerminalLineMode() : previous_(false) {}
+TerminalLineMode::~TerminalLineMode() = default;
 void set_window_title(const std::string&) {}
 void set_text_attribute(int) {}
 
