@@ -54,6 +54,16 @@ def file_is(path, size):
     return os.path.exists(path) and os.path.getsize(path) >= size
 
 
+def timed_paste(child, line, path):
+    """Seconds from the first byte of the paste to `path` holding all of it; ends the child."""
+    start = time.perf_counter()
+    feed(child, line, lambda: file_is(path, len(line)))
+    elapsed = time.perf_counter() - start
+    child.kill(9)
+    child.close(force=True)
+    return elapsed
+
+
 def run_tool(binary, line):
     folder = tempfile.mkdtemp(prefix="ovelan-paste-")
     try:
@@ -70,13 +80,7 @@ def run_tool(binary, line):
         child.expect("继续")
         child.send(" ")
         child.expect("请输入1.in")
-        path = os.path.join(folder, "_1.in")
-        start = time.perf_counter()
-        feed(child, line, lambda: file_is(path, len(line)))
-        elapsed = time.perf_counter() - start
-        child.kill(9)
-        child.close(force=True)
-        return elapsed
+        return timed_paste(child, line, os.path.join(folder, "_1.in"))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -88,12 +92,7 @@ def run_cat(line):
         child = pexpect.spawn("/bin/sh", ["-c", f"stty raw -echo; echo ready; exec cat > '{path}'"],
                               dimensions=(40, 120))
         child.expect("ready")
-        start = time.perf_counter()
-        feed(child, line, lambda: file_is(path, len(line)))
-        elapsed = time.perf_counter() - start
-        child.kill(9)
-        child.close(force=True)
-        return elapsed
+        return timed_paste(child, line, path)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

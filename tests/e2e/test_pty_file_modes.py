@@ -52,6 +52,13 @@ class TypedAndPastedData(PtyTest):
         term.type(answers)
         term.wait_for("querenkaishi”")
 
+    def pass_gate(self, term, first_prompt="请输入1.in"):
+        """Types the confirmation word, takes the key wait after it, waits for `first_prompt`."""
+        term.type("querenkaishi\r")
+        term.wait_for("通过验证:验证成功")
+        term.key(" ")
+        term.wait_for(first_prompt)
+
     def finish(self, term):
         term.wait_for("操作成功:操作执行完毕")
         term.key(" ")
@@ -71,10 +78,7 @@ class TypedAndPastedData(PtyTest):
     def test_a_pasted_line_longer_than_the_driver_limit_arrives_whole(self):
         term = self.terminal()
         self.start_fill(term)
-        term.type("querenkaishi\r")
-        term.wait_for("通过验证:验证成功")
-        term.key(" ")
-        term.wait_for("请输入1.in")
+        self.pass_gate(term)
         line = " ".join(str(n) for n in range(20000))  # 108,889 bytes
         term.paste(line + "\r")
         term.wait_for("请输入1.out", timeout=30)
@@ -96,11 +100,8 @@ class TypedAndPastedData(PtyTest):
             with self.subTest(typed=typed):
                 self.setUp()
                 term = self.terminal()
-                self.start_fill(term, "1\r1\r1\r")
-                term.type("querenkaishi\r")
-                term.wait_for("通过验证:验证成功")
-                term.key(" ")
-                term.wait_for("请输入1.in")
+                self.start_fill(term)
+                self.pass_gate(term)
                 term.type(typed + "\r")
                 term.wait_for("请输入1.out")
                 self.wait_file(term, "_1.in", stored + "\n")
@@ -112,10 +113,7 @@ class TypedAndPastedData(PtyTest):
     def test_ctrl_d_at_the_start_of_a_line_ends_the_input(self):
         term = self.terminal()
         self.start_fill(term, "1\r0\r1\r")
-        term.type("querenkaishi\r")
-        term.wait_for("通过验证:验证成功")
-        term.key(" ")
-        term.wait_for("请输入1.in的行数")
+        self.pass_gate(term, "请输入1.in的行数")
         term.type("3\rone\r\x04")
         self.assertEqual(term.wait_exit(), (1, None))
         self.assertTrue(term.in_line_mode(), "line mode and echo are back")
@@ -124,10 +122,7 @@ class TypedAndPastedData(PtyTest):
     def test_ctrl_c_while_a_line_is_typed_restores_the_terminal(self):
         term = self.terminal()
         self.start_fill(term)
-        term.type("querenkaishi\r")
-        term.wait_for("通过验证:验证成功")
-        term.key(" ")
-        term.wait_for("请输入1.in")
+        self.pass_gate(term)
         term.type("half a line")
         term.wait_for("half a line")
         term.type("\x03")
