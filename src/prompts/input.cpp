@@ -20,16 +20,27 @@ bool separates_tokens(int c) { return c == ' ' || c == '\n' || c == '\t' || c ==
 
 std::string read_token(int status_at_end) {
     std::istream& in = console_in();
+    std::streambuf& buffer = *in.rdbuf();
+    // The rest of an over-long token goes first: it is no token of its own. The prompt shows
+    // meanwhile.
+    static bool dropping_rest = false;
+    if (dropping_rest) console_out().flush();
+    for (int c = buffer.sgetc(); dropping_rest && c != std::char_traits<char>::eof() && !separates_tokens(c);
+         c = buffer.snextc()) {
+    }
+    dropping_rest = false;
     // Shows the prompt (the screen is tied to the keyboard) and skips blanks and line ends.
     std::istream::sentry started(in);
     if (!started) go_to(Next::exit(status_at_end));
-    std::streambuf& buffer = *in.rdbuf();
     std::string token;
-    for (int c = buffer.sgetc(); c != std::char_traits<char>::eof() && !separates_tokens(c); c = buffer.snextc()) {
-        // The rest of an over-long token is read and dropped: it is invalid whatever follows, and
-        // endless input without a blank must not grow without bound.
-        if (token.size() < kLongestToken) token += static_cast<char>(c);
+    int c = buffer.sgetc();
+    for (; c != std::char_traits<char>::eof() && !separates_tokens(c) && token.size() < kLongestToken;
+         c = buffer.snextc()) {
+        token += static_cast<char>(c);
     }
+    // An over-long token is returned at once, so that its screen shows even when input without
+    // a blank never ends; the rest of it is read and dropped by the next token read.
+    dropping_rest = c != std::char_traits<char>::eof() && !separates_tokens(c);
     return token;
 }
 

@@ -19,7 +19,8 @@ inline constexpr int kEndCutShort = 1;
 inline constexpr std::size_t kLongestToken = 4096;
 
 // One whitespace-delimited token. Never returns an empty text. Of a longer token only the
-// first kLongestToken bytes are kept (and so it is never a valid answer); the rest is dropped.
+// first kLongestToken bytes are returned (and so it is never a valid answer), at once; the next
+// token read drops the rest of it first.
 std::string read_token(int status_at_end = kEndCutShort);
 
 // One line without its line end; it may be empty. A last line without a line end is returned
