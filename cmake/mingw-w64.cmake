@@ -5,8 +5,9 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(OVELAN_MINGW_TRIPLET x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${OVELAN_MINGW_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${OVELAN_MINGW_TRIPLET}-g++)
+# The POSIX thread model: the archiver compresses on several threads (std::thread).
+set(CMAKE_C_COMPILER ${OVELAN_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${OVELAN_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${OVELAN_MINGW_TRIPLET}-windres)
 
 # Headers and libraries come from the MinGW sysroot only; build tools from the host.

@@ -1,5 +1,5 @@
 // Test and benchmark driver: packs the test data of the working directory into data.zip the
-// way the pack mode does and exits with pack_data_zip()'s status. Options lower the internal
+// way the pack mode does and exits with its status. Options lower the internal
 // limits so that small folders reach the streaming and ZIP64 paths:
 //   --whole-limit N   stream files larger than N bytes
 //   --zlib-stream     stream with zlib instead of the fastest engine
@@ -12,8 +12,10 @@
 #include <iostream>
 #include <string>
 
-#include "actions/zip_pack.h"
+#include "actions/archive.h"
 #include "console/console.h"
+#include "text/texts.h"
+#include "zip/zip_pack.h"
 
 int main(int argc, char** argv) {
     ovelan::PackOptions options;
@@ -46,7 +48,9 @@ int main(int argc, char** argv) {
         }
     }
     ovelan::console_init();
-    const bool progress = ovelan::terminal().out_tty;
-    if (!custom) return ovelan::pack_data_zip(std::cout, progress);
-    return ovelan::pack_zip(".", "data.zip", std::cout, progress, options);
+    if (!custom) return ovelan::run_archive_command();
+    if (ovelan::terminal().out_tty) options.progress_sink = &std::cout;
+    options.progress_label = ovelan::text::archive_progress;
+    options.nothing_to_pack_text = ovelan::text::archive_nothing;
+    return ovelan::pack_zip(".", "data.zip", std::cout, options);
 }

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "actions/zip_pack.h"
-#include "actions/zip_writer.h"
+#include "zip/zip_files.h"
+#include "zip/zip_pack.h"
+#include "zip/zip_reader.h"
+#include "zip/zip_writer.h"
 #include "zip_test_reader.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +75,27 @@ std::set<std::string> listing(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
+}
+
+// An archive written to memory, for the writer's layout tests.
+class MemoryOutput final : public ZipOutput {
+public:
+    void write(const void* data, std::size_t n) override {
+        bytes.append(static_cast<const char*>(data), n);
+    }
+    void write_at(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (offset + n > bytes.size()) throw ZipWriteError{EINVAL};
+        bytes.replace(static_cast<std::size_t>(offset), n, static_cast<const char*>(data), n);
+    }
+    std::string bytes;
+};
+
+// The options the pack mode gives, with its texts written out here.
+PackOptions mode_options() {
+    PackOptions o;
+    o.progress_label = "正在压缩 ";
+    o.nothing_to_pack_text = "未找到可压缩的文件";
+    return o;
 }
 
 std::vector<std::string> names_of(const ziptest::Archive& a) {
@@ -206,13 +229,14 @@ TEST(ZipCollect, ChoosesRegularTestDataFilesSorted) {
 
     std::vector<PackFile> files;
     std::string failed;
-    ASSERT_EQ(collect_pack_files(d, "data.zip", files, failed), 0) << failed;
+    ASSERT_EQ(collect_pack_files(d.string(), "data.zip", files, failed), 0) << failed;
     std::vector<std::string> names;
     for (const auto& f : files) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A.OUT", "b.in", "c.Ans", "link.in", "loop1.in"}));
     for (const auto& f : files) EXPECT_TRUE(S_ISREG(f.mode)) << f.name;
 
-    EXPECT_EQ(collect_pack_files(d / "nowhere", "data.zip", files, failed), ENOENT);
+    for (const auto& f : files) EXPECT_EQ(f.entry_name, f.name);
+    EXPECT_EQ(collect_pack_files((d / "nowhere").string(), "data.zip", files, failed), ENOENT);
 }
 
 namespace {
@@ -223,7 +247,7 @@ struct Scenario {
 };
 
 PackOptions with(std::function<void(PackOptions&)> f) {
-    PackOptions o;
+    PackOptions o = mode_options();
     f(o);
     return o;
 }
@@ -231,8 +255,13 @@ PackOptions with(std::function<void(PackOptions&)> f) {
 }  // namespace
 
 TEST(ZipPack, ArchivesReadBackUnderEveryConfiguration) {
+    // DOS times are local: fix the zone so that the expected fields below are literal.
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved_tz = old_tz ? old_tz : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
     const Scenario scenarios[] = {
-        {"default", {}},
+        {"default", mode_options()},
         {"all streamed, fastest engine", with([](PackOptions& o) { o.whole_file_limit = 0; })},
         {"all streamed, zlib", with([](PackOptions& o) {
              o.whole_file_limit = 0;
@@ -263,7 +292,10 @@ TEST(ZipPack, ArchivesReadBackUnderEveryConfiguration) {
     write_file(d / "notes.txt", "not packed");
     fs::create_directory(d / "sub.in");
     ASSERT_EQ(chmod((d / "a.out").c_str(), 0640), 0);
-    const timespec old_times[2] = {{0, 0}, {0, 0}};  // 1970: stored as 1980-01-01 in DOS time
+    // 2023-11-14 22:13:20 UTC for all but empty.ans, which is from 1970: stored as 1980-01-01.
+    const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const auto& f : files) ASSERT_EQ(utimensat(AT_FDCWD, (d / f.first).c_str(), times, 0), 0);
+    const timespec old_times[2] = {{0, 0}, {0, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (d / "empty.ans").c_str(), old_times, 0), 0);
 
     std::vector<std::pair<std::string, std::string>> expected = files;
@@ -272,7 +304,7 @@ TEST(ZipPack, ArchivesReadBackUnderEveryConfiguration) {
     for (const auto& sc : scenarios) {
         SCOPED_TRACE(sc.label);
         std::ostringstream out;
-        ASSERT_EQ(pack_zip(d, "data.zip", out, false, sc.options), 0) << out.str();
+        ASSERT_EQ(pack_zip(d.string(), "data.zip", out, sc.options), 0) << out.str();
         EXPECT_EQ(out.str(), "");
         ziptest::Archive a;
         ASSERT_NO_THROW(a = ziptest::read_archive(ziptest::slurp((d / "data.zip").string())));
@@ -294,24 +326,23 @@ TEST(ZipPack, ArchivesReadBackUnderEveryConfiguration) {
             struct stat st;
             ASSERT_EQ(stat((d / e.name).c_str(), &st), 0);
             EXPECT_EQ(e.external >> 16, st.st_mode);
-            std::uint16_t t, dd;
-            dos_date_time(st.st_mtime, t, dd);
-            EXPECT_EQ(e.dos_time, t);
-            EXPECT_EQ(e.dos_date, dd);
+            const bool old = e.name == "empty.ans";
+            EXPECT_EQ(e.dos_time, old ? 0 : (22 << 11) | (13 << 5) | 10);
+            EXPECT_EQ(e.dos_date, old ? (1 << 5) | 1 : (43 << 9) | (11 << 5) | 14);
             ASSERT_TRUE(e.central_extra.count(0x5455));
             EXPECT_EQ(ziptest::get(e.central_extra.at(0x5455), 1, 4),
                       static_cast<std::uint64_t>(st.st_mtime));
             const bool zip64 = e.central_extra.count(0x0001) > 0;
             EXPECT_EQ(e.needed, zip64 ? 45 : 20);
-            if (!tiny) {
-                EXPECT_FALSE(zip64);
-            } else if (e.size >= 64 || e.offset >= 64) {
-                EXPECT_TRUE(zip64);
-            }
+            // Under the tiny limits every entry is past 64 bytes in size or in offset.
+            EXPECT_EQ(zip64, tiny);
         }
         EXPECT_EQ(listing(d).count("data.zip"), 1u);
         for (const auto& n : listing(d)) EXPECT_NE(n.rfind(".data.zip.", 0), 0u) << n;
     }
+    if (old_tz) setenv("TZ", saved_tz.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST(ZipPack, ReplacesAnExistingArchive) {
@@ -319,7 +350,7 @@ TEST(ZipPack, ReplacesAnExistingArchive) {
     write_file(dir.path() / "1.in", "1 2\n");
     write_file(dir.path() / "data.zip", std::string(100000, 'j'));  // not an archive at all
     std::ostringstream out;
-    ASSERT_EQ(pack_zip(dir.path(), "data.zip", out, false), 0) << out.str();
+    ASSERT_EQ(pack_zip(dir.path().string(), "data.zip", out, mode_options()), 0) << out.str();
     const auto a = ziptest::read_archive(ziptest::slurp((dir.path() / "data.zip").string()));
     EXPECT_EQ(names_of(a), std::vector<std::string>{"1.in"});
     EXPECT_EQ(a.entries[0].offset, 0u);
@@ -332,7 +363,9 @@ TEST(ZipPack, NothingToPack) {
     fs::create_directory(dir.path() / "sub.in");
     const auto before = listing(dir.path());
     std::ostringstream out;
-    EXPECT_EQ(pack_zip(dir.path(), "data.zip", out, true), 1);
+    PackOptions o = mode_options();
+    o.progress_sink = &out;
+    EXPECT_EQ(pack_zip(dir.path().string(), "data.zip", out, o), 1);
     EXPECT_EQ(out.str(), "未找到可压缩的文件\n");
     EXPECT_EQ(listing(dir.path()), before);
 }
@@ -340,10 +373,11 @@ TEST(ZipPack, NothingToPack) {
 TEST(ZipPack, ProgressLineIsDrawnInPlaceAndCleared) {
     TempDir dir;
     for (int i = 0; i < 4; ++i) write_file(dir.path() / (std::to_string(i) + ".in"), random_ints(50000, i));
-    PackOptions o;
+    PackOptions o = mode_options();
     o.progress_delay = std::chrono::milliseconds(0);
     std::ostringstream out;
-    ASSERT_EQ(pack_zip(dir.path(), "data.zip", out, true, o), 0);
+    o.progress_sink = &out;
+    ASSERT_EQ(pack_zip(dir.path().string(), "data.zip", out, o), 0);
     const std::string s = out.str();
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.front(), '\r');
@@ -383,7 +417,7 @@ TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
             ASSERT_EQ(chmod((d / "b.in").c_str(), 0), 0);
             ASSERT_EQ(chmod(d.c_str(), 0777), 0);  // the unprivileged child writes here
         }
-        PackOptions o;
+        PackOptions o = mode_options();
         o.whole_file_limit = c.whole_file_limit;
         const auto [status, out] = in_child([&](std::ostream& os) {
             if (c.unreadable && geteuid() == 0) {
@@ -395,7 +429,7 @@ TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
                 rlimit rl{c.file_size_limit, c.file_size_limit};
                 if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
             }
-            return pack_zip(d, "data.zip", os, false, o);
+            return pack_zip(d.string(), "data.zip", os, o);
         });
         EXPECT_EQ(status, 2);
         EXPECT_EQ(out, c.message);
@@ -408,13 +442,10 @@ TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
 }
 
 TEST(ZipWriterLayout, Zip64RecordsUnderTinyLimits) {
-    TempDir dir;
-    const std::string path = (dir.path() / "t.zip").string();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
+    MemoryOutput archive;
     const std::string small = "0123456789", zeros(500, '\0'), streamed(300, 'x');
     {
-        ZipWriter w(fd, ZipLimits{100, 4});
+        ZipWriter w(archive, ZipLimits{100, 4});
         const std::string cs = zdeflate(small), cz = zdeflate(zeros), cx = zdeflate(streamed);
         auto info = [](const char* n) {
             ZipEntryInfo i;
@@ -435,8 +466,7 @@ TEST(ZipWriterLayout, Zip64RecordsUnderTinyLimits) {
         w.end_streamed(zcrc(streamed), streamed.size());
         w.finish();
     }
-    ASSERT_EQ(close(fd), 0);
-    const auto a = ziptest::read_archive(ziptest::slurp(path));
+    const auto a = ziptest::read_archive(archive.bytes);
     ASSERT_EQ(names_of(a), (std::vector<std::string>{"small.in", "zeros.in", "late.in", "streamed.out"}));
     const auto& e = a.entries;
     // Small and early: classic fields only.
@@ -467,10 +497,8 @@ TEST(ZipWriterLayout, Zip64RecordsUnderTinyLimits) {
 }
 
 TEST(ZipWriterLayout, StreamedEntryOutgrowingItsHeaderFails) {
-    TempDir dir;
-    const int fd = open((dir.path() / "t.zip").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ZipWriter w(fd, ZipLimits{70000, 0xFFFF});
+    MemoryOutput archive;
+    ZipWriter w(archive, ZipLimits{70000, 0xFFFF});
     ZipEntryInfo info;
     info.name = "grew.in";
     w.begin_streamed(info, 10);  // no ZIP64 room reserved for a 10-byte file
@@ -482,5 +510,129 @@ TEST(ZipWriterLayout, StreamedEntryOutgrowingItsHeaderFails) {
     } catch (const ZipWriteError& e) {
         EXPECT_EQ(e.error_number, EFBIG);
     }
-    close(fd);
+}
+
+TEST(ZipLineEnds, CrLfBecomesLfAcrossPieces) {
+    const struct {
+        std::vector<std::string> pieces;
+        std::string stored;
+    } cases[] = {
+        {{"1 2\r\n3\r\n"}, "1 2\n3\n"},
+        {{"1 2\r", "\n3\r\n"}, "1 2\n3\n"},       // CR LF split between two pieces
+        {{"no end"}, "no end\n"},                 // a final line end is added
+        {{"a\rb\r\n"}, "a\rb\n"},                 // a lone CR is data
+        {{"ends in CR\r"}, "ends in CR\r\n"},
+        {{"x\r", ""}, "x\r\n"},                   // a carried CR kept at the end
+        {{""}, ""},                               // an empty text stays empty
+        {{"\n"}, "\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> out;
+        bool pending_cr = false;
+        int last_byte = -1;
+        for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+            const std::string& p = c.pieces[k];
+            lf_line_ends(reinterpret_cast<const std::uint8_t*>(p.data()), p.size(),
+                         k + 1 == c.pieces.size(), pending_cr, last_byte, out);
+        }
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.stored) << c.pieces[0];
+    }
+}
+
+TEST(ZipPack, ListedFilesInTheirOrderUnderTheirEntryNamesWithLfLineEnds) {
+    for (const std::uint64_t whole_limit : {std::uint64_t{32} << 20, std::uint64_t{0}}) {
+        SCOPED_TRACE(whole_limit == 0 ? "streamed" : "whole");
+        TempDir dir;
+        write_file(dir.path() / "_10.in", "ten\r\n");
+        write_file(dir.path() / "_2.in", "two");
+        std::vector<PackFile> files;
+        std::string failed;
+        ASSERT_EQ(collect_pack_files(dir.path().string(), "out.zip", files, failed), 0);
+        ASSERT_EQ(files.size(), 2u);
+        std::swap(files[0], files[1]);  // numeric order: _2 before _10
+        files[0].entry_name = "1.in";
+        files[1].entry_name = "2.in";
+        for (PackFile& f : files) f.to_lf = true;
+        PackOptions o = mode_options();
+        o.whole_file_limit = whole_limit;
+        std::ostringstream out;
+        ASSERT_EQ(pack_files(dir.path().string(), "out.zip", files, out, o), 0) << out.str();
+        const auto a = ziptest::read_archive(ziptest::slurp((dir.path() / "out.zip").string()));
+        ASSERT_EQ(names_of(a), (std::vector<std::string>{"1.in", "2.in"}));
+        EXPECT_EQ(a.entries[0].data, "two\n");
+        EXPECT_EQ(a.entries[1].data, "ten\n");
+        EXPECT_EQ(ziptest::slurp((dir.path() / "_10.in").string()), "ten\r\n");  // file untouched
+    }
+}
+
+TEST(ZipPack, TellsTheHookAboutItsTemporaryFile) {
+    TempDir dir;
+    write_file(dir.path() / "1.in", "1\n");
+    std::vector<std::string> told;
+    PackOptions o = mode_options();
+    o.on_temporary_file = [&](const std::string& path) {
+        told.push_back(path);
+        if (!path.empty()) {
+            EXPECT_TRUE(fs::exists(path)) << path;
+        }
+    };
+    std::ostringstream out;
+    ASSERT_EQ(pack_zip(dir.path().string(), "data.zip", out, o), 0);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(fs::path(told[0]).filename().string().rfind(".data.zip.", 0), 0u) << told[0];
+    EXPECT_EQ(told[1], "");
+    EXPECT_FALSE(fs::exists(told[0]));
+}
+
+TEST(ZipReplacingFile, ReplacesOnlyOnCommitAndRemovesWhatWasNotCommitted) {
+    TempDir dir;
+    const fs::path target = dir.path() / "t.zip";
+    write_file(target, "old");
+    std::string temp;
+    {
+        ReplacingFile f;
+        ASSERT_EQ(f.create(dir.path().string(), "t.zip"), 0);
+        temp = f.temporary_path();
+        f.write("new!", 4);
+        f.write_at(1, "E", 1);
+        EXPECT_TRUE(fs::exists(temp));
+        EXPECT_EQ(ziptest::slurp(target.string()), "old");
+    }
+    EXPECT_FALSE(fs::exists(temp));  // not committed: gone, the target as it was
+    EXPECT_EQ(ziptest::slurp(target.string()), "old");
+    ReplacingFile f;
+    ASSERT_EQ(f.create(dir.path().string(), "t.zip", S_IFREG | 0640), 0);
+    f.write("new!", 4);
+    f.write_at(1, "E", 1);
+    ASSERT_EQ(f.commit(), 0);
+    EXPECT_EQ(f.temporary_path(), "");
+    EXPECT_EQ(ziptest::slurp(target.string()), "nEw!");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"t.zip"});
+}
+
+TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
+    TempDir dir;
+    write_file(dir.path() / "a.in", random_ints(100000, 9));
+    write_file(dir.path() / "b.out", "small\n");
+    std::ostringstream out;
+    ASSERT_EQ(pack_zip(dir.path().string(), "data.zip", out, mode_options()), 0);
+    const std::string path = (dir.path() / "data.zip").string();
+    std::vector<ZipEntrySummary> entries;
+    std::string problem;
+    ASSERT_TRUE(verify_zip(path, entries, problem)) << problem;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "a.in");
+    EXPECT_EQ(entries[1].name, "b.out");
+    EXPECT_EQ(entries[1].size, 6u);
+
+    // Flip one byte of a.in's deflated data: the reader must notice.
+    std::string bytes = ziptest::slurp(path);
+    bytes[30 + 4 + 9 + 100] ^= 0x55;
+    write_file(path, bytes);
+    EXPECT_FALSE(verify_zip(path, entries, problem));
+    EXPECT_EQ(problem.rfind("a.in: ", 0), 0u) << problem;
+    EXPECT_FALSE(verify_zip((dir.path() / "none.zip").string(), entries, problem));
 }

@@ -1,6 +1,6 @@
-#include "actions/zip_deflate.h"
+// The streaming engines: ISA-L's igzip when the build has it, zlib otherwise.
+#include "zip/zip_deflate.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
@@ -95,28 +95,6 @@ private:
 #endif
 
 }  // namespace
-
-std::uint32_t zip_crc32(std::uint32_t crc, const void* data, std::size_t n) {
-    return libdeflate_crc32(crc, data, n);
-}
-
-BlockDeflater::BlockDeflater(int level) : c_(libdeflate_alloc_compressor(level)) {
-    if (c_ == nullptr) throw std::bad_alloc();
-}
-
-BlockDeflater::~BlockDeflater() { libdeflate_free_compressor(c_); }
-
-std::size_t BlockDeflater::bound(std::size_t n) const {
-    return libdeflate_deflate_compress_bound(c_, n);
-}
-
-std::size_t BlockDeflater::compress(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                                   std::size_t out_size) {
-    const std::size_t got = libdeflate_deflate_compress(c_, in, n, out, out_size);
-    // libdeflate returns 0 only when the output does not fit, which a bound-sized buffer rules out.
-    if (got == 0) throw std::runtime_error("libdeflate: output buffer too small");
-    return got;
-}
 
 bool stream_engine_has_isal() {
 #ifdef OVELAN_HAVE_ISAL

@@ -1,8 +1,7 @@
-#include "actions/zip_writer.h"
+#include "zip/zip_writer.h"
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace ovelan {
 
@@ -43,24 +42,16 @@ void store_le64(std::uint8_t* p, std::uint64_t x) {
 
 bool has_unix_time(std::int64_t t) { return t >= 0 && t <= 0x7FFFFFFF; }
 
-void pwrite_all(int fd, const std::uint8_t* p, std::size_t n, std::uint64_t at) {
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            throw ZipWriteError{errno};
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-        at += static_cast<std::uint64_t>(w);
-    }
-}
-
 }  // namespace
 
 void dos_date_time(std::time_t t, std::uint16_t& dos_time, std::uint16_t& dos_date) {
     std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr || tm.tm_year < 80) {
+#ifdef _WIN32
+    const bool converted = localtime_s(&tm, &t) == 0;
+#else
+    const bool converted = localtime_r(&t, &tm) != nullptr;
+#endif
+    if (!converted || tm.tm_year < 80) {
         dos_time = 0;
         dos_date = (1 << 5) | 1;  // 1980-01-01 00:00:00
         return;
@@ -115,7 +106,7 @@ bool needs_utf8_flag(const std::string& name) {
     return !ascii;
 }
 
-ZipWriter::ZipWriter(int fd, ZipLimits limits) : fd_(fd), limits_(limits) {
+ZipWriter::ZipWriter(ZipOutput& output, ZipLimits limits) : output_(output), limits_(limits) {
     buffer_.reserve(kBufferSize);
 }
 
@@ -245,15 +236,15 @@ void ZipWriter::end_streamed(std::uint32_t crc, std::uint64_t size) {
     std::uint8_t fields[12];
     store_le32(fields, crc);
     if (e.local_zip64) {
-        pwrite_all(fd_, fields, 4, e.local_offset + 14);
+        output_.write_at(e.local_offset + 14, fields, 4);
         std::uint8_t sizes[16];
         store_le64(sizes, e.size);
         store_le64(sizes + 8, e.compressed);
-        pwrite_all(fd_, sizes, 16, e.local_offset + kLocalHeaderSize + e.name.size() + 4);
+        output_.write_at(e.local_offset + kLocalHeaderSize + e.name.size() + 4, sizes, 16);
     } else {
         store_le32(fields + 4, e.compressed);
         store_le32(fields + 8, e.size);
-        pwrite_all(fd_, fields, 12, e.local_offset + 14);
+        output_.write_at(e.local_offset + 14, fields, 12);
     }
     append_central(e);
 }
@@ -299,7 +290,7 @@ void ZipWriter::put(const void* data, std::size_t n) {
     offset_ += n;
     if (n >= kBufferSize / 2) {
         flush_buffer();
-        write_all(data, n);
+        output_.write(data, n);
         return;
     }
     if (buffer_.size() + n > kBufferSize) flush_buffer();
@@ -309,21 +300,8 @@ void ZipWriter::put(const void* data, std::size_t n) {
 
 void ZipWriter::flush_buffer() {
     if (buffer_.empty()) return;
-    write_all(buffer_.data(), buffer_.size());
+    output_.write(buffer_.data(), buffer_.size());
     buffer_.clear();
-}
-
-void ZipWriter::write_all(const void* data, std::size_t n) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd_, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            throw ZipWriteError{errno};
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
 }
 
 }  // namespace ovelan

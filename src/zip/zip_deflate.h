@@ -1,6 +1,7 @@
-// Raw deflate for the archiver: whole buffers with libdeflate (smaller output, used for files
-// that fit in memory) and a streaming compressor for large files (ISA-L's igzip when built
-// with it, zlib otherwise), plus the CRC-32 of entry data.
+// Raw deflate for the archiver: whole buffers (libdeflate, for its smaller output, where the
+// build has it: zip_deflate_libdeflate.cpp; zlib otherwise: zip_deflate_zlib.cpp) and a
+// streaming compressor for large files (ISA-L's igzip when built with it, zlib otherwise),
+// plus the CRC-32 of entry data.
 #pragma once
 
 #include <cstddef>
@@ -9,14 +10,12 @@
 #include <memory>
 #include <vector>
 
-struct libdeflate_compressor;
-
 namespace ovelan {
 
 // CRC-32 (the ZIP/gzip polynomial) of `n` bytes continuing from `crc` (0 to start).
 std::uint32_t zip_crc32(std::uint32_t crc, const void* data, std::size_t n);
 
-// Compresses whole buffers to raw deflate with libdeflate at a fixed level. One per thread.
+// Compresses whole buffers to raw deflate at a fixed level. One per thread.
 class BlockDeflater {
 public:
     // Throws std::bad_alloc when the compressor cannot be allocated.
@@ -33,7 +32,8 @@ public:
                          std::size_t out_size);
 
 private:
-    libdeflate_compressor* c_;
+    struct State;
+    State* state_;
 };
 
 // Which engine a StreamDeflater uses.

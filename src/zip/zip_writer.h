@@ -1,7 +1,12 @@
-// A small ZIP container writer over a POSIX file descriptor: local headers, entry data,
-// central directory and end records, with ZIP64 records where sizes, offsets or the entry
-// count do not fit the classic fields. It does no compression itself: callers hand it
-// deflated bytes (whole, or streamed in pieces with the header patched afterwards).
+// A small ZIP container writer: local headers, entry data, central directory and end records,
+// with ZIP64 records where sizes, offsets or the entry count do not fit the classic fields. It
+// does no compression itself: callers hand it deflated bytes (whole, or streamed in pieces
+// with the local header patched afterwards).
+//
+// The container is written here rather than with minizip's raw mode because Debian's minizip
+// 1.1 leaves a ZIP64 extra field in the local header of a streamed entry that ends up small
+// while its central record has none, and strict readers (the one in the tests among them)
+// reject such an archive. Here both headers of an entry always describe it the same way.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +37,20 @@ struct ZipWriteError {
     int error_number;
 };
 
+// Where the writer puts its bytes: a file (zip_files.h) or, in tests, memory.
+class ZipOutput {
+public:
+    virtual ~ZipOutput() = default;
+    // Appends `n` bytes. Throws ZipWriteError.
+    virtual void write(const void* data, std::size_t n) = 0;
+    // Overwrites `n` bytes already written, starting at `offset`. Throws ZipWriteError.
+    virtual void write_at(std::uint64_t offset, const void* data, std::size_t n) = 0;
+};
+
 class ZipWriter {
 public:
-    // Takes a file descriptor open for writing at offset 0 of an empty regular file. The
-    // writer does not own it: the caller closes (and fsyncs) it after finish().
-    explicit ZipWriter(int fd, ZipLimits limits = {});
+    // Writes to an empty output, which it does not own: the caller keeps it beyond finish().
+    explicit ZipWriter(ZipOutput& output, ZipLimits limits = {});
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
@@ -54,8 +68,8 @@ public:
     // ZipWriteError (EFBIG when the sizes no longer fit the header reserved at the start).
     void end_streamed(std::uint32_t crc, std::uint64_t size);
 
-    // Writes the central directory and the end records and flushes everything to the file
-    // descriptor (not to the disk). Throws ZipWriteError when a write fails.
+    // Writes the central directory and the end records and hands everything to the output
+    // (not to the disk). Throws ZipWriteError when a write fails.
     void finish();
 
     // Bytes written so far (the offset of the next byte in the file).
@@ -77,13 +91,12 @@ private:
     void append_central(const CentralEntry& e);
     void put(const void* data, std::size_t n);
     void flush_buffer();
-    void write_all(const void* data, std::size_t n);
     CentralEntry make_entry(const ZipEntryInfo& info) const;
 
-    int fd_;
+    ZipOutput& output_;
     ZipLimits limits_;
     std::uint64_t offset_ = 0;
-    std::vector<std::uint8_t> buffer_;  // small writes are gathered here before write(2)
+    std::vector<std::uint8_t> buffer_;  // small writes are gathered here before the output
     std::vector<std::uint8_t> central_;  // the central directory, built as entries are added
     std::uint64_t entry_count_ = 0;
     CentralEntry streamed_{};  // the entry begun by begin_streamed()

@@ -4,15 +4,9 @@
 // through the streaming engine. Compressed entries waiting for their turn are held within
 // PackOptions::queue_budget, so memory stays bounded whatever the folder holds.
 
-#include "actions/zip_pack.h"
+#include "zip/zip_pack.h"
 
-#include "console/console.h"
-#include "text/texts.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <dirent.h>
+#include "zip/zip_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,52 +38,17 @@ struct PackError {
     int error_number;
 };
 
-// Closes a descriptor that was only read from: a failing close loses nothing there.
-void close_read_only(int fd) {
-    if (::close(fd) != 0) {
-        // Nothing was written through this descriptor, so there is nothing to recover.
-    }
-}
-
-// Reads up to `n` bytes, stopping early only at the end of the file. Returns the count read,
-// or -1 with errno set.
-long long read_up_to(int fd, std::uint8_t* buf, std::size_t n) {
-    std::size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(fd, buf + got, n - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return static_cast<long long>(got);
-}
-
-// Closes a read-only descriptor when leaving the scope.
-struct Closer {
-    int fd;
-    ~Closer() { close_read_only(fd); }
-};
-
-int open_input(int dirfd, const std::string& name) {
-    // O_NONBLOCK: should the name have turned into a FIFO since it was listed, opening it must
-    // not wait for a writer. It changes nothing for regular files.
-    return ::openat(dirfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-}
-
 // The in-place progress line.
 class Progress {
 public:
-    Progress(std::ostream& out, bool enabled, std::chrono::milliseconds delay,
+    Progress(std::ostream* out, const std::string& label, std::chrono::milliseconds delay,
              std::uint64_t total_bytes, std::size_t total_files)
-        : out_(out), enabled_(enabled), delay_(delay), total_bytes_(total_bytes),
+        : out_(out), label_(label), delay_(delay), total_bytes_(total_bytes),
           total_files_(total_files), start_(Clock::now()) {}
 
     // Redraws the line when the work has lasted long enough and the last drawing is old.
     void tick(std::uint64_t done_bytes, std::size_t done_files) {
-        if (!enabled_) return;
+        if (out_ == nullptr) return;
         const auto now = Clock::now();
         if (now - start_ < delay_) return;
         if (drawn_ && now - last_ < kProgressPeriod) return;
@@ -98,19 +57,19 @@ public:
                                  ? 100u
                                  : static_cast<unsigned>(std::min<std::uint64_t>(
                                        100, done_bytes * 100 / total_bytes_));
-        std::string line = text::archive_progress + std::to_string(pct) + "% (" +
+        std::string line = label_ + std::to_string(pct) + "% (" +
                            std::to_string(done_files) + "/" + std::to_string(total_files_) + ")";
         const std::size_t w = display_width(line);
         if (w < width_) line.append(width_ - w, ' ');  // cover a longer previous line
         width_ = std::max(width_, w);
-        out_ << '\r' << line << '\r' << std::flush;
+        *out_ << '\r' << line << '\r' << std::flush;
         drawn_ = true;
     }
 
     // Blanks the line if anything was drawn, leaving the cursor at its start.
     void clear() {
         if (!drawn_) return;
-        out_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+        *out_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
         drawn_ = false;
     }
 
@@ -125,8 +84,8 @@ private:
         return w;
     }
 
-    std::ostream& out_;
-    bool enabled_;
+    std::ostream* out_;
+    const std::string& label_;
     std::chrono::milliseconds delay_;
     std::uint64_t total_bytes_;
     std::size_t total_files_;
@@ -164,9 +123,9 @@ struct Job {
 
 class Packer {
 public:
-    Packer(int dirfd, const std::vector<PackFile>& files, const PackOptions& options,
+    Packer(const std::string& dir, const std::vector<PackFile>& files, const PackOptions& options,
            ZipWriter& writer, Progress& progress, const std::string& zip_name)
-        : dirfd_(dirfd), files_(files), options_(options), writer_(writer), progress_(progress),
+        : dir_(dir), files_(files), options_(options), writer_(writer), progress_(progress),
           zip_name_(zip_name), jobs_(files.size()) {}
 
     ~Packer() { stop_workers(); }
@@ -297,26 +256,31 @@ private:
                             RawBuffer& out_buf) {
         Job& job = jobs_[i];
         const PackFile& f = files_[i];
-        const int fd = open_input(dirfd_, f.name);
-        if (fd < 0) {
-            job.error_number = errno;
+        InputFile file;
+        if (const int e = file.open(join_path(dir_, f.name))) {
+            job.error_number = e;
             return Job::State::Failed;
         }
-        const Closer closer{fd};
         std::uint8_t* in = in_buf.get(static_cast<std::size_t>(f.size) + 1);
-        const long long got = read_up_to(fd, in, static_cast<std::size_t>(f.size));
-        if (got < 0) {
-            job.error_number = errno;
-            return Job::State::Failed;
+        const long long got = file.read_up_to(in, static_cast<std::size_t>(f.size), job.error_number);
+        if (got < 0) return Job::State::Failed;
+        std::size_t n = static_cast<std::size_t>(got);
+        bytes_done_ += n;
+        std::vector<std::uint8_t> converted;
+        if (f.to_lf) {
+            bool pending_cr = false;
+            int last_byte = -1;
+            converted.reserve(n + 1);
+            lf_line_ends(in, n, true, pending_cr, last_byte, converted);
+            in = converted.data();
+            n = converted.size();
         }
-        const std::size_t n = static_cast<std::size_t>(got);
         const std::size_t cap = deflater.bound(n);
         std::uint8_t* out = out_buf.get(cap);
         const std::size_t csize = deflater.compress(in, n, out, cap);
         job.crc = zip_crc32(0, in, n);
         job.size = n;
         job.data.assign(out, out + csize);
-        bytes_done_ += n;
         return Job::State::Ready;
     }
 
@@ -331,7 +295,7 @@ private:
 
     ZipEntryInfo info(std::size_t i) const {
         ZipEntryInfo e;
-        e.name = files_[i].name;
+        e.name = files_[i].entry_name;
         e.mtime = files_[i].mtime;
         e.mode = files_[i].mode;
         return e;
@@ -340,39 +304,50 @@ private:
     // Compresses file i in pieces straight into the archive.
     void stream_entry(std::size_t i) {
         const PackFile& f = files_[i];
-        const int fd = open_input(dirfd_, f.name);
-        if (fd < 0) throw PackError{f.name, errno};
-        const Closer closer{fd};
+        InputFile file;
+        if (const int e = file.open(join_path(dir_, f.name))) throw PackError{f.name, e};
         std::unique_ptr<StreamDeflater> engine = StreamDeflater::create(options_.stream_engine);
-        std::vector<std::uint8_t> buf(kStreamChunk);
+        std::vector<std::uint8_t> buf(kStreamChunk), converted;
+        bool pending_cr = false;
+        int last_byte = -1;
         try {
-            writer_.begin_streamed(info(i), f.size);
+            // A line end may be added at the end of a converted text.
+            writer_.begin_streamed(info(i), f.size + (f.to_lf ? 1 : 0));
             std::uint32_t crc = 0;
-            std::uint64_t total = 0;
+            std::uint64_t read_total = 0, stored_total = 0;
             const StreamDeflater::Sink sink = [this](const std::uint8_t* p, std::size_t n) {
                 writer_.stream_data(p, n);
             };
             for (;;) {
-                const std::size_t want =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(kStreamChunk, f.size - total));
-                const long long got = read_up_to(fd, buf.data(), want);
-                if (got < 0) throw PackError{f.name, errno};
-                const std::size_t n = static_cast<std::size_t>(got);
-                crc = zip_crc32(crc, buf.data(), n);
-                total += n;
-                const bool last = n < want || total == f.size;
-                engine->feed(buf.data(), n, last, sink);
+                const std::size_t want = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(kStreamChunk, f.size - read_total));
+                int error_number = 0;
+                const long long got = file.read_up_to(buf.data(), want, error_number);
+                if (got < 0) throw PackError{f.name, error_number};
+                std::size_t n = static_cast<std::size_t>(got);
+                read_total += n;
+                const bool last = n < want || read_total == f.size;
                 bytes_done_ += n;
+                const std::uint8_t* data = buf.data();
+                if (f.to_lf) {
+                    converted.clear();
+                    lf_line_ends(data, n, last, pending_cr, last_byte, converted);
+                    data = converted.data();
+                    n = converted.size();
+                }
+                crc = zip_crc32(crc, data, n);
+                stored_total += n;
+                engine->feed(data, n, last, sink);
                 progress_.tick(bytes_done_.load(), files_done_);
                 if (last) break;
             }
-            writer_.end_streamed(crc, total);
+            writer_.end_streamed(crc, stored_total);
         } catch (const ZipWriteError& e) {
             throw PackError{zip_name_, e.error_number};
         }
     }
 
-    int dirfd_;
+    const std::string& dir_;
     const std::vector<PackFile>& files_;
     const PackOptions& options_;
     ZipWriter& writer_;
@@ -391,65 +366,32 @@ private:
     std::size_t files_done_ = 0;
 };
 
-int collect_at(int dirfd, const std::string& dir_name, const std::string& zip_name,
-               std::vector<PackFile>& files, std::string& failed) {
-    files.clear();
-    // fdopendir() takes over the descriptor it is given: give it one of its own.
-    const int listfd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listfd < 0) {
-        failed = dir_name;
-        return errno;
-    }
-    DIR* d = ::fdopendir(listfd);
-    if (d == nullptr) {
-        failed = dir_name;
-        const int e = errno;
-        close_read_only(listfd);
-        return e;
-    }
-    int result = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* ent = ::readdir(d);
-        if (ent == nullptr) {
-            if (errno != 0) {
-                result = errno;
-                failed = dir_name;
-            }
-            break;
-        }
-        const std::string name = ent->d_name;
-        if (!is_test_data_name(name) || name == zip_name) continue;
-        struct stat st;
-        if (::fstatat(dirfd, name.c_str(), &st, 0) != 0) {
-            // A dangling or looping link (or a file removed meanwhile) names no file to pack.
-            if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) continue;
-            result = errno;
-            failed = name;
-            break;
-        }
-        if (!S_ISREG(st.st_mode)) continue;
-        PackFile f;
-        f.name = name;
-        f.size = static_cast<std::uint64_t>(st.st_size);
-        f.mtime = st.st_mtime;
-        f.mode = static_cast<std::uint32_t>(st.st_mode);
-        files.push_back(std::move(f));
-    }
-    if (::closedir(d) != 0) {
-        // The listing was complete (or already failed); a read-only close loses nothing.
-    }
-    if (result != 0) return result;
-    std::sort(files.begin(), files.end(),
-              [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
-    return 0;
-}
-
 void print_failure(std::ostream& out, const std::string& file, int error_number) {
     out << file << ": " << std::strerror(error_number) << '\n' << std::flush;
 }
 
 }  // namespace
+
+void lf_line_ends(const std::uint8_t* in, std::size_t n, bool last, bool& pending_cr,
+                  int& last_byte, std::vector<std::uint8_t>& out) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t c = in[k];
+        if (pending_cr && c != '\n') out.push_back('\r');  // a lone CR is data
+        pending_cr = c == '\r';
+        if (!pending_cr) out.push_back(c);
+    }
+    if (!out.empty()) last_byte = out.back();
+    if (!last) return;
+    if (pending_cr) {
+        out.push_back('\r');
+        last_byte = '\r';
+        pending_cr = false;
+    }
+    if (last_byte != -1 && last_byte != '\n') {
+        out.push_back('\n');
+        last_byte = '\n';
+    }
+}
 
 bool is_test_data_name(const std::string& name) {
     if (name.empty() || name[0] == '.') return false;
@@ -462,104 +404,86 @@ bool is_test_data_name(const std::string& name) {
     return ext == "in" || ext == "out" || ext == "ans";
 }
 
-int collect_pack_files(const std::filesystem::path& dir, const std::string& zip_name,
+int collect_pack_files(const std::string& dir, const std::string& zip_name,
                        std::vector<PackFile>& files, std::string& failed) {
-    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) {
-        failed = dir.string();
-        return errno;
+    files.clear();
+    std::vector<FolderFile> listed;
+    if (const int e = list_folder_files(dir, listed, failed)) return e;
+    for (FolderFile& l : listed) {
+        if (!is_test_data_name(l.name) || l.name == zip_name) continue;
+        PackFile f;
+        f.entry_name = archive_entry_name(l.name);
+        f.name = std::move(l.name);
+        f.size = l.size;
+        f.mtime = l.mtime;
+        f.mode = l.mode;
+        files.push_back(std::move(f));
     }
-    const int r = collect_at(dirfd, dir.string(), zip_name, files, failed);
-    close_read_only(dirfd);
-    return r;
-}
-
-int pack_zip(const std::filesystem::path& dir, const std::string& zip_name, std::ostream& out,
-             bool show_progress, const PackOptions& options) {
-    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) {
-        print_failure(out, dir.string(), errno);
-        return 2;
-    }
-    const Closer dir_closer{dirfd};
-
-    std::vector<PackFile> files;
-    std::string failed;
-    if (const int e = collect_at(dirfd, dir.string(), zip_name, files, failed)) {
-        print_failure(out, failed, e);
-        return 2;
-    }
-    if (files.empty()) {
-        out << text::archive_nothing << '\n' << std::flush;
-        return 1;
-    }
-
-    // The archive is built under a hidden name that never matches the test-data pattern, then
-    // renamed over zip_name in one step, so an existing archive stays whole until then.
-    const std::string temp_name = "." + zip_name + ".XXXXXX";
-    std::string temp_path = (dir / temp_name).string();
-    const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
-    if (fd < 0) {
-        print_failure(out, zip_name, errno);
-        return 2;
-    }
-    remove_if_interrupted(temp_path);
-    // mkostemp creates the file as 0600; give it the mode a new file would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    int error_number = 0;
-    std::string error_file = zip_name;
-    if (::fchmod(fd, 0666 & ~mask) != 0) {
-        // Only the mode suffers: some file systems (FAT) refuse the change; the archive is fine.
-    }
-
-    std::uint64_t total_bytes = 0;
-    for (const PackFile& f : files) total_bytes += f.size;
-    Progress progress(out, show_progress, options.progress_delay, total_bytes, files.size());
-
-    if (error_number == 0) {
-        try {
-            ZipWriter writer(fd, options.limits);
-            {
-                Packer packer(dirfd, files, options, writer, progress, zip_name);
-                packer.run();
-            }
-            writer.finish();
-        } catch (const PackError& e) {
-            error_number = e.error_number;
-            error_file = e.file;
-        } catch (const ZipWriteError& e) {
-            error_number = e.error_number;
-        } catch (const std::bad_alloc&) {
-            error_number = ENOMEM;
-        } catch (const std::runtime_error&) {
-            error_number = EIO;  // an engine refused valid input: not expected to happen
-        }
-    }
-    if (error_number == 0 && ::fsync(fd) != 0) error_number = errno;
-    if (::close(fd) != 0 && error_number == 0) error_number = errno;
-    if (error_number == 0 && ::rename(temp_path.c_str(), (dir / zip_name).c_str()) != 0) {
-        error_number = errno;
-    }
-    progress.clear();
-    remove_if_interrupted("");
-    if (error_number != 0) {
-        if (::unlink(temp_path.c_str()) != 0) {
-            // Nothing more can be done about it; the name is hidden and never packed.
-        }
-        print_failure(out, error_file, error_number);
-        return 2;
-    }
-    // Make the rename itself durable. The archive is complete and in place whatever this
-    // returns (some file systems refuse fsync on folders), so a failure changes nothing.
-    if (::fsync(dirfd) != 0) {
-        // Deliberately ignored, see above.
-    }
+    std::sort(files.begin(), files.end(),
+              [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
     return 0;
 }
 
-int pack_data_zip(std::ostream& out, bool show_progress) {
-    return pack_zip(".", "data.zip", out, show_progress);
+int pack_zip(const std::string& dir, const std::string& zip_name, std::ostream& out,
+             const PackOptions& options) {
+    std::vector<PackFile> files;
+    std::string failed;
+    if (const int e = collect_pack_files(dir, zip_name, files, failed)) {
+        print_failure(out, failed, e);
+        return 2;
+    }
+    return pack_files(dir, zip_name, files, out, options);
+}
+
+int pack_files(const std::string& dir, const std::string& zip_name,
+               const std::vector<PackFile>& files, std::ostream& out, const PackOptions& options) {
+    if (files.empty()) {
+        out << options.nothing_to_pack_text << '\n' << std::flush;
+        return 1;
+    }
+    // The archive is built under a hidden name, then renamed over zip_name in one step, so an
+    // existing archive stays whole until then.
+    ReplacingFile archive;
+    if (const int e = archive.create(dir, zip_name)) {
+        print_failure(out, zip_name, e);
+        return 2;
+    }
+    const auto& tell = options.on_temporary_file;
+    if (tell) tell(archive.temporary_path());
+
+    std::uint64_t total_bytes = 0;
+    for (const PackFile& f : files) total_bytes += f.size;
+    Progress progress(options.progress_sink, options.progress_label, options.progress_delay,
+                      total_bytes, files.size());
+
+    int error_number = 0;
+    std::string error_file = zip_name;
+    try {
+        ZipWriter writer(archive, options.limits);
+        {
+            Packer packer(dir, files, options, writer, progress, zip_name);
+            packer.run();
+        }
+        writer.finish();
+    } catch (const PackError& e) {
+        error_number = e.error_number;
+        error_file = e.file;
+    } catch (const ZipWriteError& e) {
+        error_number = e.error_number;
+    } catch (const std::bad_alloc&) {
+        error_number = ENOMEM;
+    } catch (const std::runtime_error&) {
+        error_number = EIO;  // an engine refused valid input: not expected to happen
+    }
+    if (error_number == 0) error_number = archive.commit();
+    progress.clear();
+    if (error_number != 0) archive.discard();  // gone before the hook forgets it
+    if (tell) tell("");
+    if (error_number != 0) {
+        print_failure(out, error_file, error_number);
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace ovelan

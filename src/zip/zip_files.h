@@ -1,0 +1,87 @@
+// The files the archiver reads and writes, over the platform's own calls: zip_files_posix.cpp
+// on Linux and macOS, zip_files_win32.cpp on Windows (CMake picks one). Names are the
+// platform's narrow names (UTF-8 on POSIX, the ANSI code page on Windows). Failures are given
+// as errno values, the Windows ones translated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "zip/zip_writer.h"
+
+namespace ovelan {
+
+// A regular file found directly in a folder, as the system describes it (through a link).
+struct FolderFile {
+    std::string name;
+    std::uint64_t size = 0;
+    std::time_t mtime = 0;
+    std::uint32_t mode = 0;  // st_mode on POSIX; a regular file's 0100644 (0100444 read-only) on Windows
+};
+
+// Lists the regular, non-hidden files directly in `dir` (a link counts as the file it names;
+// dangling links, folders, devices and FIFOs are passed over), in no particular order. Hidden
+// means a leading dot, and on Windows also the hidden or system attribute. Returns 0, or the
+// errno of the failing call with the folder or file it concerns in `failed`.
+int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed);
+
+// `dir` and `name` joined with the platform's separator.
+std::string join_path(const std::string& dir, const std::string& name);
+
+// The entry name to store in an archive for a file name of this platform: UTF-8 (on Windows the
+// ANSI code page is converted; a name that cannot be converted is kept as it is).
+std::string archive_entry_name(const std::string& native_name);
+
+// A file opened for reading, closed when the object goes.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Opens `path` for reading without waiting (a FIFO put in the file's place does not block).
+    // Returns 0 or the errno value.
+    int open(const std::string& path);
+    // Reads up to `n` bytes, stopping early only at the end of the file. Returns the count
+    // read, or -1 with the errno value in `error_number`.
+    long long read_up_to(std::uint8_t* buffer, std::size_t n, int& error_number);
+
+private:
+    std::intptr_t handle_ = -1;  // the descriptor, or the Windows handle; -1 when closed
+};
+
+// A new file written under a hidden temporary name beside its target and put in the target's
+// place only by commit(): the target stays as it was until then, and a file that was not
+// committed is removed when the object goes. Writes throw ZipWriteError.
+class ReplacingFile final : public ZipOutput {
+public:
+    ReplacingFile() = default;
+    ~ReplacingFile() override;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Creates the temporary file `dir/.NAME.XXXXXX` for the target `dir/NAME`, with the mode a
+    // new file gets (or `mode`'s permission bits when nonzero; POSIX only). Returns 0 or the errno.
+    int create(const std::string& dir, const std::string& name, std::uint32_t mode = 0);
+    // The temporary file's path while it exists (empty before create() and after commit()).
+    const std::string& temporary_path() const { return temp_path_; }
+
+    void write(const void* data, std::size_t n) override;
+    void write_at(std::uint64_t offset, const void* data, std::size_t n) override;
+
+    // Flushes the file to the disk, closes it and renames it over the target. Returns 0, or
+    // the errno value; the temporary file is then removed and the target left as it was.
+    int commit();
+    // Closes and removes an uncommitted temporary file now (what the destructor does).
+    void discard();
+
+private:
+    std::string dir_, temp_path_, target_path_;
+    std::intptr_t handle_ = -1;  // the descriptor, or the Windows handle; -1 when closed
+};
+
+}  // namespace ovelan

@@ -1,0 +1,211 @@
+// The archiver's files on Linux and macOS.
+#include "zip/zip_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ovelan {
+
+namespace {
+
+int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// Closes a descriptor that was only read from: a failing close loses nothing there.
+void close_read_only(int fd) {
+    if (::close(fd) != 0) {
+        // Nothing was written through this descriptor, so there is nothing to recover.
+    }
+}
+
+}  // namespace
+
+int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed) {
+    files.clear();
+    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) {
+        failed = dir;
+        return errno;
+    }
+    // fdopendir() takes over the descriptor it is given: give it one of its own.
+    const int listfd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listfd < 0) {
+        failed = dir;
+        const int e = errno;
+        close_read_only(dirfd);
+        return e;
+    }
+    DIR* d = ::fdopendir(listfd);
+    if (d == nullptr) {
+        failed = dir;
+        const int e = errno;
+        close_read_only(listfd);
+        close_read_only(dirfd);
+        return e;
+    }
+    int result = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* ent = ::readdir(d);
+        if (ent == nullptr) {
+            if (errno != 0) {
+                result = errno;
+                failed = dir;
+            }
+            break;
+        }
+        const std::string name = ent->d_name;
+        if (name.empty() || name[0] == '.') continue;
+        struct stat st;
+        if (::fstatat(dirfd, name.c_str(), &st, 0) != 0) {
+            // A dangling or looping link (or a file removed meanwhile) names no file.
+            if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) continue;
+            result = errno;
+            failed = name;
+            break;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        FolderFile f;
+        f.name = name;
+        f.size = static_cast<std::uint64_t>(st.st_size);
+        f.mtime = st.st_mtime;
+        f.mode = static_cast<std::uint32_t>(st.st_mode);
+        files.push_back(std::move(f));
+    }
+    if (::closedir(d) != 0) {
+        // The listing was complete (or already failed); a read-only close loses nothing.
+    }
+    close_read_only(dirfd);
+    return result;
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string archive_entry_name(const std::string& native_name) { return native_name; }
+
+InputFile::~InputFile() {
+    if (handle_ >= 0) close_read_only(fd_of(handle_));
+}
+
+int InputFile::open(const std::string& path) {
+    // O_NONBLOCK: should the name have turned into a FIFO since it was listed, opening it must
+    // not wait for a writer. It changes nothing for regular files.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno;
+    handle_ = fd;
+    return 0;
+}
+
+long long InputFile::read_up_to(std::uint8_t* buffer, std::size_t n, int& error_number) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd_of(handle_), buffer + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            error_number = errno;
+            return -1;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<long long>(got);
+}
+
+ReplacingFile::~ReplacingFile() { discard(); }
+
+int ReplacingFile::create(const std::string& dir, const std::string& name, std::uint32_t mode) {
+    dir_ = dir;
+    target_path_ = join_path(dir, name);
+    // A hidden name that never matches a test-data pattern, so it is never packed itself.
+    std::string temp = join_path(dir, "." + name + ".XXXXXX");
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    handle_ = fd;
+    temp_path_ = temp;
+    mode_t permissions = static_cast<mode_t>(mode & 07777);
+    if (mode == 0) {
+        // mkostemp creates the file as 0600; give it the mode a new file would have.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    if (::fchmod(fd, permissions) != 0) {
+        // Only the mode suffers: some file systems (FAT) refuse the change; the data is fine.
+    }
+    return 0;
+}
+
+void ReplacingFile::write(const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd_of(handle_), p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            throw ZipWriteError{errno};
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void ReplacingFile::write_at(std::uint64_t offset, const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd_of(handle_), p, n, static_cast<off_t>(offset));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            throw ZipWriteError{errno};
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+        offset += static_cast<std::uint64_t>(w);
+    }
+}
+
+int ReplacingFile::commit() {
+    int error_number = 0;
+    if (::fsync(fd_of(handle_)) != 0) error_number = errno;
+    if (::close(fd_of(handle_)) != 0 && error_number == 0) error_number = errno;
+    handle_ = -1;
+    if (error_number == 0 && ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
+        error_number = errno;
+    }
+    if (error_number != 0) {
+        discard();
+        return error_number;
+    }
+    temp_path_.clear();
+    // Make the rename itself durable. The file is complete and in place whatever this
+    // returns (some file systems refuse fsync on folders), so a failure changes nothing.
+    const int dirfd = ::open(dir_.empty() ? "." : dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        if (::fsync(dirfd) != 0) {
+            // Deliberately ignored, see above.
+        }
+        close_read_only(dirfd);
+    }
+    return 0;
+}
+
+void ReplacingFile::discard() {
+    if (handle_ >= 0) {
+        if (::close(fd_of(handle_)) != 0) {
+            // The file is being thrown away: what it holds no longer matters.
+        }
+        handle_ = -1;
+    }
+    if (!temp_path_.empty()) {
+        if (::unlink(temp_path_.c_str()) != 0) {
+            // Nothing more can be done about it; the name is hidden and never packed.
+        }
+        temp_path_.clear();
+    }
+}
+
+}  // namespace ovelan

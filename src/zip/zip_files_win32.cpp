@@ -1,0 +1,228 @@
+// The archiver's files on Windows, through the ANSI calls: names stay in the code page the rest
+// of the program writes (936 on Chinese Windows) and are turned into UTF-8 for the archive.
+#include "zip/zip_files.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+namespace ovelan {
+
+namespace {
+
+HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+// The errno value closest to the thread's last Windows error.
+int last_error_number() {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE: return ENOENT;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EBUSY;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_DIRECTORY: return ENOTDIR;
+        case ERROR_FILE_TOO_LARGE: return EFBIG;
+        default: return EIO;
+    }
+}
+
+std::time_t to_time_t(const FILETIME& ft) {
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    constexpr std::uint64_t kEpochTicks = 116444736000000000ull;  // 1601 to 1970 in 100 ns
+    if (ticks < kEpochTicks) return 0;
+    return static_cast<std::time_t>((ticks - kEpochTicks) / 10000000ull);
+}
+
+void close_quietly(std::intptr_t& h) {
+    if (h == -1) return;
+    if (!CloseHandle(handle_of(h))) {
+        // Only reached for handles whose data no longer matters (read-only or discarded).
+    }
+    h = -1;
+}
+
+}  // namespace
+
+int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed) {
+    files.clear();
+    WIN32_FIND_DATAA data;
+    const HANDLE find = FindFirstFileA(join_path(dir, "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        failed = dir;
+        return last_error_number();
+    }
+    int result = 0;
+    do {
+        const std::string name = data.cFileName;
+        const DWORD attributes = data.dwFileAttributes;
+        if (name.empty() || name[0] == '.') continue;
+        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_DEVICE)) {
+            continue;
+        }
+        FolderFile f;
+        f.name = name;
+        f.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        f.mtime = to_time_t(data.ftLastWriteTime);
+        f.mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0100444 : 0100644;
+        files.push_back(std::move(f));
+    } while (FindNextFileA(find, &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        result = last_error_number();
+        failed = dir;
+    }
+    if (!FindClose(find)) {
+        // The listing is complete (or already failed); nothing depends on the close.
+    }
+    return result;
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    const char last = dir.back();
+    return last == '/' || last == '\\' ? dir + name : dir + "\\" + name;
+}
+
+std::string archive_entry_name(const std::string& native_name) {
+    const int wide_len = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, native_name.data(),
+                                             static_cast<int>(native_name.size()), nullptr, 0);
+    if (wide_len <= 0) return native_name;
+    std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, native_name.data(),
+                            static_cast<int>(native_name.size()), wide.data(), wide_len) != wide_len) {
+        return native_name;
+    }
+    const int utf8_len = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, nullptr, 0, nullptr, nullptr);
+    if (utf8_len <= 0) return native_name;
+    std::string utf8(static_cast<std::size_t>(utf8_len), '\0');
+    if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, utf8.data(), utf8_len, nullptr,
+                            nullptr) != utf8_len) {
+        return native_name;
+    }
+    return utf8;
+}
+
+InputFile::~InputFile() { close_quietly(handle_); }
+
+int InputFile::open(const std::string& path) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error_number();
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    return 0;
+}
+
+long long InputFile::read_up_to(std::uint8_t* buffer, std::size_t n, int& error_number) {
+    std::size_t got = 0;
+    while (got < n) {
+        const DWORD want = static_cast<DWORD>(n - got < (1u << 30) ? n - got : (1u << 30));
+        DWORD read = 0;
+        if (!ReadFile(handle_of(handle_), buffer + got, want, &read, nullptr)) {
+            error_number = last_error_number();
+            return -1;
+        }
+        if (read == 0) break;
+        got += read;
+    }
+    return static_cast<long long>(got);
+}
+
+ReplacingFile::~ReplacingFile() { discard(); }
+
+int ReplacingFile::create(const std::string& dir, const std::string& name, std::uint32_t mode) {
+    (void)mode;  // Windows files have no permission bits to copy
+    dir_ = dir;
+    target_path_ = join_path(dir, name);
+    // A hidden name that never matches a test-data pattern, so it is never packed itself.
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::uint64_t seed = GetTickCount64() ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 20);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        std::uint64_t x = seed + static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15ull;
+        for (int k = 0; k < 6; ++k) {
+            suffix += digits[x % 36];
+            x /= 36;
+        }
+        const std::string temp = join_path(dir, "." + name + "." + suffix);
+        const HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<std::intptr_t>(h);
+            temp_path_ = temp;
+            return 0;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return last_error_number();
+    }
+    return EEXIST;
+}
+
+void ReplacingFile::write(const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+        const DWORD piece = static_cast<DWORD>(n < (1u << 30) ? n : (1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle_of(handle_), p, piece, &written, nullptr)) {
+            throw ZipWriteError{last_error_number()};
+        }
+        p += written;
+        n -= written;
+    }
+}
+
+void ReplacingFile::write_at(std::uint64_t offset, const void* data, std::size_t n) {
+    LARGE_INTEGER end{}, at{};
+    if (!SetFilePointerEx(handle_of(handle_), at, &end, FILE_CURRENT)) {
+        throw ZipWriteError{last_error_number()};
+    }
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handle_of(handle_), at, nullptr, FILE_BEGIN)) {
+        throw ZipWriteError{last_error_number()};
+    }
+    write(data, n);
+    if (!SetFilePointerEx(handle_of(handle_), end, nullptr, FILE_BEGIN)) {
+        throw ZipWriteError{last_error_number()};
+    }
+}
+
+int ReplacingFile::commit() {
+    int error_number = 0;
+    if (!FlushFileBuffers(handle_of(handle_))) error_number = last_error_number();
+    if (!CloseHandle(handle_of(handle_)) && error_number == 0) error_number = last_error_number();
+    handle_ = -1;
+    if (error_number == 0 &&
+        !MoveFileExA(temp_path_.c_str(), target_path_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error_number = last_error_number();
+    }
+    if (error_number != 0) {
+        discard();
+        return error_number;
+    }
+    // The new file got the hidden attribute with its temporary name: show it.
+    if (!SetFileAttributesA(target_path_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+        // The file is complete and in place; only its attribute stays hidden.
+    }
+    temp_path_.clear();
+    return 0;
+}
+
+void ReplacingFile::discard() {
+    close_quietly(handle_);
+    if (!temp_path_.empty()) {
+        if (!DeleteFileA(temp_path_.c_str())) {
+            // Nothing more can be done about it; the name is hidden and never packed.
+        }
+        temp_path_.clear();
+    }
+}
+
+}  // namespace ovelan

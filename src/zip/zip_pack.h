@@ -1,0 +1,85 @@
+// The built-in archiver: puts the test-data files of a folder (.in, .out and .ans in any letter
+// case) into a ZIP archive, replacing it atomically. A library of its own: the texts it shows
+// and the hook for interrupted runs come from the caller through PackOptions.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "zip/zip_deflate.h"
+#include "zip/zip_writer.h"
+
+namespace ovelan {
+
+// What pack_zip() shows and whom it tells about its temporary file, and its tuning; the
+// tuning defaults are what the program uses.
+struct PackOptions {
+    // Where the progress line is drawn in place (ending with \r; the line is cleared when
+    // done) once the work lasts more than progress_delay; no progress when null.
+    std::ostream* progress_sink = nullptr;
+    std::string progress_label;        // the progress line's text before "NN% (k/n)"
+    std::string nothing_to_pack_text;  // the line printed when no file matches
+    // Told the temporary archive's path when it is created and "" once it is gone or renamed,
+    // so that an interrupted run can delete it.
+    std::function<void(const std::string&)> on_temporary_file;
+
+    // Files up to this size are read whole and compressed by libdeflate on worker threads;
+    // larger ones are streamed through the streaming engine in bounded memory.
+    std::uint64_t whole_file_limit = 32ull << 20;
+    // Compressed entries waiting for their turn to be written may hold at most this much.
+    std::uint64_t queue_budget = 64ull << 20;
+    unsigned workers = 0;  // compression threads; 0 means one per core
+    int level = 6;         // libdeflate level of whole files
+    StreamEngine stream_engine = StreamEngine::Fastest;
+    ZipLimits limits;  // lowered only by tests, to exercise the ZIP64 records
+    // With progress shown, the line appears once the work has lasted this long.
+    std::chrono::milliseconds progress_delay{300};
+};
+
+// Packs the test-data files of `dir` (collect_pack_files()) into `dir/zip_name`, written as
+// `dir/.zip_name.XXXXXX` and then renamed over it. Returns 0 on success; prints
+// options.nothing_to_pack_text and a line end to `out` and returns 1 when no file matches; on
+// any other failure prints the failing file and the system's reason to `out`, removes its
+// temporary file, leaves an existing archive exactly as it was, and returns 2.
+int pack_zip(const std::string& dir, const std::string& zip_name, std::ostream& out,
+             const PackOptions& options = {});
+
+// True when a directory entry of this name is test data: not hidden (no leading dot) and
+// ending, from its last dot, in .in, .out or .ans in any letter case.
+bool is_test_data_name(const std::string& name);
+
+// One file chosen for packing, as the system saw it (through a symbolic link).
+struct PackFile {
+    std::string name;        // the file's name in the folder
+    std::string entry_name;  // its name in the archive
+    std::uint64_t size = 0;
+    std::time_t mtime = 0;
+    std::uint32_t mode = 0;
+    // Store CR LF line ends as LF and end the text with a line end (the file is not changed).
+    bool to_lf = false;
+};
+
+// Lists the regular files (or links to them) of `dir` that is_test_data_name() accepts, except
+// `zip_name`, sorted by name into `files`, each stored under its own name. Returns 0, or the
+// errno of a failing call with the failing name (the folder or the file) in `failed`.
+int collect_pack_files(const std::string& dir, const std::string& zip_name,
+                       std::vector<PackFile>& files, std::string& failed);
+
+// Packs `files` of `dir`, in the order given, into `dir/zip_name` like pack_zip(); with an
+// empty list prints options.nothing_to_pack_text and returns 1. Same results.
+int pack_files(const std::string& dir, const std::string& zip_name,
+               const std::vector<PackFile>& files, std::ostream& out, const PackOptions& options);
+
+// Turns CR LF line ends into LF across pieces of one text: `pending_cr` carries a CR that
+// ended the previous piece (false to start); with `last`, a carried CR is kept and a line end
+// is added when the text does not end with one (an empty text stays empty). Appends to `out`;
+// `last_byte` keeps the last byte appended so far (-1 to start).
+void lf_line_ends(const std::uint8_t* in, std::size_t n, bool last, bool& pending_cr,
+                  int& last_byte, std::vector<std::uint8_t>& out);
+
+}  // namespace ovelan

@@ -1,0 +1,188 @@
+#include "zip/zip_reader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace ovelan {
+
+namespace {
+
+std::uint64_t get_le(const std::string& b, std::size_t at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+bool read_at(std::ifstream& f, std::uint64_t at, std::size_t n, std::string& out) {
+    out.assign(n, '\0');
+    f.clear();
+    f.seekg(static_cast<std::streamoff>(at));
+    f.read(&out[0], static_cast<std::streamsize>(n));
+    return static_cast<std::size_t>(f.gcount()) == n;
+}
+
+struct CentralRecord {
+    ZipEntrySummary summary;
+    std::uint16_t method = 0;
+    std::uint64_t compressed = 0;
+    std::uint64_t local_offset = 0;
+};
+
+// Inflates (or copies) one entry's data and compares the result with its record.
+bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& problem) {
+    std::string local;
+    if (!read_at(f, r.local_offset, 30, local) || get_le(local, 0, 4) != 0x04034b50) {
+        problem = r.summary.name + ": no local header";
+        return false;
+    }
+    const std::uint64_t data_at = r.local_offset + 30 + get_le(local, 26, 2) + get_le(local, 28, 2);
+    f.clear();
+    f.seekg(static_cast<std::streamoff>(data_at));
+    z_stream z{};
+    if (r.method == 8 && inflateInit2(&z, -15) != Z_OK) {
+        problem = r.summary.name + ": out of memory";
+        return false;
+    }
+    std::string in(1u << 20, '\0'), out(1u << 20, '\0');
+    std::uint64_t left = r.compressed, produced = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool ok = true, ended = r.method != 8;
+    while (ok && left > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
+        f.read(&in[0], static_cast<std::streamsize>(want));
+        if (static_cast<std::size_t>(f.gcount()) != want) {
+            problem = r.summary.name + ": data cut short";
+            ok = false;
+            break;
+        }
+        left -= want;
+        if (r.method != 8) {
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(want));
+            produced += want;
+            continue;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(&in[0]);
+        z.avail_in = static_cast<uInt>(want);
+        while (z.avail_in > 0 && !ended) {
+            z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+            z.avail_out = static_cast<uInt>(out.size());
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END) {
+                problem = r.summary.name + ": bad deflate data";
+                ok = false;
+                break;
+            }
+            const std::size_t got = out.size() - z.avail_out;
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(got));
+            produced += got;
+            ended = rc == Z_STREAM_END;
+        }
+    }
+    if (r.method == 8) inflateEnd(&z);
+    if (!ok) return false;
+    if (!ended) {
+        problem = r.summary.name + ": deflate data does not end";
+        return false;
+    }
+    if (produced != r.summary.size || static_cast<std::uint32_t>(crc) != r.summary.crc) {
+        problem = r.summary.name + ": CRC or size mismatch";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries, std::string& problem) {
+    entries.clear();
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        problem = path + ": cannot be opened";
+        return false;
+    }
+    f.seekg(0, std::ios::end);
+    const std::uint64_t file_size = static_cast<std::uint64_t>(f.tellg());
+    // The end record sits in the last 22 bytes plus at most a 65535-byte comment.
+    const std::uint64_t tail_size = std::min<std::uint64_t>(file_size, 22 + 65535);
+    std::string tail;
+    if (file_size < 22 || !read_at(f, file_size - tail_size, tail_size, tail)) {
+        problem = path + ": too short for an archive";
+        return false;
+    }
+    std::size_t end = std::string::npos;
+    for (std::size_t i = tail.size() - 22 + 1; i-- > 0;) {
+        if (get_le(tail, i, 4) == 0x06054b50) {
+            end = i;
+            break;
+        }
+    }
+    if (end == std::string::npos) {
+        problem = path + ": no end record";
+        return false;
+    }
+    std::uint64_t count = get_le(tail, end + 10, 2), cd_size = get_le(tail, end + 12, 4),
+                  cd_offset = get_le(tail, end + 16, 4);
+    const std::uint64_t end_at = file_size - tail_size + end;
+    if (count == 0xFFFF || cd_size == 0xFFFFFFFFu || cd_offset == 0xFFFFFFFFu) {
+        std::string locator, z64;
+        if (end_at < 20 || !read_at(f, end_at - 20, 20, locator) ||
+            get_le(locator, 0, 4) != 0x07064b50 ||
+            !read_at(f, get_le(locator, 8, 8), 56, z64) || get_le(z64, 0, 4) != 0x06064b50) {
+            problem = path + ": bad ZIP64 end record";
+            return false;
+        }
+        count = get_le(z64, 32, 8);
+        cd_size = get_le(z64, 40, 8);
+        cd_offset = get_le(z64, 48, 8);
+    }
+    std::string cd;
+    if (cd_offset + cd_size > file_size || !read_at(f, cd_offset, static_cast<std::size_t>(cd_size), cd)) {
+        problem = path + ": central directory out of the file";
+        return false;
+    }
+    std::size_t at = 0;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        if (at + 46 > cd.size() || get_le(cd, at, 4) != 0x02014b50) {
+            problem = path + ": bad central directory";
+            return false;
+        }
+        CentralRecord r;
+        r.method = static_cast<std::uint16_t>(get_le(cd, at + 10, 2));
+        r.summary.crc = static_cast<std::uint32_t>(get_le(cd, at + 16, 4));
+        r.compressed = get_le(cd, at + 20, 4);
+        r.summary.size = get_le(cd, at + 24, 4);
+        r.local_offset = get_le(cd, at + 42, 4);
+        const std::size_t name_len = get_le(cd, at + 28, 2), extra_len = get_le(cd, at + 30, 2),
+                          comment_len = get_le(cd, at + 32, 2);
+        if (at + 46 + name_len + extra_len + comment_len > cd.size()) {
+            problem = path + ": bad central directory";
+            return false;
+        }
+        r.summary.name = cd.substr(at + 46, name_len);
+        // ZIP64 extra field: only the saturated fields, in the order size, compressed, offset.
+        std::size_t x = at + 46 + name_len;
+        const std::size_t x_end = x + extra_len;
+        while (x + 4 <= x_end) {
+            const std::uint64_t id = get_le(cd, x, 2), len = get_le(cd, x + 2, 2);
+            std::size_t p = x + 4;
+            if (id == 1) {
+                if (r.summary.size == 0xFFFFFFFFu && p + 8 <= x_end) { r.summary.size = get_le(cd, p, 8); p += 8; }
+                if (r.compressed == 0xFFFFFFFFu && p + 8 <= x_end) { r.compressed = get_le(cd, p, 8); p += 8; }
+                if (r.local_offset == 0xFFFFFFFFu && p + 8 <= x_end) { r.local_offset = get_le(cd, p, 8); }
+            }
+            x += 4 + len;
+        }
+        at = x_end + comment_len;
+        if (r.method != 0 && r.method != 8) {
+            problem = r.summary.name + ": unknown compression method";
+            return false;
+        }
+        if (!check_entry(f, r, problem)) return false;
+        entries.push_back(r.summary);
+    }
+    return true;
+}
+
+}  // namespace ovelan

@@ -1,0 +1,24 @@
+// Reading an archive back: the entries' names in archive order, each inflated and checked
+// against the CRC-32 and size its central record gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovelan {
+
+// One entry of an archive as its central record describes it.
+struct ZipEntrySummary {
+    std::string name;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// Reads the archive at `path` (deflated or stored entries, ZIP64 records too), inflates every
+// entry and compares its CRC-32 and size with the central record. Returns true with the
+// entries in archive order; false with what went wrong in `problem` (an English phrase naming
+// the entry, for messages) when the archive cannot be read or an entry does not match.
+bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries, std::string& problem);
+
+}  // namespace ovelan
