@@ -432,11 +432,12 @@ int pack_zip(const std::string& dir, const std::string& zip_name, std::ostream& 
         print_failure(out, failed, e);
         return 2;
     }
-    return pack_files(dir, zip_name, files, out, options);
+    return pack_files(dir, files, dir, zip_name, out, options);
 }
 
-int pack_files(const std::string& dir, const std::string& zip_name,
-               const std::vector<PackFile>& files, std::ostream& out, const PackOptions& options) {
+int pack_files(const std::string& dir, const std::vector<PackFile>& files,
+               const std::string& archive_dir, const std::string& zip_name, std::ostream& out,
+               const PackOptions& options) {
     if (files.empty()) {
         out << options.nothing_to_pack_text << '\n' << std::flush;
         return 1;
@@ -444,7 +445,7 @@ int pack_files(const std::string& dir, const std::string& zip_name,
     // The archive is built under a hidden name, then renamed over zip_name in one step, so an
     // existing archive stays whole until then.
     ReplacingFile archive;
-    if (const int e = archive.create(dir, zip_name)) {
+    if (const int e = archive.create(archive_dir, zip_name)) {
         print_failure(out, zip_name, e);
         return 2;
     }

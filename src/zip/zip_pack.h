@@ -70,10 +70,11 @@ struct PackFile {
 int collect_pack_files(const std::string& dir, const std::string& zip_name,
                        std::vector<PackFile>& files, std::string& failed);
 
-// Packs `files` of `dir`, in the order given, into `dir/zip_name` like pack_zip(); with an
-// empty list prints options.nothing_to_pack_text and returns 1. Same results.
-int pack_files(const std::string& dir, const std::string& zip_name,
-               const std::vector<PackFile>& files, std::ostream& out, const PackOptions& options);
+// Packs `files` of `dir`, in the order given, into `archive_dir/zip_name` like pack_zip();
+// with an empty list prints options.nothing_to_pack_text and returns 1. Same results.
+int pack_files(const std::string& dir, const std::vector<PackFile>& files,
+               const std::string& archive_dir, const std::string& zip_name, std::ostream& out,
+               const PackOptions& options);
 
 // Turns CR LF line ends into LF across pieces of one text: `pending_cr` carries a CR that
 // ended the previous piece (false to start); with `last`, a carried CR is kept and a line end

@@ -556,7 +556,7 @@ TEST(ZipPack, ListedFilesInTheirOrderUnderTheirEntryNamesWithLfLineEnds) {
         PackOptions o = mode_options();
         o.whole_file_limit = whole_limit;
         std::ostringstream out;
-        ASSERT_EQ(pack_files(dir.path().string(), "out.zip", files, out, o), 0) << out.str();
+        ASSERT_EQ(pack_files(dir.path().string(), files, dir.path().string(), "out.zip", out, o), 0) << out.str();
         const auto a = ziptest::read_archive(ziptest::slurp((dir.path() / "out.zip").string()));
         ASSERT_EQ(names_of(a), (std::vector<std::string>{"1.in", "2.in"}));
         EXPECT_EQ(a.entries[0].data, "two\n");

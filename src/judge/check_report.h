@@ -1,0 +1,41 @@
+// The result of `ovelan check` and its two forms: a short report in the tool's language and
+// one JSON object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "judge/judges.h"
+#include "judge/test_data.h"
+
+namespace ovelan::judge {
+
+// One problem found: a kind of test_data.h (CaseProblem) or text_faults.h (TextFault).
+struct Problem {
+    std::string kind;
+    std::string file;          // empty for a gap
+    std::uint64_t line = 0;    // the first line of a text fault; 0 for the others
+    std::uint64_t number = 0;  // the missing number of a gap
+};
+
+struct CheckResult {
+    std::vector<TestCase> cases;
+    std::vector<Problem> problems;
+    std::vector<std::pair<std::string, JudgeVerdict>> judges;  // in the order asked
+};
+
+// 2 when a judge does not accept, else 1 when a problem was found, else 0.
+int check_status(const CheckResult& result);
+
+// The JSON object: {"cases": [...], "problems": [...], "judges": {...}} and a line end.
+std::string check_json(const CheckResult& result);
+
+// The human report: cases, problems and each judge's verdict, one item a line.
+std::string check_text(const CheckResult& result);
+
+// `s` as a JSON string literal, quotes included; control characters escaped.
+std::string json_string(const std::string& s);
+
+}  // namespace ovelan::judge

@@ -1,0 +1,57 @@
+// Test cases as the folder's file names show them: which file is an input or an output, the
+// case number a name holds, and how inputs and outputs pair up. Pure functions over names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovelan::judge {
+
+// What a test-data file is, by its extension in any letter case.
+enum class DataKind { input, output_out, output_ans, other };
+
+// The kind of `name` from the text after its last dot: in, out, ans (any letter case) or other.
+DataKind data_kind(const std::string& name);
+
+// `name` without its last dot and what follows (the whole name when it has no dot).
+std::string stem_of(const std::string& name);
+
+// The runs of ASCII digits in `name`, in order, each as a number (saturating at 10^18).
+std::vector<std::uint64_t> digit_runs(const std::string& name);
+
+// True when `a` comes before `b` in natural order: the digit runs compared as numbers, in
+// turn, then the names byte by byte (so _2 comes before _10).
+bool natural_less(const std::string& a, const std::string& b);
+
+// A file of the folder, as listed.
+struct DataFile {
+    std::string name;
+    std::uint64_t size = 0;
+};
+
+// One test case: an .in file whose name holds exactly one run of digits.
+struct TestCase {
+    std::uint64_t number = 0;
+    std::string input;
+    std::string output;         // the .out (preferred) or .ans of the same stem; empty when none
+    std::string second_output;  // the .ans when both exist
+    std::uint64_t input_size = 0;
+};
+
+// A fault of the folder's cases, of these kinds: missing-output, missing-input, two-outputs,
+// gap (with a number instead of a file), empty-input, duplicate-input.
+struct CaseProblem {
+    std::string kind;
+    std::string file;          // empty for a gap
+    std::uint64_t number = 0;  // the missing number of a gap
+};
+
+// The cases among `files` (names of any kind; others are ignored) in natural order of their
+// inputs, and the problems of pairing, numbering and empty inputs. An input whose name has no
+// or several runs of digits is no case; its missing output is still reported. A gap is a
+// number missing between 1 (0 when a case 0 exists) and the largest.
+void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases,
+                std::vector<CaseProblem>& problems);
+
+}  // namespace ovelan::judge

@@ -1,0 +1,130 @@
+#include "judge/text_faults.h"
+
+#include <cstring>
+
+namespace ovelan::judge {
+
+namespace {
+
+enum Kind { kCrlf, kNoFinalNewline, kTrailingBlank, kBom, kUtf16, kNul, kNonAscii };
+const char* const kKindNames[] = {"crlf", "trailing-blank", "bom", "utf16", "nul", "non-ascii"};
+const char* kind_name(int k) {
+    return k == kNoFinalNewline ? "no-final-newline" : kKindNames[k == kCrlf ? 0 : k - 1];
+}
+
+// The UTF-16 guess looks at this many first bytes for NULs at every other offset.
+constexpr std::uint64_t kHeadSize = 512;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// True when some byte of `x` is below 0x20 or above 0x7E: a byte that needs a closer look
+// (line ends, tabs, CRs and everything outside printable ASCII).
+bool has_special_byte(std::uint64_t x) {
+    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+    const std::uint64_t above = ((x + kOnes * (127 - 0x7E)) | x) & kHighs;
+    return (below | above) != 0;
+}
+
+}  // namespace
+
+void TextScanner::note(int kind) {
+    if (first_line_[kind] == 0) first_line_[kind] = line_;
+}
+
+void TextScanner::feed(const char* data, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    // The head: byte-order marks and NULs for the UTF-16 guess, byte by byte.
+    while (n > 0 && offset_ < kHeadSize) {
+        if (offset_ < 4) head_[offset_] = *p;
+        if (*p == 0) (offset_ % 2 == 0 ? nul_even_ : nul_odd_) += 1;
+        scan_slow(p, 1);
+        ++p;
+        --n;
+    }
+    // The rest eight bytes at a time; only words holding a special byte are looked at closely.
+    std::size_t i = 0;
+    while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (has_special_byte(word)) {
+            scan_slow(p + i, 8);
+        } else {
+            offset_ += 8;
+            before_previous_ = p[i + 6];
+            previous_ = p[i + 7];
+        }
+        i += 8;
+    }
+    scan_slow(p + i, n - i);
+}
+
+void TextScanner::scan_slow(const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned c = p[i];
+        if (c == '\n') {
+            if (previous_ == '\r') {
+                note(kCrlf);
+                if (before_previous_ == ' ' || before_previous_ == '\t') note(kTrailingBlank);
+            } else if (previous_ == ' ' || previous_ == '\t') {
+                note(kTrailingBlank);
+            }
+            ++line_;
+        } else if (previous_ == '\r') {
+            note(kNonAscii);  // a CR that ends no line
+        }
+        if (c == 0) {
+            note(kNul);
+        } else if ((c < 0x20 && c != '\n' && c != '\t' && c != '\r') || c >= 0x7F) {
+            // In the first three bytes it may belong to a byte-order mark: decided after them.
+            if (offset_ < 3) {
+                if (head_foreign_line_ == 0) head_foreign_line_ = line_;
+            } else {
+                note(kNonAscii);
+            }
+        }
+        before_previous_ = previous_;
+        previous_ = static_cast<int>(c);
+        ++offset_;
+        if (offset_ == 3) settle_head();
+    }
+}
+
+void TextScanner::settle_head() {
+    if (head_settled_) return;
+    head_settled_ = true;
+    if (offset_ >= 3 && head_[0] == 0xEF && head_[1] == 0xBB && head_[2] == 0xBF) {
+        first_line_[kBom] = 1;
+    } else if (head_foreign_line_ != 0 && first_line_[kNonAscii] == 0) {
+        first_line_[kNonAscii] = head_foreign_line_;
+    }
+}
+
+std::vector<TextFault> TextScanner::finish() {
+    settle_head();
+    if (previous_ == '\r') note(kNonAscii);
+    if (offset_ > 0 && previous_ != '\n') {
+        if (previous_ == ' ' || previous_ == '\t') note(kTrailingBlank);
+        note(kNoFinalNewline);
+    }
+    // UTF-16: a byte-order mark, or NULs at all of one parity of the head and none at the other.
+    const bool bom16 = offset_ >= 2 && ((head_[0] == 0xFF && head_[1] == 0xFE) ||
+                                        (head_[0] == 0xFE && head_[1] == 0xFF));
+    const std::uint64_t head = offset_ < kHeadSize ? offset_ : kHeadSize;
+    const bool nul_pattern = head >= 4 && ((nul_odd_ == head / 2 && nul_even_ == 0) ||
+                                           (nul_even_ == (head + 1) / 2 && nul_odd_ == 0));
+    if (bom16 || nul_pattern) return {TextFault{"utf16", 1}};
+    std::vector<TextFault> faults;
+    for (int k = kCrlf; k <= kNonAscii; ++k) {
+        if (first_line_[k] != 0) faults.push_back(TextFault{kind_name(k), first_line_[k]});
+    }
+    return faults;
+}
+
+std::vector<TextFault> scan_text(const std::string& text) {
+    TextScanner s;
+    s.feed(text.data(), text.size());
+    return s.finish();
+}
+
+}  // namespace ovelan::judge

@@ -1,0 +1,100 @@
+// The texts of the command line (check, pack, fix and the judges' verdicts), apart from the
+// menu's table so that both can change without touching each other. UTF-8 here; the Windows
+// build compiles them to GBK like every other text.
+#pragma once
+
+namespace ovelan::text {
+
+inline constexpr const char cli_usage[] =
+    "用法：ovelan                      启动菜单程序\n"
+    "      ovelan check [目录] [--judge 平台]… [--json]\n"
+    "                                  检查测试数据（只读）\n"
+    "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
+    "                                  打包为评测平台接受的压缩包\n"
+    "      ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
+    "                                  就地修正测试文件的换行与空白\n"
+    "      ovelan --help | --version\n"
+    "平台：luogu hydro loj uoj dmoj qduoj domjudge\n"
+    "退出状态：0 无问题；1 有问题但各平台都接受；2 有平台不接受或出错；64 用法错误\n";
+inline constexpr const char cli_unknown_option[] = "未知的选项：";
+inline constexpr const char cli_unknown_command[] = "未知的命令：";
+inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
+inline constexpr const char cli_missing_value[] = "缺少参数值：";
+inline constexpr const char cli_extra_argument[] = "多余的参数：";
+inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
+
+// check: the human report.
+inline constexpr const char check_cases[] = "测试点：";
+inline constexpr const char check_case_unit[] = " 组";
+inline constexpr const char check_no_cases[] = "测试点：没有找到（需要文件名含一串数字的 .in 文件）";
+inline constexpr const char check_problems[] = "问题：";
+inline constexpr const char check_no_problems[] = "问题：无";
+inline constexpr const char check_judges[] = "评测平台：";
+inline constexpr const char check_line[] = " 第";
+inline constexpr const char check_line_end[] = "行：";
+inline constexpr const char check_accepts[] = "接受，";
+inline constexpr const char check_rejects[] = "不接受：";
+inline constexpr const char check_order[] = "，顺序：";
+inline constexpr const char check_pack_would[] = "    pack --judge ";
+inline constexpr const char check_pack_would_do[] = " 会：";
+inline constexpr const char check_pack_cannot[] = "    pack 无法解决，需要改文件名或内容";
+inline constexpr const char check_needs_config[] = "    还需要配置文件：";
+inline constexpr const char check_read_failed[] = "无法读取：";
+
+// The kinds of problems, as the human report names them.
+inline constexpr const char kind_missing_output[] = "没有对应的 .out/.ans 输出文件";
+inline constexpr const char kind_missing_input[] = "没有对应的 .in 输入文件";
+inline constexpr const char kind_two_outputs[] = "同时有 .out 和 .ans 两个输出文件";
+inline constexpr const char kind_gap[] = "编号缺失：";
+inline constexpr const char kind_empty_input[] = "输入文件为空";
+inline constexpr const char kind_duplicate_input[] = "与前面某个输入文件内容相同";
+inline constexpr const char kind_crlf[] = "CR LF 换行（Windows 换行）";
+inline constexpr const char kind_no_final_newline[] = "末尾没有换行";
+inline constexpr const char kind_trailing_blank[] = "行末有空格或制表符";
+inline constexpr const char kind_bom[] = "开头有 BOM";
+inline constexpr const char kind_utf16[] = "UTF-16 文本（例如 PowerShell 的 > 写出的）";
+inline constexpr const char kind_nul[] = "含有 NUL 字节";
+inline constexpr const char kind_non_ascii[] = "含有可打印 ASCII 以外的字节";
+
+// The judges' reasons and what pack does about them.
+inline constexpr const char reason_no_cases[] = "压缩包里没有它认得的测试点";
+inline constexpr const char reason_sees_only[] = "只认得 ";
+inline constexpr const char reason_of_cases[] = " 组，共有配对的测试点 ";
+inline constexpr const char reason_first_unseen[] = " 组；认不出：";
+inline constexpr const char reason_digit_runs[] = "文件名须含且只含一串数字：";
+inline constexpr const char reason_unpaired[] = "每个输入须有且只有一个输出：";
+inline constexpr const char reason_unzipped_too_large[] = "解压后超过 100 MB";
+inline constexpr const char reason_zipped_too_large[] = "压缩包超过 50 MB";
+inline constexpr const char reason_uoj_names[] =
+    "文件名须为 前缀+编号.后缀，前缀与后缀统一，编号从 1 连续：";
+inline constexpr const char reason_qduoj_names[] =
+    "只认 1.in/1.out、2.in/2.out……从 1 连续，遇到缺号即停";
+inline constexpr const char fix_pack_paired_only[] = "只打包配对的测试点（.in 和一个输出）";
+inline constexpr const char fix_pack_rename_qduoj[] = "按编号顺序改名为 1.in/1.out、2.in/2.out……";
+inline constexpr const char fix_pack_numeric_order[] = "按编号顺序排列压缩包里的文件";
+inline constexpr const char config_uoj[] = "problem.conf（";
+inline constexpr const char config_dmoj[] = "init.yml（archive: data.zip 与 test_cases）";
+
+// pack.
+inline constexpr const char pack_left_out[] = "未打包：";
+inline constexpr const char pack_written[] = "已写入 ";
+inline constexpr const char pack_entries[] = "，共 ";
+inline constexpr const char pack_entries_unit[] = " 个文件";
+inline constexpr const char pack_verified[] = "校验通过（CRC）";
+inline constexpr const char pack_verify_failed[] = "校验失败：";
+inline constexpr const char pack_judge_accepts[] = " 接受这个压缩包，";
+inline constexpr const char pack_judge_rejects[] = " 不接受这个压缩包：";
+inline constexpr const char pack_nothing[] = "未找到可压缩的文件";
+inline constexpr const char pack_progress[] = "正在压缩 ";
+
+// fix.
+inline constexpr const char fix_changed[] = "已修改 ";
+inline constexpr const char fix_lf[] = "CR LF 改为 LF";
+inline constexpr const char fix_final_newline[] = "补上末尾换行";
+inline constexpr const char fix_trim[] = "删去行末空白";
+inline constexpr const char fix_skipped[] = "跳过（不是纯文本）：";
+inline constexpr const char fix_failed[] = "修改失败：";
+inline constexpr const char fix_nothing[] = "没有需要修改的文件";
+inline constexpr const char fix_separator[] = "，";
+
+}  // namespace ovelan::text
