@@ -165,28 +165,37 @@ void choose_pack_files(const std::vector<PackFile>& all, const std::string& judg
                   [](const PackFile& x, const PackFile& y) { return judge::natural_less(x.name, y.name); });
         return;
     }
-    std::vector<judge::DataFile> data;
-    std::map<std::string, const PackFile*> by_name;
+    // Every input with an output of the same stem (.out preferred), in natural order.
+    std::map<std::string, const PackFile*> outs, answers;
+    std::vector<const PackFile*> inputs;
     for (const PackFile& f : all) {
-        data.push_back({f.name, f.size});
-        by_name[f.name] = &f;
+        switch (judge::data_kind(f.name)) {
+            case judge::DataKind::input: inputs.push_back(&f); break;
+            case judge::DataKind::output_out: outs[judge::stem_of(f.name)] = &f; break;
+            case judge::DataKind::output_ans: answers[judge::stem_of(f.name)] = &f; break;
+            case judge::DataKind::other: break;
+        }
     }
-    std::vector<judge::TestCase> cases;
-    std::vector<judge::CaseProblem> problems;
-    judge::find_cases(data, cases, problems);
+    std::sort(inputs.begin(), inputs.end(), [](const PackFile* x, const PackFile* y) {
+        return judge::natural_less(x->name, y->name);
+    });
     std::map<std::string, bool> used;
     std::uint64_t k = 0;
-    for (const judge::TestCase& c : cases) {
-        if (c.output.empty()) continue;
+    for (const PackFile* input : inputs) {
+        const std::string stem = judge::stem_of(input->name);
+        const auto out = outs.find(stem);
+        const PackFile* output = out != outs.end() ? out->second
+                                 : answers.count(stem) ? answers[stem] : nullptr;
+        if (output == nullptr) continue;
         ++k;
-        PackFile in = *by_name[c.input], res = *by_name[c.output];
+        PackFile in = *input, res = *output;
         if (judge_name == "qduoj") {
             in.entry_name = std::to_string(k) + ".in";
             res.entry_name = std::to_string(k) + ".out";
         }
         chosen.push_back(in);
         chosen.push_back(res);
-        used[c.input] = used[c.output] = true;
+        used[in.name] = used[res.name] = true;
     }
     std::vector<std::string> rest;
     for (const PackFile& f : all) {
@@ -312,7 +321,7 @@ int run_fix(const Arguments& a, std::ostream& out, std::ostream& err) {
         if (done.trim) out << sep << text::fix_trim;
         out << '\n';
     }
-    if (changed == 0 && status == 0) out << text::fix_nothing << '\n';
+    if (changed == 0) out << text::fix_nothing << '\n';
     return status;
 }
 

@@ -108,10 +108,11 @@ class PipedTest(unittest.TestCase):
             os.chmod(path, mode)
         return path
 
-    def run_piped(self, stdin, timeout=60, unprivileged=False, file_size_limit=None):
-        """Runs the program on `stdin`. With unprivileged, a run as root drops to the user nobody,
-        so that file permissions bind it (the folder is opened up to let it work there, and the
-        program is run from a copy that user can reach). file_size_limit sets RLIMIT_FSIZE."""
+    def run_piped(self, stdin, timeout=60, unprivileged=False, file_size_limit=None, args=()):
+        """Runs the program on `stdin`, with the command-line arguments `args`. With unprivileged,
+        a run as root drops to the user nobody, so that file permissions bind it (the folder is
+        opened up to let it work there, and the program is run from a copy that user can reach).
+        file_size_limit sets RLIMIT_FSIZE."""
         program = BIN
         drop_privileges = unprivileged and os.geteuid() == 0
         if drop_privileges:
@@ -125,7 +126,7 @@ class PipedTest(unittest.TestCase):
                 os.setgroups([])
                 os.setgid(65534)
                 os.setuid(65534)
-        command = ([WINE] if WINE else []) + [program]
+        command = ([WINE] if WINE else []) + [program] + list(args)
         drop = prepare if (drop_privileges or file_size_limit is not None) else None
         data = stdin.encode(ENCODING) if isinstance(stdin, str) else stdin
         # Under Wine the file manager started by the folder mode outlives the program and holds
@@ -137,7 +138,9 @@ class PipedTest(unittest.TestCase):
         out = proc.stdout.decode(ENCODING, errors="replace")
         if ON_WINDOWS:
             out = out.replace("\r\n", "\n")
-        return Run(out, proc.returncode, self.folder)
+        run = Run(out, proc.returncode, self.folder)
+        run.stderr = "" if proc.stderr is None else proc.stderr.decode(ENCODING, errors="replace")
+        return run
 
     def opened(self, count, timeout=10):
         """The first `count` things handed to the browser/file-manager opener. The opener runs

@@ -1,0 +1,191 @@
+"""The command line beside the menu: check, pack and fix on small fixture folders, run as the
+real binary (also as ovelan.exe under Wine). Fixture files are written as exact bytes."""
+import json
+import os
+import shutil
+import stat
+import subprocess
+import unittest
+import zipfile
+
+from harness import ON_WINDOWS, PipedTest, skip_on_wine
+
+CLEAN = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"5 6\n", "_2.out": b"11\n"}
+
+# One row per kind of problem: the folder, the problems expected (kind, file or number, line)
+# and the exit status (every judge named accepts these folders unless said).
+PROBLEM_ROWS = [
+    ("clean", CLEAN, [], 0),
+    ("missing-output", {**CLEAN, "_3.in": b"7\n"}, [("missing-output", "_3.in", None)], 1),
+    ("missing-input", {**CLEAN, "_3.out": b"7\n"}, [("missing-input", "_3.out", None)], 1),
+    ("two-outputs", {**CLEAN, "_2.ans": b"11\n"}, [("two-outputs", "_2.in", None)], 1),
+    ("gap", {**CLEAN, "_4.in": b"1\n", "_4.out": b"1\n"}, [("gap", 3, None)], 1),
+    ("empty-input", {**CLEAN, "_3.in": b"", "_3.out": b"0\n"}, [("empty-input", "_3.in", None)], 1),
+    ("duplicate-input", {**CLEAN, "_3.in": b"5 6\n", "_3.out": b"11\n"},
+     [("duplicate-input", "_3.in", None)], 1),
+    ("crlf", {**CLEAN, "_2.in": b"5\n6\r\n"}, [("crlf", "_2.in", 2)], 1),
+    ("no-final-newline", {**CLEAN, "_2.out": b"11"}, [("no-final-newline", "_2.out", 1)], 1),
+    ("trailing-blank", {**CLEAN, "_1.in": b"1\n1 2 \n"}, [("trailing-blank", "_1.in", 2)], 1),
+    ("bom", {**CLEAN, "_1.in": b"\xef\xbb\xbf1 2\n"}, [("bom", "_1.in", 1)], 1),
+    ("utf16", {**CLEAN, "_1.in": "1 2\r\n".encode("utf-16")}, [("utf16", "_1.in", 1)], 1),
+    ("nul", {**CLEAN, "_1.out": b"3\n\x00\n"}, [("nul", "_1.out", 2)], 1),
+    ("non-ascii", {**CLEAN, "_1.out": b"3\n\xe4\xb8\x89\n"}, [("non-ascii", "_1.out", 2)], 1),
+]
+
+# One row per judge rule, from each judge's own documentation or source: the folder, the
+# judge, and whether it accepts (with the order of the cases it sees) or refuses.
+JUDGE_ROWS = [
+    ("luogu takes one run of digits per name", "luogu", CLEAN, ["_1.in", "_2.in"]),
+    ("luogu refuses two runs of digits", "luogu", {"a1b2.in": b"1\n", "a1b2.out": b"1\n"}, None),
+    ("hydro pairs .ans when there is no .out", "hydro", {"_1.in": b"1\n", "_1.ans": b"1\n"}, ["_1.in"]),
+    ("hydro reads S_N as subtask S", "hydro",
+     {"a2_1.in": b"1\n", "a2_1.out": b"1\n", "a1_7.in": b"2\n", "a1_7.out": b"2\n"}, ["a1_7.in", "a2_1.in"]),
+    ("loj orders by the numbers in the names", "loj",
+     {"x10.in": b"1\n", "x10.out": b"1\n", "x9.in": b"2\n", "x9.ans": b"2\n"}, ["x9.in", "x10.in"]),
+    ("uoj needs one prefix, numbers from 1", "uoj", {"_2.in": b"1\n", "_2.out": b"1\n"}, None),
+    ("dmoj matches .out only by default", "dmoj", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
+    ("qduoj refuses _N names", "qduoj", CLEAN, None),
+    ("qduoj takes 1.in/1.out", "qduoj", {"1.in": b"1\n", "1.out": b"1\n"}, ["1.in"]),
+    ("domjudge keeps the archive's order", "domjudge",
+     {"_10.in": b"1\n", "_10.ans": b"1\n", "_9.in": b"2\n", "_9.ans": b"2\n"}, ["_10.in", "_9.in"]),
+]
+
+
+class CliTest(PipedTest):
+    def put_files(self, files, folder=None):
+        for name, content in files.items():
+            with open(os.path.join(folder or self.folder, name), "wb") as f:
+                f.write(content)
+
+    def check_json(self, *args):
+        run = self.run_piped("", args=["check", "--json", *args])
+        return json.loads(run.stdout), run.status
+
+    def test_each_kind_of_problem(self):
+        for label, files, expected, status in PROBLEM_ROWS:
+            with self.subTest(label):
+                for name in os.listdir(self.folder):
+                    os.remove(os.path.join(self.folder, name))
+                self.put_files(files)
+                before = sorted(os.listdir(self.folder))
+                result, code = self.check_json("--judge", "loj")
+                got = [(p["kind"], p.get("file", p.get("number")), p.get("line")) for p in result["problems"]]
+                self.assertEqual(got, expected)
+                self.assertEqual(code, status)
+                self.assertEqual(sorted(os.listdir(self.folder)), before)  # check never writes
+
+    def test_each_judge_rule(self):
+        for label, judge, files, order in JUDGE_ROWS:
+            with self.subTest(label):
+                for name in os.listdir(self.folder):
+                    os.remove(os.path.join(self.folder, name))
+                self.put_files(files)
+                result, code = self.check_json("--judge", judge)
+                verdict = result["judges"][judge]
+                if order is None:
+                    self.assertFalse(verdict["accepts"])
+                    self.assertTrue(verdict["reason"])
+                    self.assertEqual(code, 2)
+                else:
+                    self.assertTrue(verdict["accepts"], verdict)
+                    self.assertEqual(verdict["order"], order)
+                    self.assertEqual(verdict["cases"], len(order))
+                    self.assertIn(code, (0, 1))
+
+    def test_cases_and_all_judges_by_default_in_a_named_folder(self):
+        sub = os.path.join(self.folder, "data")
+        os.mkdir(sub)
+        self.put_files({**CLEAN, "_10.in": b"9\n", "_10.out": b"9\n"}, sub)
+        result, code = self.check_json("data")
+        self.assertEqual(result["cases"][0], {"number": 1, "input": "_1.in", "output": "_1.out"})
+        self.assertEqual([c["number"] for c in result["cases"]], [1, 2, 10])
+        self.assertEqual(sorted(result["judges"]), sorted(["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]))
+        self.assertIn("config", result["judges"]["dmoj"])
+        self.assertEqual(code, 2)  # qduoj refuses _N names
+
+    def test_human_report(self):
+        self.put_files({**CLEAN, "_2.in": b"5 6\r\n"})
+        run = self.run_piped("", args=["check", "--judge", "qduoj"])
+        self.assertIn("测试点：2 组", run.stdout)
+        self.assertIn("_2.in 第1行：CR LF 换行", run.stdout)
+        self.assertIn("qduoj", run.stdout)
+        self.assertIn("pack --judge qduoj 会：", run.stdout)
+        self.assertEqual(run.status, 2)
+
+    def test_help_version_and_wrong_usage(self):
+        run = self.run_piped("", args=["--help"])
+        self.assertIn("ovelan check", run.stdout)
+        self.assertEqual(run.status, 0)
+        run = self.run_piped("", args=["--version"])
+        self.assertRegex(run.stdout, r"^ovelan \d+\.\d+\.\d+\n$")
+        self.assertEqual(run.status, 0)
+        for args in (["--bogus"], ["frobnicate"], ["check", "--judge", "nowhere"], ["check", "a", "b"],
+                     ["fix", "--json"]):
+            with self.subTest(args):
+                run = self.run_piped("", args=args)
+                self.assertEqual(run.status, 64)
+                self.assertEqual(run.stdout, "")
+                if not ON_WINDOWS:
+                    self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+
+    def read_zip(self, name):
+        with zipfile.ZipFile(os.path.join(self.folder, name)) as z:
+            self.assertIsNone(z.testzip())
+            return [(i.filename, z.read(i.filename)) for i in z.infolist()]
+
+    def test_pack_for_qduoj_renames_orders_and_converts_line_ends(self):
+        self.put_files({"_10.in": b"10\r\n", "_10.out": b"100", "_2.in": b"2\n", "_2.ans": b"4\n",
+                        "_3.in": b"3\n", "notes.txt": b"x"})
+        run = self.run_piped("", args=["pack", "--judge", "qduoj", "--lf", "-o", "q.zip"])
+        self.assertIn("未打包：_3.in", run.stdout)
+        self.assertIn("校验通过", run.stdout)
+        self.assertIn("qduoj 接受这个压缩包，2 组", run.stdout)
+        self.assertEqual(run.status, 1)  # something was left out
+        self.assertEqual(self.read_zip("q.zip"),
+                         [("1.in", b"2\n"), ("1.out", b"4\n"), ("2.in", b"10\n"), ("2.out", b"100\n")])
+        with open(os.path.join(self.folder, "_10.in"), "rb") as f:
+            self.assertEqual(f.read(), b"10\r\n")  # the folder is not touched
+        if not ON_WINDOWS:
+            listing = subprocess.run(["unzip", "-Z1", "q.zip"], cwd=self.folder, capture_output=True, text=True)
+            self.assertEqual(listing.stdout.split(), ["1.in", "1.out", "2.in", "2.out"])
+
+    def test_pack_without_judge_takes_what_mode_9_takes_in_natural_order(self):
+        # Natural order: the numbers in the names compared in turn (none first), then the bytes.
+        self.put_files({"_10.in": b"a\n", "_2.in": b"b\n", "_2.OUT": b"c\n", "x.ans": b"d\n", "n.txt": b""})
+        run = self.run_piped("", args=["pack"])
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertEqual([n for n, _ in self.read_zip("data.zip")], ["x.ans", "_2.OUT", "_2.in", "_10.in"])
+        self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".data.zip")])
+
+    def test_pack_reports_a_judge_that_still_refuses(self):
+        self.put_files({"a1b2.in": b"1\n", "a1b2.out": b"1\n"})
+        run = self.run_piped("", args=["pack", "--judge", "luogu"])
+        self.assertIn("luogu 不接受这个压缩包", run.stdout)
+        self.assertEqual(run.status, 2)
+
+    def test_fix_rewrites_only_text_files_that_need_it(self):
+        self.put_files({"_1.in": b"1 \r\n2\r\n", "_1.out": b"3", "_2.in": b"ok\n",
+                        "_2.out": "x\n".encode("utf-16")})
+        if not ON_WINDOWS:
+            os.chmod(os.path.join(self.folder, "_1.in"), 0o640)
+        run = self.run_piped("", args=["fix"])
+        self.assertIn("已修改 _1.in：CR LF 改为 LF", run.stdout)
+        self.assertIn("已修改 _1.out：补上末尾换行", run.stdout)
+        self.assertIn("跳过（不是纯文本）：_2.out", run.stdout)
+        self.assertNotIn("_2.in", run.stdout)
+        self.assertEqual(run.status, 1)
+        files = {n: open(os.path.join(self.folder, n), "rb").read() for n in os.listdir(self.folder)}
+        self.assertEqual(files["_1.in"], b"1 \n2\n")
+        self.assertEqual(files["_1.out"], b"3\n")
+        self.assertEqual(files["_2.out"], "x\n".encode("utf-16"))
+        self.assertEqual(sorted(files), ["_1.in", "_1.out", "_2.in", "_2.out"])
+        if not ON_WINDOWS:
+            self.assertEqual(stat.S_IMODE(os.stat(os.path.join(self.folder, "_1.in")).st_mode), 0o640)
+        run = self.run_piped("", args=["fix", "--trim"])
+        self.assertIn("已修改 _1.in：删去行末空白", run.stdout)
+        run = self.run_piped("", args=["fix"])
+        self.assertIn("没有需要修改的文件", run.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()

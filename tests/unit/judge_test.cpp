@@ -1,0 +1,226 @@
+// The pure rules behind `ovelan check`, `pack` and `fix`.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "judge/check_report.h"
+#include "judge/fix_text.h"
+#include "judge/judges.h"
+#include "judge/test_data.h"
+#include "judge/text_faults.h"
+
+using namespace ovelan::judge;
+
+namespace {
+
+std::string faults_as_text(const std::vector<TextFault>& faults) {
+    std::string s;
+    for (const TextFault& f : faults) s += f.kind + "@" + std::to_string(f.line) + " ";
+    return s;
+}
+
+}  // namespace
+
+TEST(TextFaults, EachKindWithItsFirstLine) {
+    const struct {
+        std::string text;
+        std::string faults;
+    } cases[] = {
+        {"1 2\n3\n", ""},
+        {"", ""},
+        {"1\n2\r\n3\r\n", "crlf@2 "},
+        {"1\n2", "no-final-newline@2 "},
+        {"1\n2 \n3\t\n", "trailing-blank@2 "},
+        {"1\n2 \r\n", "crlf@2 trailing-blank@2 "},
+        {"1\n2 ", "no-final-newline@2 trailing-blank@2 "},
+        {"\xEF\xBB\xBF" "1\n", "bom@1 "},
+        {"\xFF\xFE" "1\0\n\0", "utf16@1 "},
+        {std::string("1\0\n\0" "2\0\n\0", 8), "utf16@1 "},  // no mark, NULs at every odd offset
+        {std::string("1\n2\0\n", 5), "nul@2 "},
+        {"1\n\xE4\xB8\xAD\n", "non-ascii@2 "},
+        {"\xE4\xB8\xAD\n", "non-ascii@1 "},               // foreign bytes where a mark could be
+        {"1\n2\x07\n", "non-ascii@2 "},
+        {"1\r2\n", "non-ascii@1 "},                       // a CR that ends no line
+        {"1\t2\n", ""},                                   // a tab inside a line is fine
+        {std::string(600, 'x') + "\n" + std::string(70, 'y') + " \n", "trailing-blank@2 "},
+        {std::string(1000, '7') + "\r\n", "crlf@1 "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(faults_as_text(scan_text(c.text)), c.faults) << c.text;
+        // The same faults whatever the pieces the text arrives in.
+        for (std::size_t cut = 1; cut < c.text.size(); cut += 1 + c.text.size() / 40) {
+            TextScanner s;
+            s.feed(c.text.data(), cut);
+            s.feed(c.text.data() + cut, c.text.size() - cut);
+            EXPECT_EQ(faults_as_text(s.finish()), c.faults) << "cut at " << cut << ": " << c.text;
+        }
+    }
+}
+
+TEST(FixText, RepairsOnlyWhatIsAsked) {
+    const struct {
+        std::string text;
+        FixRequest request;
+        std::string fixed;
+        bool lf, final_newline, trim;
+    } cases[] = {
+        {"1\r\n2\r\n", {true, true, false}, "1\n2\n", true, false, false},
+        {"1\n2", {true, true, false}, "1\n2\n", false, true, false},
+        {"1 \r\n2\t\n", {false, false, true}, "1\r\n2\n", false, false, true},
+        {"1 \r\n2 ", {true, true, true}, "1\n2\n", true, true, true},
+        {"a\rb\n", {true, true, true}, "a\rb\n", false, false, false},  // a lone CR is data
+        {"", {true, true, true}, "", false, false, false},
+        {"ok\n", {true, true, true}, "ok\n", false, false, false},
+        {"1\r\n", {false, true, false}, "1\r\n", false, false, false},
+    };
+    for (const auto& c : cases) {
+        FixDone done;
+        EXPECT_EQ(fix_text(c.text, c.request, done), c.fixed) << c.text;
+        EXPECT_EQ(done.lf, c.lf) << c.text;
+        EXPECT_EQ(done.final_newline, c.final_newline) << c.text;
+        EXPECT_EQ(done.trim, c.trim) << c.text;
+    }
+}
+
+TEST(TestData, NamesKindsAndNaturalOrder) {
+    EXPECT_EQ(data_kind("_1.IN"), DataKind::input);
+    EXPECT_EQ(data_kind("a.Out"), DataKind::output_out);
+    EXPECT_EQ(data_kind("a.ans"), DataKind::output_ans);
+    EXPECT_EQ(data_kind("a.in.txt"), DataKind::other);
+    EXPECT_EQ(digit_runs("a12b003c"), (std::vector<std::uint64_t>{12, 3}));
+    EXPECT_TRUE(natural_less("_2.in", "_10.in"));
+    EXPECT_FALSE(natural_less("_10.in", "_2.in"));
+    EXPECT_TRUE(natural_less("_2.in", "_2.out"));
+    EXPECT_TRUE(natural_less("a1_2.in", "a1_10.in"));
+}
+
+TEST(TestData, CasesAndTheirProblems) {
+    const struct {
+        const char* label;
+        std::vector<DataFile> files;
+        std::string cases;     // number:input>output ...
+        std::string problems;  // kind:file-or-number ...
+    } rows[] = {
+        {"clean", {{"_1.in", 1}, {"_1.out", 1}, {"_2.in", 1}, {"_2.ans", 1}},
+         "1:_1.in>_1.out 2:_2.in>_2.ans ", ""},
+        {"missing output", {{"_1.in", 1}, {"_1.out", 1}, {"_2.in", 1}},
+         "1:_1.in>_1.out 2:_2.in> ", "missing-output:_2.in "},
+        {"missing input", {{"_1.in", 1}, {"_1.out", 1}, {"_2.out", 1}},
+         "1:_1.in>_1.out ", "missing-input:_2.out "},
+        {"two outputs", {{"_1.in", 1}, {"_1.out", 1}, {"_1.ans", 1}},
+         "1:_1.in>_1.out ", "two-outputs:_1.in "},
+        {"gap", {{"_1.in", 1}, {"_1.out", 1}, {"_4.in", 1}, {"_4.out", 1}},
+         "1:_1.in>_1.out 4:_4.in>_4.out ", "gap:2 gap:3 "},
+        {"numbered from 0", {{"0.in", 1}, {"0.out", 1}, {"1.in", 1}, {"1.out", 1}},
+         "0:0.in>0.out 1:1.in>1.out ", ""},
+        {"empty input", {{"_1.in", 0}, {"_1.out", 1}}, "1:_1.in>_1.out ", "empty-input:_1.in "},
+        {"no digit run is no case", {{"a.in", 1}, {"a.out", 1}, {"a1b2.in", 1}, {"a1b2.out", 1}}, "", ""},
+        {"numeric order", {{"_10.in", 1}, {"_10.out", 1}, {"_9.in", 1}, {"_9.out", 1}},
+         "9:_9.in>_9.out 10:_10.in>_10.out ", "gap:1 gap:2 gap:3 gap:4 gap:5 gap:6 gap:7 gap:8 "},
+    };
+    for (const auto& r : rows) {
+        std::vector<TestCase> cases;
+        std::vector<CaseProblem> problems;
+        find_cases(r.files, cases, problems);
+        std::string got_cases, got_problems;
+        for (const TestCase& c : cases) got_cases += std::to_string(c.number) + ":" + c.input + ">" + c.output + " ";
+        for (const CaseProblem& p : problems) {
+            got_problems += p.kind + ":" + (p.kind == "gap" ? std::to_string(p.number) : p.file) + " ";
+        }
+        EXPECT_EQ(got_cases, r.cases) << r.label;
+        EXPECT_EQ(got_problems, r.problems) << r.label;
+    }
+}
+
+TEST(Judges, EachRuleFromTheJudgesOwnDocumentation) {
+    auto entries = [](std::vector<std::string> names) {
+        std::vector<ArchiveEntry> e;
+        for (const std::string& n : names) e.push_back({n, 10});
+        return e;
+    };
+    const struct {
+        const char* judge;
+        std::vector<ArchiveEntry> archive;
+        bool accepts;
+        std::string order_or_reason;  // the order joined by spaces, or a piece of the reason
+        bool pack_helps;
+        bool needs_config;
+    } rows[] = {
+        // Luogu: one run of digits per name, one output per input, size limits.
+        {"luogu", entries({"_1.in", "_1.out", "_10.in", "_10.out", "_2.in", "_2.ans"}), true, "_1.in _2.in _10.in", false, false},
+        {"luogu", entries({"a1b2.in", "a1b2.out"}), false, "a1b2.in", false, false},
+        {"luogu", entries({"_1.in", "_1.out", "_2.in"}), false, "_2.in", true, false},
+        {"luogu", entries({"_1.in", "_1.out", "_1.ans"}), false, "_1.in", true, false},
+        {"luogu", {{"_1.in", 60000000}, {"_1.out", 50000000}}, false, "100 MB", false, false},
+        // Hydro: PREFIX N.in with .out, else .ans; S_N.in is subtask S; case-sensitive names.
+        {"hydro", entries({"_1.in", "_1.ans", "_2.in", "_2.out"}), true, "_1.in _2.in", false, false},
+        {"hydro", entries({"a2_3.in", "a2_3.out", "a1_5.in", "a1_5.out"}), true, "a1_5.in a2_3.in", false, false},
+        {"hydro", entries({"_1.IN", "_1.OUT"}), false, "", false, false},
+        // LibreOJ: .in (any case) with .out or .ans of the same stem; numbers compared in turn.
+        {"loj", entries({"_1.IN", "_1.OUT", "x10.in", "x10.ans", "x9.in", "x9.out"}), true, "_1.IN x9.in x10.in", false, false},
+        {"loj", entries({"a.in"}), false, "", false, false},
+        // UOJ: input_pre N . input_suf, from 1 without a gap; needs problem.conf.
+        {"uoj", entries({"data1.in", "data1.out", "data2.in", "data2.out"}), true, "data1.in data2.in", false, true},
+        {"uoj", entries({"_1.in", "_1.out", "_3.in", "_3.out"}), false, "_3.in", false, false},
+        {"uoj", entries({"a1.in", "a1.out", "b2.in", "b2.out"}), false, "b2.in", false, false},
+        // DMOJ: the default patterns take .out only, paired by batch and case; needs init.yml.
+        {"dmoj", entries({"_1.in", "_1.out", "_2.in", "_2.out"}), true, "_1.in _2.in", false, true},
+        {"dmoj", entries({"_1.in", "_1.ans"}), false, "", false, true},
+        // QDUOJ: 1.in/1.out, 2.in/2.out ... from 1, stopping at the first gap.
+        {"qduoj", entries({"1.in", "1.out", "2.in", "2.out"}), true, "1.in 2.in", false, false},
+        {"qduoj", entries({"_1.in", "_1.out"}), false, "1.in/1.out", true, false},
+        {"qduoj", entries({"1.in", "1.out", "3.in", "3.out"}), false, "3.in", true, false},
+        {"qduoj", entries({"1.in", "1.ans"}), false, "1.in/1.out", true, false},
+        // DOMjudge: the cases in their order in the archive.
+        {"domjudge", entries({"_1.in", "_1.ans", "_10.in", "_10.ans", "_2.in", "_2.ans"}), true, "_1.in _10.in _2.in", false, false},
+    };
+    for (const auto& r : rows) {
+        const JudgeVerdict v = judge_archive(r.judge, r.archive, 0);
+        const std::string label = std::string(r.judge) + " " + r.archive.front().name;
+        EXPECT_EQ(v.accepts, r.accepts) << label << ": " << v.reason;
+        if (r.accepts) {
+            std::string order;
+            for (const std::string& o : v.order) order += (order.empty() ? "" : " ") + o;
+            EXPECT_EQ(order, r.order_or_reason) << label;
+            EXPECT_TRUE(v.reason.empty()) << label;
+        } else {
+            EXPECT_NE(v.reason.find(r.order_or_reason), std::string::npos) << label << ": " << v.reason;
+            EXPECT_EQ(!v.pack_fix.empty(), r.pack_helps) << label;
+        }
+        EXPECT_EQ(!v.config.empty(), r.needs_config) << label;
+    }
+}
+
+TEST(Judges, ZippedSizeLimit) {
+    const std::vector<ArchiveEntry> e = {{"_1.in", 10}, {"_1.out", 10}};
+    EXPECT_TRUE(judge_archive("luogu", e, 50000000).accepts);
+    const JudgeVerdict v = judge_archive("luogu", e, 50000001);
+    EXPECT_FALSE(v.accepts);
+    EXPECT_NE(v.reason.find("50 MB"), std::string::npos) << v.reason;
+}
+
+TEST(CheckReport, JsonAndStatus) {
+    CheckResult r;
+    r.cases = {{1, "_1.in", "_1.out", "", 3}, {2, "_2.in", "", "", 3}};
+    EXPECT_EQ(check_status(r), 0);
+    r.problems = {{"missing-output", "_2.in", 0, 0}, {"gap", "", 0, 3}, {"crlf", "a\"b.in", 4, 0}};
+    EXPECT_EQ(check_status(r), 1);
+    JudgeVerdict yes;
+    yes.accepts = true;
+    yes.order = {"_1.in"};
+    JudgeVerdict no;
+    no.reason = "r";
+    r.judges = {{"loj", yes}};
+    EXPECT_EQ(check_status(r), 1);
+    r.judges.push_back({"qduoj", no});
+    EXPECT_EQ(check_status(r), 2);
+    EXPECT_EQ(check_json(r),
+              "{\"cases\": [{\"number\": 1, \"input\": \"_1.in\", \"output\": \"_1.out\"}, "
+              "{\"number\": 2, \"input\": \"_2.in\", \"output\": null}],\n"
+              " \"problems\": [{\"kind\": \"missing-output\", \"file\": \"_2.in\"}, "
+              "{\"kind\": \"gap\", \"number\": 3}, {\"kind\": \"crlf\", \"file\": \"a\\\"b.in\", \"line\": 4}],\n"
+              " \"judges\": {\"loj\": {\"accepts\": true, \"cases\": 1, \"order\": [\"_1.in\"]}, "
+              "\"qduoj\": {\"accepts\": false, \"reason\": \"r\"}}}\n");
+    EXPECT_EQ(json_string(std::string("a\x1b]0;t\x07", 7)), "\"a\\u001b]0;t\\u0007\"");
+}
