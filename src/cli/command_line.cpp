@@ -61,12 +61,14 @@ int read_whole_file(const std::string& path, std::string& content) {
     }
 }
 
-// Feeds the file at `path` through a text scanner. Returns 0 or the errno value.
-int scan_file(const std::string& path, std::vector<judge::TextFault>& faults) {
+// Feeds the file at `path` through a text scanner, reading into `piece` (kept between files
+// so that its pages are touched once). Returns 0 or the errno value.
+int scan_file(const std::string& path, std::vector<std::uint8_t>& piece,
+              std::vector<judge::TextFault>& faults) {
     InputFile file;
     if (const int e = file.open(path)) return e;
     judge::TextScanner scanner;
-    std::vector<std::uint8_t> piece(kReadPiece);
+    piece.resize(kReadPiece);
     for (;;) {
         int error_number = 0;
         const long long got = file.read_up_to(piece.data(), piece.size(), error_number);
@@ -86,6 +88,25 @@ bool by_natural_name(const FolderFile& a, const FolderFile& b) {
     return judge::natural_less(a.name, b.name);
 }
 
+// Compares two files of the same size piece by piece, stopping at the first difference (at
+// once for most inputs). Sets `same`; returns 0 or the errno value, with the file in `failed`.
+int same_content(const std::string& a, const std::string& b, bool& same, std::string& failed) {
+    InputFile fa, fb;
+    if (const int e = fa.open(a)) return failed = a, e;
+    if (const int e = fb.open(b)) return failed = b, e;
+    constexpr std::size_t kPiece = 64u << 10;
+    std::vector<std::uint8_t> pa(kPiece), pb(kPiece);
+    for (;;) {
+        int e = 0;
+        const long long na = fa.read_up_to(pa.data(), kPiece, e);
+        if (na < 0) return failed = a, e;
+        const long long nb = fb.read_up_to(pb.data(), kPiece, e);
+        if (nb < 0) return failed = b, e;
+        same = na == nb && std::equal(pa.begin(), pa.begin() + na, pb.begin());
+        if (!same || na < static_cast<long long>(kPiece)) return 0;
+    }
+}
+
 // Inputs with the same content as an earlier one: only inputs of equal size are compared.
 int find_duplicate_inputs(const std::string& dir, const std::vector<judge::TestCase>& cases,
                           std::vector<judge::Problem>& problems, std::string& failed) {
@@ -95,15 +116,14 @@ int find_duplicate_inputs(const std::string& dir, const std::vector<judge::TestC
     }
     std::vector<std::string> duplicates;
     for (const auto& [size, group] : by_size) {
-        if (group.size() < 2) continue;
-        std::vector<std::string> contents(group.size());
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            if (const int e = read_whole_file(join_path(dir, group[i]->input), contents[i])) {
-                failed = group[i]->input;
-                return e;
-            }
+        for (std::size_t i = 1; i < group.size(); ++i) {
             for (std::size_t k = 0; k < i; ++k) {
-                if (contents[k] == contents[i]) {
+                bool same = false;
+                const std::string later = join_path(dir, group[i]->input);
+                if (const int e = same_content(join_path(dir, group[k]->input), later, same, failed)) {
+                    return e;
+                }
+                if (same) {
                     duplicates.push_back(group[i]->input);
                     break;
                 }
@@ -135,9 +155,10 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::sort(files.begin(), files.end(), by_natural_name);
+    std::vector<std::uint8_t> piece;
     for (const FolderFile& f : files) {
         std::vector<judge::TextFault> faults;
-        if (const int e = scan_file(join_path(a.dir, f.name), faults)) {
+        if (const int e = scan_file(join_path(a.dir, f.name), piece, faults)) {
             print_system_failure(err, text::check_read_failed, f.name, e);
             return 2;
         }

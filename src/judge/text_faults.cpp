@@ -18,12 +18,22 @@ constexpr std::uint64_t kHeadSize = 512;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
-// True when some byte of `x` is below 0x20 or above 0x7E: a byte that needs a closer look
-// (line ends, tabs, CRs and everything outside printable ASCII).
-bool has_special_byte(std::uint64_t x) {
-    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
-    const std::uint64_t above = ((x + kOnes * (127 - 0x7E)) | x) & kHighs;
-    return (below | above) != 0;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+
+// The high bit of each byte of `x` that is below 0x20 or above 0x7E: the bytes that need a
+// closer look (line ends, tabs, CRs and everything outside printable ASCII). Exact per byte:
+// no sum carries into the next byte.
+std::uint64_t special_bytes(std::uint64_t x) {
+    const std::uint64_t low7 = x & kLows;
+    const std::uint64_t at_least_space = low7 + kOnes * (0x80 - 0x20);
+    const std::uint64_t at_least_del = low7 + kOnes;
+    return ~(at_least_space & ~at_least_del & ~x) & kHighs;
+}
+
+// The high bit of each byte of `x` equal to `c`, exactly.
+std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
+    const std::uint64_t y = x ^ (kOnes * c);
+    return ~(((y & kLows) + kLows) | y) & kHighs;
 }
 
 }  // namespace
@@ -42,17 +52,30 @@ void TextScanner::feed(const char* data, std::size_t n) {
         ++p;
         --n;
     }
-    // The rest eight bytes at a time; only words holding a special byte are looked at closely.
+    // The rest eight bytes at a time (as a little-endian word: byte k in bits 8k to 8k+7).
+    // Words of printable ASCII and line ends are counted here; others are looked at byte by byte.
     std::size_t i = 0;
     while (i + 8 <= n) {
         std::uint64_t word;
         std::memcpy(&word, p + i, 8);
-        if (has_special_byte(word)) {
-            scan_slow(p + i, 8);
-        } else {
+        const std::uint64_t special = special_bytes(word);
+        bool simple = special == 0;
+        if (!simple && previous_ != '\r') {
+            const std::uint64_t newlines = bytes_equal(word, '\n');
+            if (special == newlines) {
+                // A blank right before a line end, in this word or at the end of the last one.
+                const bool blank_end = ((bytes_equal(word, ' ') << 8) & newlines) != 0 ||
+                                       (previous_ == ' ' && (newlines & 0x80) != 0);
+                simple = !blank_end || first_line_[kTrailingBlank] != 0;
+                if (simple) line_ += static_cast<std::uint64_t>(__builtin_popcountll(newlines));
+            }
+        }
+        if (simple) {
             offset_ += 8;
             before_previous_ = p[i + 6];
             previous_ = p[i + 7];
+        } else {
+            scan_slow(p + i, 8);
         }
         i += 8;
     }

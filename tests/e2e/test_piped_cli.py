@@ -2,7 +2,6 @@
 real binary (also as ovelan.exe under Wine). Fixture files are written as exact bytes."""
 import json
 import os
-import shutil
 import stat
 import subprocess
 import unittest
@@ -174,7 +173,10 @@ class CliTest(PipedTest):
         self.assertIn("跳过（不是纯文本）：_2.out", run.stdout)
         self.assertNotIn("_2.in", run.stdout)
         self.assertEqual(run.status, 1)
-        files = {n: open(os.path.join(self.folder, n), "rb").read() for n in os.listdir(self.folder)}
+        files = {}
+        for n in os.listdir(self.folder):
+            with open(os.path.join(self.folder, n), "rb") as f:
+                files[n] = f.read()
         self.assertEqual(files["_1.in"], b"1 \n2\n")
         self.assertEqual(files["_1.out"], b"3\n")
         self.assertEqual(files["_2.out"], "x\n".encode("utf-16"))

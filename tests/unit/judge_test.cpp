@@ -58,6 +58,43 @@ TEST(TextFaults, EachKindWithItsFirstLine) {
     }
 }
 
+// Past its first 512 bytes the scanner takes eight bytes at a time: the same faults must show
+// there, on the right lines, wherever they fall within a word.
+TEST(TextFaults, FoundPastTheHeadAtEveryPlaceInAWord) {
+    const struct {
+        std::string tail;
+        std::string faults;  // with lines counted within the tail
+    } cases[] = {
+        {"1 2\n", ""},
+        {"1\n2\r\n", "crlf@2 "},
+        {"1\n2", "no-final-newline@2 "},
+        {"1 \n2\n", "trailing-blank@1 "},
+        {"1\n2 \r\n", "crlf@2 trailing-blank@2 "},
+        {std::string("1\n\0\n", 4), "nul@2 "},
+        {"1\n\xE4\xB8\xAD\n", "non-ascii@2 "},
+        {"1\n2\r3\n", "non-ascii@2 "},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t shift = 0; shift < 9; ++shift) {
+            // 600 clean bytes in lines of ten, then `shift` more, then the tail.
+            std::string prefix;
+            while (prefix.size() < 600) prefix += "123456789\n";
+            prefix += std::string(shift, '7') + "\n";
+            const std::uint64_t lines_before = 61;
+            // The literal faults with their lines moved down past the prefix.
+            std::string expected;
+            std::size_t at = 0;
+            while (at < c.faults.size()) {
+                const std::size_t sign = c.faults.find('@', at), space = c.faults.find(' ', sign);
+                expected += c.faults.substr(at, sign + 1 - at) +
+                            std::to_string(std::stoull(c.faults.substr(sign + 1, space - sign - 1)) + lines_before) + " ";
+                at = space + 1;
+            }
+            EXPECT_EQ(faults_as_text(scan_text(prefix + c.tail)), expected) << shift << ": " << c.tail;
+        }
+    }
+}
+
 TEST(FixText, RepairsOnlyWhatIsAsked) {
     const struct {
         std::string text;
