@@ -92,16 +92,29 @@ bool by_natural_name(const FolderFile& a, const FolderFile& b) {
 // once for most inputs). Sets `same`; returns 0 or the errno value, with the file in `failed`.
 int same_content(const std::string& a, const std::string& b, bool& same, std::string& failed) {
     InputFile fa, fb;
-    if (const int e = fa.open(a)) return failed = a, e;
-    if (const int e = fb.open(b)) return failed = b, e;
+    int e = fa.open(a);
+    if (e != 0) {
+        failed = a;
+        return e;
+    }
+    e = fb.open(b);
+    if (e != 0) {
+        failed = b;
+        return e;
+    }
     constexpr std::size_t kPiece = 64u << 10;
     std::vector<std::uint8_t> pa(kPiece), pb(kPiece);
     for (;;) {
-        int e = 0;
         const long long na = fa.read_up_to(pa.data(), kPiece, e);
-        if (na < 0) return failed = a, e;
+        if (na < 0) {
+            failed = a;
+            return e;
+        }
         const long long nb = fb.read_up_to(pb.data(), kPiece, e);
-        if (nb < 0) return failed = b, e;
+        if (nb < 0) {
+            failed = b;
+            return e;
+        }
         same = na == nb && std::equal(pa.begin(), pa.begin() + na, pb.begin());
         if (!same || na < static_cast<long long>(kPiece)) return 0;
     }

@@ -114,10 +114,20 @@ std::string check_text(const CheckResult& result) {
         t += std::string(text::check_no_problems) + "\n";
     } else {
         t += std::string(text::check_problems) + "\n";
-        for (const Problem& p : result.problems) {
+        const auto& all = result.problems;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Problem& p = all[i];
             t += "  ";
             if (p.kind == "gap") {
+                // A run of missing numbers on one line: 3-9.
+                std::size_t last = i;
+                while (last + 1 < all.size() && all[last + 1].kind == "gap" &&
+                       all[last + 1].number == all[last].number + 1) {
+                    ++last;
+                }
                 t += text::kind_gap + std::to_string(p.number);
+                if (last > i) t += "-" + std::to_string(all[last].number);
+                i = last;
             } else {
                 t += p.file;
                 t += p.line != 0 ? text::check_line + std::to_string(p.line) + text::check_line_end

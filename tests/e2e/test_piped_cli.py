@@ -127,6 +127,15 @@ class CliTest(PipedTest):
                 if not ON_WINDOWS:
                     self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
 
+    def test_a_folder_that_cannot_be_read(self):
+        for command in ("check", "pack", "fix"):
+            with self.subTest(command):
+                run = self.run_piped("", args=[command, "no-such-folder"])
+                self.assertEqual(run.status, 2)
+                if not ON_WINDOWS:
+                    self.assertIn("no-such-folder", run.stderr + run.stdout)
+                self.assertEqual(os.listdir(self.folder), [])
+
     def read_zip(self, name):
         with zipfile.ZipFile(os.path.join(self.folder, name)) as z:
             self.assertIsNone(z.testzip())

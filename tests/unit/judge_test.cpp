@@ -261,3 +261,16 @@ TEST(CheckReport, JsonAndStatus) {
               "\"qduoj\": {\"accepts\": false, \"reason\": \"r\"}}}\n");
     EXPECT_EQ(json_string(std::string("a\x1b]0;t\x07", 7)), "\"a\\u001b]0;t\\u0007\"");
 }
+
+TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {
+    CheckResult r;
+    r.cases = {{1, "_1.in", "_1.out", "", 3}, {9, "_9.in", "_9.out", "", 3}};
+    for (std::uint64_t n : {2, 3, 4, 6}) r.problems.push_back({"gap", "", 0, n});
+    r.problems.push_back({"crlf", "_9.in", 2, 0});
+    EXPECT_EQ(check_text(r),
+              "测试点：2 组（_1.in … _9.in）\n"
+              "问题：\n"
+              "  编号缺失：2-4\n"
+              "  编号缺失：6\n"
+              "  _9.in 第2行：CR LF 换行（Windows 换行）\n");
+}
