@@ -165,6 +165,16 @@ class CliTest(PipedTest):
         self.assertEqual([n for n, _ in self.read_zip("data.zip")], ["x.ans", "_2.OUT", "_2.in", "_10.in"])
         self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".data.zip")])
 
+    @skip_on_wine("a file-size limit is a POSIX resource limit")
+    def test_pack_past_a_file_size_limit_fails_cleanly(self):
+        self.put_files({"_1.in": os.urandom(200_000), "_1.out": b"1\n", "data.zip": b"old archive"})
+        run = self.run_piped("", args=["pack"], file_size_limit=100_000)
+        self.assertEqual(run.status, 2)
+        self.assertIn("data.zip: File too large", run.stdout)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["_1.in", "_1.out", "data.zip"])
+        with open(os.path.join(self.folder, "data.zip"), "rb") as f:
+            self.assertEqual(f.read(), b"old archive")
+
     def test_pack_reports_a_judge_that_still_refuses(self):
         self.put_files({"a1b2.in": b"1\n", "a1b2.out": b"1\n"})
         run = self.run_piped("", args=["pack", "--judge", "luogu"])
