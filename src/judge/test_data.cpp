@@ -8,16 +8,16 @@ namespace ovelan::judge {
 
 namespace {
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
 std::string lower_ascii(std::string s) {
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return s;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 DataKind data_kind(const std::string& name) {
     const std::size_t dot = name.rfind('.');

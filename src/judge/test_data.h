@@ -11,6 +11,9 @@ namespace ovelan::judge {
 // What a test-data file is, by its extension in any letter case.
 enum class DataKind { input, output_out, output_ans, other };
 
+// `s` with the ASCII capitals made small (other bytes as they are).
+std::string lower_ascii(std::string s);
+
 // The kind of `name` from the text after its last dot: in, out, ans (any letter case) or other.
 DataKind data_kind(const std::string& name);
 

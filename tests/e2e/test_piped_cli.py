@@ -56,6 +56,12 @@ class CliTest(PipedTest):
             with open(os.path.join(folder or self.folder, name), "wb") as f:
                 f.write(content)
 
+    def refill(self, files):
+        """Empties the run folder and puts `files` in it."""
+        for name in os.listdir(self.folder):
+            os.remove(os.path.join(self.folder, name))
+        self.put_files(files)
+
     def check_json(self, *args):
         run = self.run_piped("", args=["check", "--json", *args])
         return json.loads(run.stdout), run.status
@@ -63,9 +69,7 @@ class CliTest(PipedTest):
     def test_each_kind_of_problem(self):
         for label, files, expected, status in PROBLEM_ROWS:
             with self.subTest(label):
-                for name in os.listdir(self.folder):
-                    os.remove(os.path.join(self.folder, name))
-                self.put_files(files)
+                self.refill(files)
                 before = sorted(os.listdir(self.folder))
                 result, code = self.check_json("--judge", "loj")
                 got = [(p["kind"], p.get("file", p.get("number")), p.get("line")) for p in result["problems"]]
@@ -76,9 +80,7 @@ class CliTest(PipedTest):
     def test_each_judge_rule(self):
         for label, judge, files, order in JUDGE_ROWS:
             with self.subTest(label):
-                for name in os.listdir(self.folder):
-                    os.remove(os.path.join(self.folder, name))
-                self.put_files(files)
+                self.refill(files)
                 result, code = self.check_json("--judge", judge)
                 verdict = result["judges"][judge]
                 if order is None:
