@@ -6,11 +6,10 @@ namespace ovelan::judge {
 
 namespace {
 
+// The kinds, in the order they are reported, and their names.
 enum Kind { kCrlf, kNoFinalNewline, kTrailingBlank, kBom, kUtf16, kNul, kNonAscii };
-const char* const kKindNames[] = {"crlf", "trailing-blank", "bom", "utf16", "nul", "non-ascii"};
-const char* kind_name(int k) {
-    return k == kNoFinalNewline ? "no-final-newline" : kKindNames[k == kCrlf ? 0 : k - 1];
-}
+const char* const kKindNames[] = {"crlf", "no-final-newline", "trailing-blank", "bom",
+                                  "utf16", "nul", "non-ascii"};
 
 // The UTF-16 guess looks at this many first bytes for NULs at every other offset.
 constexpr std::uint64_t kHeadSize = 512;
@@ -139,7 +138,7 @@ std::vector<TextFault> TextScanner::finish() {
     if (bom16 || nul_pattern) return {TextFault{"utf16", 1}};
     std::vector<TextFault> faults;
     for (int k = kCrlf; k <= kNonAscii; ++k) {
-        if (first_line_[k] != 0) faults.push_back(TextFault{kind_name(k), first_line_[k]});
+        if (first_line_[k] != 0) faults.push_back(TextFault{kKindNames[k], first_line_[k]});
     }
     return faults;
 }
