@@ -28,13 +28,14 @@ struct PackOptions {
     // so that an interrupted run can delete it.
     std::function<void(const std::string&)> on_temporary_file;
 
-    // Files up to this size are read whole and compressed by libdeflate on worker threads;
-    // larger ones are streamed through the streaming engine in bounded memory.
+    // Files up to this size are read whole and compressed on worker threads (BlockDeflater:
+    // libdeflate, or zlib where the build has no libdeflate); larger ones are streamed through
+    // the streaming engine in bounded memory.
     std::uint64_t whole_file_limit = 32ull << 20;
     // Compressed entries waiting for their turn to be written may hold at most this much.
     std::uint64_t queue_budget = 64ull << 20;
     unsigned workers = 0;  // compression threads; 0 means one per core
-    int level = 6;         // libdeflate level of whole files
+    int level = 6;         // compression level of whole files
     StreamEngine stream_engine = StreamEngine::Fastest;
     ZipLimits limits;  // lowered only by tests, to exercise the ZIP64 records
     // With progress shown, the line appears once the work has lasted this long.
