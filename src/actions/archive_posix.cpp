@@ -2,6 +2,7 @@
 #include "actions/archive.h"
 
 #include "console/console.h"
+#include "text/printable.h"
 #include "text/texts.h"
 #include "zip/zip_pack.h"
 
@@ -13,6 +14,7 @@ int run_archive_command() {
     options.progress_label = text::archive_progress;
     options.nothing_to_pack_text = text::archive_nothing;
     options.on_temporary_file = remove_if_interrupted;
+    options.shown_name = printable_name;
     return pack_zip(".", "data.zip", console_out(), options);
 }
 

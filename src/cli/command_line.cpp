@@ -15,6 +15,7 @@
 #include "judge/test_data.h"
 #include "judge/text_faults.h"
 #include "text/judge_texts.h"
+#include "text/printable.h"
 #include "zip/zip_files.h"
 #include "zip/zip_pack.h"
 #include "zip/zip_reader.h"
@@ -81,7 +82,7 @@ int scan_file(const std::string& path, std::vector<std::uint8_t>& piece,
 }
 
 void print_system_failure(std::ostream& err, const char* what, const std::string& name, int e) {
-    err << what << name << "：" << std::strerror(e) << '\n';
+    err << what << printable_name(name) << "：" << std::strerror(e) << '\n';
 }
 
 bool by_natural_name(const FolderFile& a, const FolderFile& b) {
@@ -261,9 +262,10 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     options.progress_label = text::pack_progress;
     options.nothing_to_pack_text = text::pack_nothing;
     options.on_temporary_file = remove_if_interrupted;
+    options.shown_name = printable_name;
     if (!left_out.empty()) {
         out << text::pack_left_out;
-        for (std::size_t i = 0; i < left_out.size(); ++i) out << (i ? "、" : "") << left_out[i];
+        for (std::size_t i = 0; i < left_out.size(); ++i) out << (i ? "、" : "") << printable_name(left_out[i]);
         out << '\n';
     }
     // The files are read from the folder, the archive written where -o says.
@@ -271,11 +273,11 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (packed != 0) return packed == 1 ? 1 : 2;
     const std::string path = join_path(target_dir, target_name);
     const std::string shown = !a.output.empty() ? a.output : a.dir == "." ? target_name : path;
-    out << text::pack_written << shown << text::pack_entries << chosen.size() << text::pack_entries_unit << '\n';
+    out << text::pack_written << printable_name(shown) << text::pack_entries << chosen.size() << text::pack_entries_unit << '\n';
     std::vector<ZipEntrySummary> stored;
     std::string problem;
     if (!verify_zip(path, stored, problem)) {
-        out << text::pack_verify_failed << problem << '\n';
+        out << text::pack_verify_failed << printable_name(problem) << '\n';
         return 2;
     }
     out << text::pack_verified << '\n';
@@ -294,10 +296,10 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
         if (v.accepts) {
             out << judge_name << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
         } else {
-            out << judge_name << text::pack_judge_rejects << v.reason << '\n';
+            out << judge_name << text::pack_judge_rejects << printable_name(v.reason) << '\n';
             status = 2;
         }
-        if (!v.config.empty()) out << text::check_needs_config << v.config << '\n';
+        if (!v.config.empty()) out << text::check_needs_config << printable_name(v.config) << '\n';
     }
     return status;
 }
@@ -325,7 +327,7 @@ int run_fix(const Arguments& a, std::ostream& out, std::ostream& err) {
             if (t.kind == "utf16" || t.kind == "nul") text_file = false;
         }
         if (!text_file) {
-            out << text::fix_skipped << f.name << '\n';
+            out << text::fix_skipped << printable_name(f.name) << '\n';
             status = std::max(status, 1);
             continue;
         }
@@ -348,7 +350,7 @@ int run_fix(const Arguments& a, std::ostream& out, std::ostream& err) {
             continue;
         }
         ++changed;
-        out << text::fix_changed << f.name << "：";
+        out << text::fix_changed << printable_name(f.name) << "：";
         const char* sep = "";
         if (done.lf) out << sep << text::fix_lf, sep = text::fix_separator;
         if (done.final_newline) out << sep << text::fix_final_newline, sep = text::fix_separator;
@@ -360,7 +362,7 @@ int run_fix(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int usage_error(std::ostream& err, const char* what, const std::string& arg) {
-    err << what << arg << text::cli_see_help << '\n';
+    err << what << printable_name(arg) << text::cli_see_help << '\n';
     return kUsageError;
 }
 

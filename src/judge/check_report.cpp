@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "text/judge_texts.h"
+#include "text/printable.h"
 
 namespace ovelan::judge {
 
@@ -108,7 +109,8 @@ std::string check_text(const CheckResult& result) {
         t += std::string(text::check_no_cases) + "\n";
     } else {
         t += text::check_cases + std::to_string(result.cases.size()) + text::check_case_unit + "（" +
-             result.cases.front().input + " … " + result.cases.back().input + "）\n";
+             printable_name(result.cases.front().input) + " … " +
+             printable_name(result.cases.back().input) + "）\n";
     }
     if (result.problems.empty()) {
         t += std::string(text::check_no_problems) + "\n";
@@ -129,7 +131,7 @@ std::string check_text(const CheckResult& result) {
                 if (last > i) t += "-" + std::to_string(all[last].number);
                 i = last;
             } else {
-                t += p.file;
+                t += printable_name(p.file);
                 t += p.line != 0 ? text::check_line + std::to_string(p.line) + text::check_line_end
                                  : std::string("：");
                 t += kind_text(p.kind);
@@ -145,17 +147,17 @@ std::string check_text(const CheckResult& result) {
             t += text::check_accepts + std::to_string(v.order.size()) + text::check_case_unit +
                  text::check_order;
             for (std::size_t k = 0; k < v.order.size() && k < kOrderShown; ++k) {
-                t += (k ? " " : "") + v.order[k];
+                t += (k ? " " : "") + printable_name(v.order[k]);
             }
             if (v.order.size() > kOrderShown) t += " …";
             t += "\n";
         } else {
-            t += text::check_rejects + v.reason + "\n";
+            t += text::check_rejects + printable_name(v.reason) + "\n";
             t += v.pack_fix.empty() ? std::string(text::check_pack_cannot)
                                     : text::check_pack_would + name + text::check_pack_would_do + v.pack_fix;
             t += "\n";
         }
-        if (!v.config.empty()) t += text::check_needs_config + v.config + "\n";
+        if (!v.config.empty()) t += text::check_needs_config + printable_name(v.config) + "\n";
     }
     return t;
 }

@@ -32,7 +32,8 @@ int check_status(const CheckResult& result);
 // The JSON object: {"cases": [...], "problems": [...], "judges": {...}} and a line end.
 std::string check_json(const CheckResult& result);
 
-// The human report: cases, problems and each judge's verdict, one item a line.
+// The human report: cases, problems and each judge's verdict, one item a line; names are shown
+// with control characters escaped (printable_name).
 std::string check_text(const CheckResult& result);
 
 // `s` as a JSON string literal, quotes included; control characters escaped.

@@ -366,8 +366,10 @@ private:
     std::size_t files_done_ = 0;
 };
 
-void print_failure(std::ostream& out, const std::string& file, int error_number) {
-    out << file << ": " << std::strerror(error_number) << '\n' << std::flush;
+void print_failure(std::ostream& out, const PackOptions& options, const std::string& file,
+                   int error_number) {
+    out << (options.shown_name ? options.shown_name(file) : file) << ": "
+        << std::strerror(error_number) << '\n' << std::flush;
 }
 
 }  // namespace
@@ -429,7 +431,7 @@ int pack_zip(const std::string& dir, const std::string& zip_name, std::ostream& 
     std::vector<PackFile> files;
     std::string failed;
     if (const int e = collect_pack_files(dir, zip_name, files, failed)) {
-        print_failure(out, failed, e);
+        print_failure(out, options, failed, e);
         return 2;
     }
     return pack_files(dir, files, dir, zip_name, out, options);
@@ -446,7 +448,7 @@ int pack_files(const std::string& dir, const std::vector<PackFile>& files,
     // existing archive stays whole until then.
     ReplacingFile archive;
     if (const int e = archive.create(archive_dir, zip_name)) {
-        print_failure(out, zip_name, e);
+        print_failure(out, options, zip_name, e);
         return 2;
     }
     const auto& tell = options.on_temporary_file;
@@ -481,7 +483,7 @@ int pack_files(const std::string& dir, const std::vector<PackFile>& files,
     if (error_number != 0) archive.discard();  // gone before the hook forgets it
     if (tell) tell("");
     if (error_number != 0) {
-        print_failure(out, error_file, error_number);
+        print_failure(out, options, error_file, error_number);
         return 2;
     }
     return 0;

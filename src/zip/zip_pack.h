@@ -27,6 +27,9 @@ struct PackOptions {
     // Told the temporary archive's path when it is created and "" once it is gone or renamed,
     // so that an interrupted run can delete it.
     std::function<void(const std::string&)> on_temporary_file;
+    // How a file name is written in a failure line (for instance with control characters
+    // escaped); as it is when empty.
+    std::function<std::string(const std::string&)> shown_name;
 
     // Files up to this size are read whole and compressed on worker threads (BlockDeflater:
     // libdeflate, or zlib where the build has no libdeflate); larger ones are streamed through

@@ -267,10 +267,12 @@ TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {
     r.cases = {{1, "_1.in", "_1.out", "", 3}, {9, "_9.in", "_9.out", "", 3}};
     for (std::uint64_t n : {2, 3, 4, 6}) r.problems.push_back({"gap", "", 0, n});
     r.problems.push_back({"crlf", "_9.in", 2, 0});
+    r.problems.push_back({"bom", "_\x1b]0;t\x07.out", 1, 0});
     EXPECT_EQ(check_text(r),
               "测试点：2 组（_1.in … _9.in）\n"
               "问题：\n"
               "  编号缺失：2-4\n"
               "  编号缺失：6\n"
-              "  _9.in 第2行：CR LF 换行（Windows 换行）\n");
+              "  _9.in 第2行：CR LF 换行（Windows 换行）\n"
+              "  _\\x1b]0;t\\x07.out 第1行：开头有 BOM\n");  // a name cannot reach the terminal raw
 }

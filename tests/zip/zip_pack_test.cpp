@@ -636,3 +636,13 @@ TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
     EXPECT_EQ(problem.rfind("a.in: ", 0), 0u) << problem;
     EXPECT_FALSE(verify_zip((dir.path() / "none.zip").string(), entries, problem));
 }
+
+TEST(ZipPack, FailureLinesShowNamesThroughTheCallersHook) {
+    TempDir dir;
+    const std::string missing = (dir.path() / "gone\x1b]0;x\x07").string();
+    PackOptions o = mode_options();
+    o.shown_name = [](const std::string& name) { return "<" + std::to_string(name.size()) + " bytes>"; };
+    std::ostringstream out;
+    EXPECT_EQ(pack_zip(missing, "data.zip", out, o), 2);
+    EXPECT_EQ(out.str(), "<" + std::to_string(missing.size()) + " bytes>: No such file or directory\n");
+}
