@@ -24,9 +24,10 @@ std::string read_token(int status_at_end) {
     // The rest of an over-long token goes first: it is no token of its own. The prompt shows
     // meanwhile.
     static bool dropping_rest = false;
-    if (dropping_rest) console_out().flush();
-    for (int c = buffer.sgetc(); dropping_rest && c != std::char_traits<char>::eof() && !separates_tokens(c);
-         c = buffer.snextc()) {
+    if (dropping_rest) {
+        console_out().flush();
+        for (int c = buffer.sgetc(); c != std::char_traits<char>::eof() && !separates_tokens(c); c = buffer.snextc()) {
+        }
     }
     dropping_rest = false;
     // Shows the prompt (the screen is tied to the keyboard) and skips blanks and line ends.

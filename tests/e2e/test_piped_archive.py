@@ -84,6 +84,14 @@ class PackMode(FileModeTest):
             self.assertEqual(f.read(), b"old archive")
         self.assertEqual(run.files(), ["_1.in", "data.zip"], "the temporary file is gone")
 
+    def test_control_characters_in_a_failing_name_are_shown_escaped(self):
+        self.put("_1.in", "fine\n")
+        self.put("\x1b]0;owned\x07.in", "secret\n", mode=0o000)
+        run = self.run_piped("shi\n9\n10\n", unprivileged=True)
+        self.assertEqual(run.status, 2)
+        self.assertIn("\\x1b]0;owned\\x07.in: Permission denied\n" + failed(2), run.stdout)
+        self.assertNotIn("\x1b", run.stdout)
+
     def test_an_archive_that_cannot_be_replaced_fails_and_stays(self):
         os.mkdir(os.path.join(self.folder, "data.zip"))
         self.put(os.path.join("data.zip", "keep"), "k\n")
