@@ -2,17 +2,19 @@
 //
 // Screen effects go through the console API on the standard output handle, only when it is a
 // console: cls fills the screen buffer with blanks in the current attribute and homes the
-// cursor, titles go to SetConsoleTitleA, colours to SetConsoleTextAttribute. The attribute the
+// cursor, titles go to SetConsoleTitleW, colours to SetConsoleTextAttribute. The attribute the
 // console had when the program started is put back at exit and on Ctrl-C, Ctrl-Break and close.
-// Texts are GBK bytes (the build compiles them so) and std::cout stays in text mode, so a
-// line end reaches a pipe or a file as CR LF.
+// Texts are GBK bytes (the build compiles them so). On a console they are written and read as
+// UTF-16 (console_text_win32.cpp), so that they are right on any code page; to a pipe or a file
+// std::cout writes the GBK bytes in text mode, a line end as CR LF, and piped input is read as
+// bytes.
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/console_text_win32.h"
 
 #include "text/texts.h"
 
 #include <windows.h>
-#include <conio.h>
 #include <shellapi.h>
 
 #include <atomic>
@@ -69,17 +71,38 @@ void report_error(const char* what) {
     std::fprintf(stderr, "%s: error %lu\n", what, static_cast<unsigned long>(GetLastError()));
 }
 
-// Reads the second byte of a keystroke that _getch delivers in two: an extended key (0 or
-// 0xE0 first) or a double-byte character of the console's input code page.
-bool keystroke_has_second_byte(int first) {
-    if (first == 0 || first == 0xE0) return true;
-    UINT code_page = GetConsoleCP();
-    if (code_page == 0) code_page = CP_ACP;
-    return IsDBCSLeadByteEx(code_page, static_cast<BYTE>(first)) != 0;
+// Keys that only change what another key means: pressed alone they are no keystroke.
+bool is_modifier_key(WORD virtual_key) {
+    switch (virtual_key) {
+        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+        case VK_LWIN: case VK_RWIN: case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL:
+        case VK_LMENU: case VK_RMENU: return true;
+        default: return false;
+    }
 }
 
-// Standard input as it comes, through the keyboard buffer, which also turns CR LF into LF.
-class StdinInput : public InputBuffer {
+// Ends the program as Ctrl-C does anywhere else: the colour is given back first.
+[[noreturn]] void exit_interrupted() {
+    restore_attribute();
+    ExitProcess(kControlCExit);
+}
+
+// Reads console input records until one key is pressed and returns it; false when the console
+// cannot be read. Key releases, modifiers alone, mouse, focus and size events are passed over.
+bool read_key_press(HANDLE in, KEY_EVENT_RECORD& key) {
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &got)) return false;
+        if (got == 0 || record.EventType != KEY_EVENT) continue;
+        key = record.Event.KeyEvent;
+        if (key.bKeyDown && !is_modifier_key(key.wVirtualKeyCode)) return true;
+    }
+}
+
+// Piped or redirected standard input as it comes, through the keyboard buffer, which also turns
+// CR LF into LF.
+class PipedInput : public InputBuffer {
 protected:
     std::size_t read_source(char* buffer, std::size_t size) override {
         HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
@@ -98,10 +121,18 @@ void console_init() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     set_terminal_caps(TerminalCaps{is_console(in), is_console(out)});
     std::ios::sync_with_stdio(false);
-    static StdinInput standard_input;
-    set_keyboard(standard_input);
+    if (terminal().in_tty) {
+        static ConsoleKeyboard console_keyboard(in);
+        set_keyboard(console_keyboard);
+    } else {
+        static PipedInput piped_input;
+        set_keyboard(piped_input);
+    }
     if (!terminal().out_tty) return;
     g_console_out = out;
+    // Never destroyed: std::cout is flushed once more after static objects are gone.
+    static ConsoleScreenBuffer* const screen = new ConsoleScreenBuffer(out);
+    std::cout.rdbuf(screen);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out, &info)) g_original_attribute = info.wAttributes;
     else report_error("GetConsoleScreenBufferInfo");
@@ -117,23 +148,24 @@ void cls() {
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD home{0, 0};
     DWORD written = 0;
-    if (!FillConsoleOutputCharacterA(g_console_out, ' ', cells, home, &written)) return;
+    if (!FillConsoleOutputCharacterW(g_console_out, L' ', cells, home, &written)) return;
     if (!FillConsoleOutputAttribute(g_console_out, info.wAttributes, cells, home, &written)) return;
     (void)SetConsoleCursorPosition(g_console_out, home);  // a failure leaves the cursor where it was
 }
 
 void wait_key() {
     flush_output();
-    // Without a console _getch returns at once and _kbhit stays 0: there is no key to wait for.
+    // Without a console there is no key to wait for.
     if (!terminal().in_tty) return;
-    int key = _getch();
-    if (key == EOF) return;
-    if (key == 3) {
-        // _getch takes Ctrl-C as a key; end the program as Ctrl-C would anywhere else.
-        restore_attribute();
-        ExitProcess(kControlCExit);
-    }
-    if (keystroke_has_second_byte(key)) (void)_getch();
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    // Lines typed or pasted ahead belong to the reads after the wait: it takes none of them.
+    if (console_line_waiting(in)) return;
+    KEY_EVENT_RECORD key;
+    if (!read_key_press(in, key)) return;
+    // Ctrl-C reaches us as a key when the console does not process it itself.
+    if (key.uChar.UnicodeChar == 3) exit_interrupted();
+    // A character outside the basic plane comes as two presses, one per surrogate.
+    if (IS_HIGH_SURROGATE(key.uChar.UnicodeChar)) (void)read_key_press(in, key);
 }
 
 TerminalLineMode::TerminalLineMode() : previous_(false) {}
@@ -148,7 +180,8 @@ void pause() {
 void set_window_title(const std::string& title) {
     if (!terminal().out_tty) return;
     flush_output();
-    (void)SetConsoleTitleA(title.c_str());  // a refused title leaves the old one, nothing else
+    // A refused title leaves the old one, nothing else.
+    (void)SetConsoleTitleW(gbk_to_utf16(title).c_str());
 }
 
 void set_text_attribute(int attribute) {
