@@ -14,6 +14,7 @@ constexpr UINT kGbk = 936;
 bool is_gbk_lead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 constexpr wchar_t kEndOfInputKey = 0x1A;  // Ctrl-Z
+constexpr int kEmptyReadsTolerated = 1000;
 
 }  // namespace
 
@@ -112,8 +113,16 @@ bool ConsoleKeyboard::read_console() {
     }
     DWORD got = 0;
     // In line mode this returns one line, up to and with its CR LF, once Enter is pressed; a
-    // line longer than the buffer comes in several reads.
-    if (!ReadConsoleW(console_, wide_.get() + offset, kWideChars, &got, nullptr) || got == 0) return false;
+    // line longer than the buffer comes in several reads. Ctrl-C cuts a read short with nothing
+    // read while the control handler ends the program on a thread of its own: that is no end of
+    // input, read again (a bounded number of times, against a console that only ever says so).
+    for (int attempt = 0; got == 0; ++attempt) {
+        if (attempt == kEmptyReadsTolerated) return false;
+        if (!ReadConsoleW(console_, wide_.get() + offset, kWideChars, &got, nullptr)) {
+            if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
+            got = 0;
+        }
+    }
     std::size_t length = offset + got;
     const wchar_t* end_key = std::find(wide_.get(), wide_.get() + length, kEndOfInputKey);
     if (end_key != wide_.get() + length) {

@@ -52,12 +52,33 @@ void restore_attribute() {
 SRWLOCK g_interrupt_lock = SRWLOCK_INIT;
 std::string g_interrupt_path;
 
-BOOL WINAPI on_control_event(DWORD) {
-    restore_attribute();
+void remove_interrupted_file() {
     AcquireSRWLockExclusive(&g_interrupt_lock);
     if (!g_interrupt_path.empty()) DeleteFileA(g_interrupt_path.c_str());
     ReleaseSRWLockExclusive(&g_interrupt_lock);
-    return FALSE;  // let the default handler end the process
+}
+
+std::atomic<bool> g_ending{false};
+
+// Ends the program as Ctrl-C does: colour given back, the interrupted file removed, Windows'
+// status for Ctrl-C (Wine's default handler would exit with 0). Ctrl-C may reach both the main
+// thread (as a key) and the control handler's thread: the first caller ends the process, a
+// second one waits to be ended with it.
+[[noreturn]] void end_interrupted() {
+    if (g_ending.exchange(true)) {
+        for (;;) Sleep(INFINITE);
+    }
+    restore_attribute();
+    remove_interrupted_file();
+    ExitProcess(kControlCExit);
+}
+
+BOOL WINAPI on_control_event(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) end_interrupted();
+    // Closing the console, logging off, shutting down: tidy up and let the system end us.
+    restore_attribute();
+    remove_interrupted_file();
+    return FALSE;
 }
 
 void at_exit_restore() {
@@ -79,12 +100,6 @@ bool is_modifier_key(WORD virtual_key) {
         case VK_LMENU: case VK_RMENU: return true;
         default: return false;
     }
-}
-
-// Ends the program as Ctrl-C does anywhere else: the colour is given back first.
-[[noreturn]] void exit_interrupted() {
-    restore_attribute();
-    ExitProcess(kControlCExit);
 }
 
 // Reads console input records until one key is pressed and returns it; false when the console
@@ -163,7 +178,7 @@ void wait_key() {
     KEY_EVENT_RECORD key;
     if (!read_key_press(in, key)) return;
     // Ctrl-C reaches us as a key when the console does not process it itself.
-    if (key.uChar.UnicodeChar == 3) exit_interrupted();
+    if (key.uChar.UnicodeChar == 3) end_interrupted();
     // A character outside the basic plane comes as two presses, one per surrogate.
     if (IS_HIGH_SURROGATE(key.uChar.UnicodeChar)) (void)read_key_press(in, key);
 }

@@ -50,8 +50,9 @@ class BrightScreen(pyte.Screen):
 
 
 class Terminal:
-    def __init__(self, folder, argv=None):
-        """Runs the program, or `argv` (a wrapper such as a job-control shell) when given."""
+    def __init__(self, folder, argv=None, extra_env=None):
+        """Runs the program, or `argv` (a wrapper such as a job-control shell) when given; `extra_env`
+        adds to the fixed environment or replaces entries of it."""
         self.screen = BrightScreen(COLS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
@@ -66,6 +67,7 @@ class Terminal:
         for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):  # a sanitizer build aborts on a report
             if key in os.environ:
                 env[key] = os.environ[key]
+        env.update(extra_env or {})
         argv = argv or [BIN]
         self.child = pexpect.spawn(argv[0], argv[1:], cwd=folder, env=env, dimensions=(ROWS, COLS))
         self.child.delaybeforesend = None
