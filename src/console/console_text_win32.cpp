@@ -116,10 +116,18 @@ bool ConsoleKeyboard::read_console() {
     // line longer than the buffer comes in several reads. Ctrl-C cuts a read short with nothing
     // read while the control handler ends the program on a thread of its own: that is no end of
     // input, read again (a bounded number of times, against a console that only ever says so).
+    // The buffer's size is also the longest line the console lets the user type or paste: a
+    // system that cannot lend a buffer that large (before Windows 8, 64 KiB at most) gets
+    // smaller ones.
     for (int attempt = 0; got == 0; ++attempt) {
         if (attempt == kEmptyReadsTolerated) return false;
-        if (!ReadConsoleW(console_, wide_.get() + offset, kWideChars, &got, nullptr)) {
-            if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
+        if (!ReadConsoleW(console_, wide_.get() + offset, read_chars_, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_NOT_ENOUGH_MEMORY && read_chars_ > kSmallestRead) {
+                read_chars_ /= 2;
+            } else if (error != ERROR_OPERATION_ABORTED) {
+                return false;
+            }
             got = 0;
         }
     }

@@ -67,7 +67,10 @@ private:
     // Fills converted_ from the console; false at the end of input.
     bool read_console();
 
-    static constexpr DWORD kWideChars = 16 * 1024;
+    // Characters of one console read: the longest line a user can type on Windows is two less.
+    static constexpr DWORD kWideChars = 2 * 1024 * 1024;
+    static constexpr DWORD kSmallestRead = 16 * 1024;
+    DWORD read_chars_ = kWideChars;
     HANDLE console_;
     std::unique_ptr<wchar_t[]> wide_;
     wchar_t held_high_surrogate_ = 0;  // first half of a pair whose second half is not read yet

@@ -1,13 +1,17 @@
 #!/bin/bash
 # Runs the Windows build under Wine: the compiled-text check, then every piped end-to-end
 # module of tests/e2e (the same case tables as on Linux; the harness turns the expected texts
-# into GBK with CR LF). Wine gets a private prefix in a temporary folder, code page 936
-# (LANG=zh_CN.UTF-8) and no display; its server is killed when the run ends, also on failure,
-# which also ends the explorer process that opening the folder leaves behind.
+# into GBK with CR LF), and this folder's modules: the program in a real Wine console on code
+# pages 936 and 65001 (test_wine_console.py, which needs the zh_CN.UTF-8 locale) and the pack
+# mode through cmd and a stand-in PowerShell (test_wine_pack.py). Wine gets a private prefix in
+# a temporary folder, code page 936 (LANG=zh_CN.UTF-8) and no display; its server is killed when
+# the run ends, also on failure, which also ends the explorer process that opening the folder
+# leaves behind.
 #   tests/wine/run_wine_tests.sh BUILD_DIR    (a cross build: BUILD_DIR/ovelan.exe)
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
+wine_tests=$(cd "$(dirname "$0")" && pwd)
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ovelan-wine.XXXXXX")
@@ -37,7 +41,10 @@ wine "$build/gbk_texts_test.exe" </dev/null
 
 cd "$e2e"
 modules=()
-for path in ${OVELAN_WINE_MODULES:-test_piped_*.py}; do modules+=("${path%.py}"); done
+for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_*.py}; do
+    path=$(basename "$path")
+    modules+=("${path%.py}")
+done
 echo "wine: ${modules[*]}"
-OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONDONTWRITEBYTECODE=1 \
+OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
     /usr/bin/python3 -m unittest -v "${modules[@]}" </dev/null

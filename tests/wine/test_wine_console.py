@@ -98,6 +98,28 @@ class Screens:
         term.wait_for("10.退出")
         self.quit(term)
 
+    def test_a_long_pasted_line_arrives_whole(self):
+        # Test data often has lines of 10^5 numbers; a terminal in line mode would cut them.
+        # ASCII only: Wine's console decodes the terminal's UTF-8 in the pieces it reads, and a
+        # character cut by the end of a piece reaches the program as U+FFFD (seen once in a few
+        # 100,000-byte pastes); a Windows console gets keys, not bytes.
+        line = ("12345 " * 20000)[:100000]
+        term = self.console()
+        self.pass_verification(term)
+        term.type("1\r")
+        term.wait_for("请输入要填充几组测试样例")
+        term.type("1\r1\r1\r")
+        term.wait_for("querenkaishi”")
+        term.type("querenkaishi\r")
+        term.wait_for("通过验证:验证成功，已开始清除")
+        term.key(" ")
+        term.wait_for("请输入1.in")
+        term.type(line + "\r")
+        term.wait_for("请输入1.out", timeout=60)
+        self.wait_file(term, "_1.in", gbk_lines(line))
+        term.type("x\r")
+        term.wait_for("操作成功:操作执行完毕")
+
     def test_a_chinese_file_name_typed_and_shown_in_terminal_mode(self):
         with open(os.path.join(self.folder, "中文名.in"), "wb") as f:
             f.write(gbk_lines("x"))

@@ -112,6 +112,10 @@ class WineConsoleTest(PtyTest):
                 term._pump(0.01)
             except pexpect.EOF:  # the program ended: the file is final
                 time.sleep(0.01)
+        if held is not None and len(held) + len(content) > 400:  # a long file: where it differs
+            first = next((i for i, (a, b) in enumerate(zip(held, content)) if a != b), min(len(held), len(content)))
+            self.fail(f"{name} holds {len(held)} bytes, not {len(content)}; they differ from byte {first}: "
+                      f"{held[first:first + 40]!r} instead of {content[first:first + 40]!r}")
         self.fail(f"{name} holds {held!r}, not {content!r}\n{term.dump()}")
 
     def pass_verification(self, term, answer="shi"):

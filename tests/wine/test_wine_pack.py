@@ -1,0 +1,65 @@
+"""The pack mode's Windows path end to end under Wine: cmd starts the stand-in powershell.exe
+(powershell_fixture.cpp) from the working folder, which records its command line and exits with
+the status the test chose."""
+import os
+import re
+import shutil
+
+from harness import BIN, WINE
+from test_piped_file_modes import FileModeTest
+from texts import MENU, MENU_PASS, PRESS_KEY, REPORT_DONE, START, session
+from wine_console import FIXTURES
+
+# The command line of the pack mode, as PowerShell must receive it.
+ARCHIVE_COMMAND_LINE = (
+    "powershell -Command \"$files = Get-ChildItem -File | Where-Object { @('.in','.out','.ans') -contains "
+    "$_.Extension }; if ($files) { Compress-Archive -Path $files.FullName -DestinationPath 'data.zip' -Force } "
+    "else { Write-Output '未找到可压缩的文件'; exit 1 }\"").encode("gbk")
+WORKING = "正在压缩...\n"
+PACKED = "压缩成功\n"
+ELAPSED_MS = re.compile(r"填充完毕，用时(\d+)ms")
+
+
+def failed(status):
+    return f"压缩失败，请检查是否为win10及以上系统或是否已经存在该文件，请再试一次\n错误代码：{status}\n" + PRESS_KEY
+
+
+class PackModeThroughCmd(FileModeTest):
+    def setUp(self):
+        if not (BIN and WINE):
+            self.skipTest("the Windows build under Wine only")
+        super().setUp()
+
+    def pack(self, status, milliseconds=0, run=None):
+        """Runs the pack mode once (with `run`, run_session by default) with the stand-in
+        answering `status` after `milliseconds`."""
+        shutil.copy(os.path.join(FIXTURES, "powershell.exe"), self.folder)
+        self.put("powershell.status", f"{status} {milliseconds}\n")
+        return (run or self.run_session)("shi\n9\n10\n")
+
+    def recorded_command_line(self):
+        with open(os.path.join(self.folder, "powershell.cmdline"), "rb") as f:
+            return f.read()
+
+    def test_statuses(self):
+        for status, after_menu in (
+                (0, WORKING + PACKED + REPORT_DONE + MENU_PASS),
+                (1, WORKING + failed(1) + MENU_PASS),
+                (7, WORKING + failed(7) + MENU_PASS),
+                (255, WORKING + failed(255) + MENU_PASS)):
+            with self.subTest(status=status):
+                self.setUp()
+                run = self.pack(status)
+                self.check(run, session(START, MENU, after_menu), 0, {})
+                self.assertEqual(self.recorded_command_line(), ARCHIVE_COMMAND_LINE)
+
+    def test_the_elapsed_time_covers_the_run(self):
+        run = self.pack(0, 1500, self.run_piped)
+        match = ELAPSED_MS.search(run.stdout)
+        self.assertIsNotNone(match, run.stdout)
+        self.assertGreaterEqual(int(match.group(1)), 1500)
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
