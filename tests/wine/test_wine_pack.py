@@ -42,15 +42,17 @@ class PackModeThroughCmd(FileModeTest):
             return f.read()
 
     def test_statuses(self):
-        for status, after_menu in (
-                (0, WORKING + PACKED + REPORT_DONE + MENU_PASS),
-                (1, WORKING + failed(1) + MENU_PASS),
-                (7, WORKING + failed(7) + MENU_PASS),
-                (255, WORKING + failed(255) + MENU_PASS)):
+        # PowerShell's status, the screens after the menu, the session's exit status: 1 is the
+        # folder with nothing to pack, any other failure is a file failing (status 2).
+        for status, after_menu, session_status in (
+                (0, WORKING + PACKED + REPORT_DONE + MENU_PASS, 0),
+                (1, WORKING + failed(1) + MENU_PASS, 0),
+                (7, WORKING + failed(7) + MENU_PASS, 2),
+                (255, WORKING + failed(255) + MENU_PASS, 2)):
             with self.subTest(status=status):
                 self.setUp()
                 run = self.pack(status)
-                self.check(run, session(START, MENU, after_menu), 0, {})
+                self.check(run, session(START, MENU, after_menu), session_status, {})
                 self.assertEqual(self.recorded_command_line(), ARCHIVE_COMMAND_LINE)
 
     def test_the_elapsed_time_covers_the_run(self):
