@@ -4,7 +4,9 @@ The same case tables serve the Linux build and the Windows build under Wine: tex
 here in UTF-8 with "\\n" line ends and translated to what the platform's build writes (GBK and
 CR LF on Windows) by this module.
 
-Environment: OVELAN_BIN is the program; OVELAN_WINE, when set, is the wine command that runs it.
+Environment: OVELAN_BIN is the program; OVELAN_WINE, when set, is the wine command that runs it;
+OVELAN_WINE_USER_PREFIX, when set, is a Wine prefix of the user nobody, for the runs that drop
+privileges under Wine (Wine runs only in a prefix of its own user).
 """
 import atexit
 import os
@@ -19,6 +21,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BIN = os.environ.get("OVELAN_BIN", "")
 WINE = os.environ.get("OVELAN_WINE", "")
 ON_WINDOWS = bool(WINE)
+WINE_USER_PREFIX = os.environ.get("OVELAN_WINE_USER_PREFIX", "")
+# Whether a run can drop root's privileges: always natively, under Wine only with nobody's prefix.
+CAN_DROP_PRIVILEGES = not ON_WINDOWS or bool(WINE_USER_PREFIX)
 ENCODING = "gbk" if ON_WINDOWS else "utf-8"
 NEWLINE = "\r\n" if ON_WINDOWS else "\n"
 STUBS = os.path.join(HERE, "stubs")
@@ -128,12 +133,15 @@ class PipedTest(unittest.TestCase):
                 os.setuid(65534)
         command = ([WINE] if WINE else []) + [program] + list(args)
         drop = prepare if (drop_privileges or file_size_limit is not None) else None
+        env = environment(self.folder)
+        if drop_privileges and WINE:
+            env["WINEPREFIX"] = WINE_USER_PREFIX
         data = stdin.encode(ENCODING) if isinstance(stdin, str) else stdin
         # Under Wine the file manager started by the folder mode outlives the program and holds
         # on to its standard error: a pipe there would never reach its end.
         errors = subprocess.DEVNULL if ON_WINDOWS else subprocess.PIPE
         proc = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=errors,
-                              cwd=self.folder, env=environment(self.folder), timeout=timeout,
+                              cwd=self.folder, env=env, timeout=timeout,
                               preexec_fn=drop)
         out = proc.stdout.decode(ENCODING, errors="replace")
         if ON_WINDOWS:

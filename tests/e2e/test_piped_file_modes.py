@@ -3,7 +3,7 @@ import os
 import re
 import unittest
 
-from harness import ON_WINDOWS, PipedTest
+from harness import CAN_DROP_PRIVILEGES, ON_WINDOWS, PipedTest
 from texts import (CLEAR_HEAD, CLEAR_WORKING, DELETE_HEAD, ELAPSED, FILE_FAILED_TITLE, FILL_HEAD, GATE,
                    GATE_PASSED, INVALID_NUMBER, MENU, MENU_PASS, REPORT_DONE, RESTART, RESTART_PASS, START,
                    UNIFORM_HEAD, UNIFORM_IN, UNIFORM_OUT, UNIFORM_WRITING_IN, UNIFORM_WRITING_OUT,
@@ -193,8 +193,8 @@ class FillMode(ModeTable, FileModeTest):
         self.assertEqual(run.reasons, [FILE_TOO_LARGE])
         self.assertLessEqual(len(run.file("_1.in")), 4096)
 
-    @unittest.skipIf(ON_WINDOWS and os.geteuid() == 0,
-                     "root writes into read-only files, and Wine's prefix is root's alone")
+    @unittest.skipIf(os.geteuid() == 0 and not CAN_DROP_PRIVILEGES,
+                     "root writes into read-only files, and no Wine prefix of another user is set")
     def test_read_only_input_file(self):
         self.put("_1.in", "keep\n", mode=0o444)
         run = self.run_session("shi\n1\n1 1 1 确认开始\nlost\nout\n", unprivileged=True)

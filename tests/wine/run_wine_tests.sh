@@ -21,10 +21,23 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export LANG=zh_CN.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
+# Run as root, the tests that need file permissions to bind run Wine as the user nobody, which
+# needs a prefix of its own.
+user_home=""
+as_nobody() {
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+        env HOME="$user_home" WINEPREFIX="$OVELAN_WINE_USER_PREFIX" "$@"
+}
+
 cleanup() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     rm -rf "$WINEPREFIX"
+    if [ -n "$user_home" ]; then
+        as_nobody wineserver -k 2>/dev/null || true
+        as_nobody wineserver -w 2>/dev/null || true
+        rm -rf "$user_home"
+    fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -34,6 +47,18 @@ echo "wine: preparing the prefix $WINEPREFIX"
 if ! log=$(wineboot --init </dev/null 2>&1); then
     echo "$log" >&2
     exit 1
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    user_home=$(mktemp -d "${TMPDIR:-/tmp}/ovelan-wine-nobody.XXXXXX")
+    chmod 755 "$user_home"
+    chown 65534:65534 "$user_home"
+    export OVELAN_WINE_USER_PREFIX="$user_home/prefix"
+    echo "wine: preparing the prefix $OVELAN_WINE_USER_PREFIX of the user nobody"
+    if ! log=$(as_nobody wineboot --init </dev/null 2>&1); then
+        echo "$log" >&2
+        exit 1
+    fi
 fi
 
 echo "wine: texts compiled to GBK"

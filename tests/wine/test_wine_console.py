@@ -10,6 +10,13 @@ def gbk_lines(*lines):
     return "".join(line + "\r\n" for line in lines).encode("gbk")
 
 
+def read_only_file_keep(path):
+    """A read-only file holding the line "keep"."""
+    with open(path, "wb") as f:
+        f.write(gbk_lines("keep"))
+    os.chmod(path, 0o444)
+
+
 class Screens:
     def test_the_console_is_on_the_code_page(self):
         # Guards every other test: the program must really run on this code page.
@@ -97,6 +104,40 @@ class Screens:
         term.key(" ")
         term.wait_for("10.退出")
         self.quit(term)
+
+    def test_a_case_file_that_cannot_be_written_is_named_on_the_failure_screen(self):
+        # name, how the folder is prepared, whether the run needs permissions to bind it
+        cases = (
+            ("read-only _1.in", read_only_file_keep, True),
+            ("a folder named _1.in", os.mkdir, False),
+        )
+        for name, prepare, unprivileged in cases:
+            with self.subTest(name):
+                self.setUp()
+                in_path = os.path.join(self.folder, "_1.in")
+                prepare(in_path)
+                term = self.console(unprivileged=unprivileged)
+                self.pass_verification(term)
+                term.type("1\r")
+                term.wait_for("请输入要填充几组测试样例")
+                term.type("1\r1\r1\r")
+                term.wait_for("querenkaishi”")
+                term.type("querenkaishi\r")
+                term.wait_for("通过验证:验证成功，已开始清除")
+                term.key(" ")
+                term.wait_for("请输入1.in")
+                term.type("lost\r")
+                term.wait_for("请输入1.out")
+                term.type("out\r")
+                term.wait_for("操作失败:文件_1.in未能写入，原因：")
+                self.assertNotIn("操作成功", term.display())
+                self.wait_file(term, "_1.out", gbk_lines("out"))
+                if os.path.isfile(in_path):
+                    self.wait_file(term, "_1.in", gbk_lines("keep"))
+                term.key(" ")
+                term.wait_for("10.退出")
+                term.type("10\r")
+                self.assertEqual(term.wait_exit(), (2, None), "a session with a failed file ends with 2")
 
     def test_a_long_pasted_line_arrives_whole(self):
         # Test data often has lines of 10^5 numbers; a terminal in line mode would cut them.

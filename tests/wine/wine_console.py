@@ -24,7 +24,7 @@ import time
 
 import pexpect
 
-from harness import BIN, WINE
+from harness import BIN, WINE, WINE_USER_PREFIX
 from pty_harness import PtyTest, Terminal
 
 CODE_PAGES = (936, 65001)
@@ -48,12 +48,22 @@ def wine_environment():
     return env
 
 
+# Runs a command as the user nobody, so that file permissions bind it.
+AS_NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
 class WineConsole(Terminal):
-    def __init__(self, folder, wine_argv, extra_env=None):
-        """Runs `wine_argv` under Wine; `extra_env` goes on top of Wine's own variables."""
+    def __init__(self, folder, wine_argv, extra_env=None, unprivileged=False):
+        """Runs `wine_argv` under Wine; `extra_env` goes on top of Wine's own variables. With
+        unprivileged, a run as root runs as nobody, in nobody's prefix."""
         env = wine_environment()
         env.update(extra_env or {})
-        super().__init__(folder, [WINE, *wine_argv], extra_env=env)
+        argv = [WINE, *wine_argv]
+        if unprivileged and os.geteuid() == 0:
+            os.chmod(folder, 0o777)
+            env["WINEPREFIX"] = WINE_USER_PREFIX
+            argv = AS_NOBODY + argv
+        super().__init__(folder, argv, extra_env=env)
 
     def type(self, text):
         self.wait_key_wait()
@@ -74,12 +84,15 @@ class WineConsoleTest(PtyTest):
         super().setUp()
         shutil.copy(BIN, os.path.join(self.folder, "ovelan.exe"))
 
-    def console(self, commands="ovelan.exe", extra_env=None):
+    def console(self, commands="ovelan.exe", extra_env=None, unprivileged=False):
         """Runs `commands` (a cmd command line) in cmd after setting the test's code page."""
-        return self.wine_console(["cmd", "/c", f"chcp {self.CODE_PAGE} >nul & {commands}"], extra_env)
+        return self.wine_console(["cmd", "/c", f"chcp {self.CODE_PAGE} >nul & {commands}"], extra_env,
+                                 unprivileged)
 
-    def wine_console(self, wine_argv, extra_env=None):
-        term = WineConsole(self.folder, wine_argv, extra_env)
+    def wine_console(self, wine_argv, extra_env=None, unprivileged=False):
+        if unprivileged and os.geteuid() == 0 and not WINE_USER_PREFIX:
+            self.skipTest("root writes into read-only files, and no Wine prefix of another user is set")
+        term = WineConsole(self.folder, wine_argv, extra_env, unprivileged)
         self.addCleanup(term.close)
         return term
 
