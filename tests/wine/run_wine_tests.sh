@@ -63,6 +63,8 @@ fi
 
 echo "wine: texts compiled to GBK"
 wine "$build/gbk_texts_test.exe" </dev/null
+echo "wine: GBK and the console's UTF-16"
+wine "$build/console_text_test.exe" </dev/null
 
 cd "$e2e"
 modules=()

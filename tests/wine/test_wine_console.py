@@ -1,7 +1,9 @@
 """ovelan.exe in a real Wine console on code pages 936 and 65001: Chinese drawn and typed right,
 colours, clears, titles, key waits, fill mode's file bytes and Ctrl-C."""
 import os
+import shutil
 
+from harness import BIN
 from wine_console import CONTROL_C_EXIT, RED, WHITE, WineConsoleTest, on_code_pages
 
 
@@ -138,6 +140,13 @@ class Screens:
                 term.wait_for("10.退出")
                 term.type("10\r")
                 self.assertEqual(term.wait_exit(), (2, None), "a session with a failed file ends with 2")
+
+    def test_characters_cut_by_a_flush_are_drawn_whole(self):
+        shutil.copy(os.path.join(os.path.dirname(BIN), "console_text_test.exe"), self.folder)
+        term = self.console("console_text_test.exe")
+        status = term.wait_exit()
+        self.assertIn("ALL PASSED", term.display(), term.dump())
+        self.assertEqual(status, (0, None))
 
     def test_a_long_pasted_line_arrives_whole(self):
         # Test data often has lines of 10^5 numbers; a terminal in line mode would cut them.
