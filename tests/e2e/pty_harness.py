@@ -216,18 +216,23 @@ class PtyTest(unittest.TestCase):
         self.assertEqual(term.wait_exit(), (0, None))
 
     def wait_file(self, term, name, content, timeout=10):
-        """Waits until the file holds exactly `content`, reading the terminal meanwhile; fails
-        with what the file holds."""
+        """Waits until the file holds exactly `content` (text in UTF-8, or bytes), reading the
+        terminal meanwhile; fails with what the file holds."""
         path = os.path.join(self.folder, name)
         deadline = time.monotonic() + timeout
         held = None
         while time.monotonic() < deadline:
             if os.path.exists(path):
-                with open(path, encoding="utf-8") as f:
+                with open(path, "rb") as f:
                     held = f.read()
+                if isinstance(content, str):
+                    held = held.decode("utf-8", errors="replace")
                 if held == content:
                     return
-            term._pump(0.01)  # takes the program's output while the file is checked again
+            try:
+                term._pump(0.01)  # takes the program's output while the file is checked again
+            except pexpect.EOF:
+                time.sleep(0.01)  # the program has ended; its files may still be closing
         self.fail(f"{name} holds {held!r}, not {content!r}")
 
     def pass_verification(self, term):

@@ -164,7 +164,7 @@ class Screens:
         term.wait_for("通过验证:验证成功，已开始清除")
         term.key(" ")
         term.wait_for("请输入1.in")
-        term.type(line + "\r")
+        term.paste(line + "\r")
         term.wait_for("请输入1.out", timeout=60)
         self.wait_file(term, "_1.in", gbk_lines(line))
         term.type("x\r")

@@ -20,6 +20,7 @@ WINEPREFIX and the other WINE* variables the prefix to run in.
 import os
 import re
 import shutil
+import termios
 import time
 
 import pexpect
@@ -65,12 +66,25 @@ class WineConsole(Terminal):
             argv = AS_NOBODY + argv
         super().__init__(folder, argv, extra_env=env)
 
+    def in_raw_mode(self):
+        lflag = termios.tcgetattr(self.child.child_fd)[3]
+        return not (lflag & termios.ICANON) and not (lflag & termios.ECHO)
+
+    def wait_key_wait(self, timeout=10):
+        """Waits until Wine's console has put the terminal in raw mode (it does so at the first
+        console read and keeps it): from then on keys reach the console's input buffer."""
+        deadline = time.monotonic() + timeout
+        while not self.in_raw_mode():
+            if time.monotonic() > deadline:
+                raise AssertionError("Wine's console never read the keyboard\n" + self.dump())
+            try:
+                self._pump(0.01)
+            except pexpect.EOF:
+                raise AssertionError("program ended before reading the keyboard\n" + self.dump())
+
     def type(self, text):
         self.wait_key_wait()
         super().type(text)
-
-    def key(self, data):
-        self.type(data)
 
 
 class WineConsoleTest(PtyTest):
@@ -108,28 +122,6 @@ class WineConsoleTest(PtyTest):
         match = re.search(r"ATTRIBUTES (\d+) (\d+) STATUS (\d+)", term.display())
         self.assertIsNotNone(match, term.dump())
         return tuple(int(n) for n in match.groups())
-
-    def wait_file(self, term, name, content, timeout=10):
-        """Waits until the folder's file `name` holds exactly the bytes `content`, reading the
-        terminal meanwhile; fails with what it holds."""
-        path = os.path.join(self.folder, name)
-        deadline = time.monotonic() + timeout
-        held = None
-        while time.monotonic() < deadline:
-            if os.path.exists(path):
-                with open(path, "rb") as f:
-                    held = f.read()
-                if held == content:
-                    return
-            try:
-                term._pump(0.01)
-            except pexpect.EOF:  # the program ended: the file is final
-                time.sleep(0.01)
-        if held is not None and len(held) + len(content) > 400:  # a long file: where it differs
-            first = next((i for i, (a, b) in enumerate(zip(held, content)) if a != b), min(len(held), len(content)))
-            self.fail(f"{name} holds {len(held)} bytes, not {len(content)}; they differ from byte {first}: "
-                      f"{held[first:first + 40]!r} instead of {content[first:first + 40]!r}")
-        self.fail(f"{name} holds {held!r}, not {content!r}\n{term.dump()}")
 
     def pass_verification(self, term, answer="shi"):
         term.wait_for("否则请输入“否”", timeout=30)  # the first start of a prefix is slow
