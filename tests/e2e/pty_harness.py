@@ -119,17 +119,21 @@ class Terminal:
             return False
         return len(fields) > 1 and fields[0] == READ_SYSCALL and int(fields[1], 16) == 0
 
-    def wait_key_wait(self, timeout=10):
-        """Waits until the program waits for the keyboard. Call it once the text shown before
-        the wait is on the screen: a key sent then reaches the wait, not a read before it."""
+    def wait_until(self, condition, what, timeout=10):
+        """Reads the terminal until condition() holds; fails naming `what` it waited for."""
         deadline = time.monotonic() + timeout
-        while not self.reading_keyboard():
+        while not condition():
             if time.monotonic() > deadline:
-                raise AssertionError("the program never waited for a key\n" + self.dump())
+                raise AssertionError(f"timed out waiting until {what}\n" + self.dump())
             try:
                 self._pump(0.01)
             except pexpect.EOF:
-                raise AssertionError("program ended before its key wait\n" + self.dump())
+                raise AssertionError(f"program ended before {what}\n" + self.dump())
+
+    def wait_key_wait(self, timeout=10):
+        """Waits until the program waits for the keyboard. Call it once the text shown before
+        the wait is on the screen: a key sent then reaches the wait, not a read before it."""
+        self.wait_until(self.reading_keyboard, "the program waits for a key", timeout)
 
     def key(self, data):
         self.wait_key_wait()
@@ -234,6 +238,30 @@ class PtyTest(unittest.TestCase):
             except pexpect.EOF:
                 time.sleep(0.01)  # the program has ended; its files may still be closing
         self.fail(f"{name} holds {held!r}, not {content!r}")
+
+    def start_fill(self, term, answers="1\r1\r1\r"):
+        """Fill mode with one case, single-line input and output, up to the gate."""
+        self.pass_verification(term)
+        term.type("1\r")
+        term.wait_for("请输入要填充几组测试样例")
+        term.type(answers)
+        term.wait_for("querenkaishi”")
+
+    def pass_gate(self, term, first_prompt="请输入1.in", word="querenkaishi"):
+        """Types the confirmation word, takes the key wait after it, waits for `first_prompt`."""
+        term.type(word + "\r")
+        term.wait_for("通过验证:验证成功")
+        term.key(" ")
+        term.wait_for(first_prompt)
+
+    def finish(self, term):
+        """From the completion report of a fill to the program's end with status 0."""
+        term.wait_for("操作成功:操作执行完毕")
+        term.key(" ")
+        term.wait_for("约合")
+        term.key(" ")
+        term.wait_for("10.退出")
+        self.quit(term)
 
     def pass_verification(self, term):
         term.wait_for("否则请输入“否”")

@@ -7,15 +7,8 @@ from pty_harness import PtyTest
 class TypedLinesReachTheDisk(PtyTest):
     def test_each_line_is_in_its_file_while_the_next_one_is_awaited(self):
         term = self.terminal()
-        self.pass_verification(term)
-        term.type("1\r")
-        term.wait_for("请输入要填充几组测试样例")
-        term.type("1\r0\r0\r")
-        term.wait_for("querenkaishi”")
-        term.type("querenkaishi\r")
-        term.wait_for("通过验证:验证成功，已开始清除")
-        term.key(" ")
-        term.wait_for("请输入1.in的行数")
+        self.start_fill(term, "1\r0\r0\r")
+        self.pass_gate(term, "请输入1.in的行数")
         term.type("3\r")
         term.wait_for("请输入1.in")
         typed = ""
@@ -43,29 +36,6 @@ class TypedLinesReachTheDisk(PtyTest):
 class TypedAndPastedData(PtyTest):
     """What is typed or pasted for a file arrives whole, edited as the terminal's line mode
     would edit it, and never taken by a key wait."""
-
-    def start_fill(self, term, answers="1\r1\r1\r"):
-        """Fill mode with one case, single-line input and output, up to the gate."""
-        self.pass_verification(term)
-        term.type("1\r")
-        term.wait_for("请输入要填充几组测试样例")
-        term.type(answers)
-        term.wait_for("querenkaishi”")
-
-    def pass_gate(self, term, first_prompt="请输入1.in"):
-        """Types the confirmation word, takes the key wait after it, waits for `first_prompt`."""
-        term.type("querenkaishi\r")
-        term.wait_for("通过验证:验证成功")
-        term.key(" ")
-        term.wait_for(first_prompt)
-
-    def finish(self, term):
-        term.wait_for("操作成功:操作执行完毕")
-        term.key(" ")
-        term.wait_for("约合")
-        term.key(" ")
-        term.wait_for("10.退出")
-        self.quit(term)
 
     def test_lines_pasted_at_the_gate_are_left_for_the_files(self):
         term = self.terminal()

@@ -21,9 +21,6 @@ import os
 import re
 import shutil
 import termios
-import time
-
-import pexpect
 
 from harness import BIN, WINE, WINE_USER_PREFIX
 from pty_harness import PtyTest, Terminal
@@ -73,14 +70,7 @@ class WineConsole(Terminal):
     def wait_key_wait(self, timeout=10):
         """Waits until Wine's console has put the terminal in raw mode (it does so at the first
         console read and keeps it): from then on keys reach the console's input buffer."""
-        deadline = time.monotonic() + timeout
-        while not self.in_raw_mode():
-            if time.monotonic() > deadline:
-                raise AssertionError("Wine's console never read the keyboard\n" + self.dump())
-            try:
-                self._pump(0.01)
-            except pexpect.EOF:
-                raise AssertionError("program ended before reading the keyboard\n" + self.dump())
+        self.wait_until(self.in_raw_mode, "Wine's console reads the keyboard", timeout)
 
     def type(self, text):
         self.wait_key_wait()
