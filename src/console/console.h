@@ -50,8 +50,9 @@ void cls();
 void pause();
 
 // Waits for one keystroke and consumes all of it (an arrow or a Chinese character is one
-// keystroke), without echo and without touching the buffered input stream. Returns at once
-// without a keyboard. Ctrl-C still interrupts the program.
+// keystroke), without echo and without touching the buffered input stream. When complete lines
+// typed or pasted ahead are already waiting, returns at once and takes nothing: they belong to
+// the reads after it. Returns at once without a keyboard. Ctrl-C still interrupts the program.
 void wait_key();
 
 // While one lives, lines are read from a terminal in the terminal's own line mode (its echo and

@@ -143,6 +143,10 @@ void console_init() {
         static PipedInput piped_input;
         set_keyboard(piped_input);
     }
+    std::atexit(at_exit_restore);
+    // Also with only the keyboard on a console: Ctrl-C then ends us with Windows' status for it
+    // and removes the interrupted file.
+    if (!SetConsoleCtrlHandler(on_control_event, TRUE)) report_error("SetConsoleCtrlHandler");
     if (!terminal().out_tty) return;
     g_console_out = out;
     // Never destroyed: std::cout is flushed once more after static objects are gone.
@@ -151,8 +155,6 @@ void console_init() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out, &info)) g_original_attribute = info.wAttributes;
     else report_error("GetConsoleScreenBufferInfo");
-    std::atexit(at_exit_restore);
-    if (!SetConsoleCtrlHandler(on_control_event, TRUE)) report_error("SetConsoleCtrlHandler");
 }
 
 void cls() {

@@ -1,13 +1,15 @@
 // Checks, in the Windows build under Wine, the conversions between the program's GBK and the
-// console's UTF-16, and, when standard output is a console, that the console screen buffer never
-// splits a double-byte character across two writes: it writes through the stream and reads back
-// what the console holds. Run by run_wine_tests.sh with a pipe and by the Wine console tests on
+// console's UTF-16, and, on a console, that the console screen buffer never splits a double-byte
+// character across two writes (it writes through the stream and reads back what the console
+// holds) and that lines typed into the console arrive as GBK. Run by run_wine_tests.sh with a pipe and by the Wine console tests on
 // a console; ends with "ALL PASSED" and status 0, or "FAILURES" and status 1.
 #include <windows.h>
 
 #include <cstdio>
+#include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/console_text_win32.h"
 
@@ -85,6 +87,40 @@ void check_screen_buffer(HANDLE console) {
     check(out.good(), "the stream stays good");
 }
 
+// Puts `keys` into the console's input buffer as if typed: a press and a release each.
+bool type_keys(HANDLE in, const std::wstring& keys) {
+    std::vector<INPUT_RECORD> records;
+    for (wchar_t c : keys) {
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
+        record.Event.KeyEvent.uChar.UnicodeChar = c;
+        record.Event.KeyEvent.bKeyDown = TRUE;
+        records.push_back(record);
+        record.Event.KeyEvent.bKeyDown = FALSE;
+        records.push_back(record);
+    }
+    DWORD written = 0;
+    return WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &written) &&
+           written == records.size();
+}
+
+// On a console only: lines typed in the console arrive as GBK, and a waiting line is seen.
+void check_keyboard(HANDLE in) {
+    check(!ovelan::console_line_waiting(in), "no line waits before one is typed");
+    check(type_keys(in, L"\u4E2D\uD55C ok\r"), "keys put into the console");
+    check(ovelan::console_line_waiting(in), "a typed line is seen waiting");
+    ovelan::ConsoleKeyboard keyboard(in);
+    std::istream stream(&keyboard);
+    std::string line;
+    check(std::getline(stream, line) && line == "\xD6\xD0? ok", "a typed line arrives as GBK, ? for what GBK lacks");
+    check(!ovelan::console_line_waiting(in), "no line waits once it is read");
+    check(type_keys(in, L"ab\x1A\r"), "keys put into the console");
+    check(std::getline(stream, line) && line == "ab", "the text before a Ctrl-Z is read");
+    check(!std::getline(stream, line), "a Ctrl-Z ends the input");
+}
+
 }  // namespace
 
 int main() {
@@ -98,10 +134,12 @@ int main() {
     check(ovelan::utf16_to_gbk(std::wstring_view(half_pair, 2)) == "a?", "half a surrogate pair becomes ?");
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    if (GetConsoleMode(out, &mode)) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (GetConsoleMode(out, &mode) && GetConsoleMode(in, &mode)) {
         check_screen_buffer(out);
+        check_keyboard(in);
     } else {
-        g_report += "(standard output is no console: the screen buffer is checked in the Wine console tests)\n";
+        g_report += "(no console: the screen buffer and the keyboard are checked in the Wine console tests)\n";
     }
     std::printf("\n%s%s\n", g_report.c_str(), g_failures == 0 ? "ALL PASSED" : "FAILURES");
     return g_failures == 0 ? 0 : 1;

@@ -115,7 +115,9 @@ class Screens:
                 term.type("10\r")
                 self.assertEqual(term.wait_exit(), (2, None), "a session with a failed file ends with 2")
 
-    def test_characters_cut_by_a_flush_are_drawn_whole(self):
+    def test_screen_buffer_and_keyboard_on_a_real_console(self):
+        # console_text_test.cpp: characters cut by a flush drawn whole, keys put into the
+        # console read as GBK lines, Ctrl-Z (which Wine's console does not take from a terminal).
         shutil.copy(os.path.join(os.path.dirname(BIN), "console_text_test.exe"), self.folder)
         term = self.console("console_text_test.exe")
         status = term.wait_exit()
