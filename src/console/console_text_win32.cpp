@@ -31,11 +31,19 @@ std::wstring gbk_to_utf16(std::string_view gbk) {
 
 std::string utf16_to_gbk(std::wstring_view text) {
     if (text.empty() || text.size() > INT_MAX) return {};
-    const int length = static_cast<int>(text.size());
-    const int needed = WideCharToMultiByte(kGbk, 0, text.data(), length, nullptr, 0, "?", nullptr);
+    // GBK has no character outside the basic plane; each is one '?', not one per surrogate.
+    std::wstring basic;
+    basic.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool pair = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]);
+        basic += pair ? L'?' : text[i];
+        if (pair) ++i;
+    }
+    const int length = static_cast<int>(basic.size());
+    const int needed = WideCharToMultiByte(kGbk, 0, basic.data(), length, nullptr, 0, "?", nullptr);
     if (needed <= 0) return {};
     std::string bytes(static_cast<std::size_t>(needed), '\0');
-    const int made = WideCharToMultiByte(kGbk, 0, text.data(), length, bytes.data(), needed, "?", nullptr);
+    const int made = WideCharToMultiByte(kGbk, 0, basic.data(), length, bytes.data(), needed, "?", nullptr);
     bytes.resize(made > 0 ? static_cast<std::size_t>(made) : 0);
     return bytes;
 }

@@ -1,8 +1,9 @@
 // Checks, in the Windows build under Wine, the conversions between the program's GBK and the
 // console's UTF-16, and, on a console, that the console screen buffer never splits a double-byte
 // character across two writes (it writes through the stream and reads back what the console
-// holds) and that lines typed into the console arrive as GBK. Run by run_wine_tests.sh with a pipe and by the Wine console tests on
-// a console; ends with "ALL PASSED" and status 0, or "FAILURES" and status 1.
+// holds) and that lines typed into the console arrive as GBK. Run by run_wine_tests.sh with a
+// pipe and by the Wine console tests on a console; ends with "ALL PASSED" and status 0, or
+// "FAILURES" and status 1.
 #include <windows.h>
 
 #include <cstdio>
@@ -116,6 +117,8 @@ void check_keyboard(HANDLE in) {
     std::string line;
     check(std::getline(stream, line) && line == "\xD6\xD0? ok", "a typed line arrives as GBK, ? for what GBK lacks");
     check(!ovelan::console_line_waiting(in), "no line waits once it is read");
+    check(type_keys(in, L"a\U0001F600b\r"), "keys put into the console");
+    check(std::getline(stream, line) && line == "a?b", "a character outside the basic plane arrives as one ?");
     check(type_keys(in, L"ab\x1A\r"), "keys put into the console");
     check(std::getline(stream, line) && line == "ab", "the text before a Ctrl-Z is read");
     check(!std::getline(stream, line), "a Ctrl-Z ends the input");
@@ -130,6 +133,7 @@ int main() {
     check(ovelan::gbk_to_utf16("\xCA\xC7 ok") == L"\u662F ok", "GBK to UTF-16");
     check(ovelan::utf16_to_gbk(L"\u662F ok") == "\xCA\xC7 ok", "UTF-16 to GBK");
     check(ovelan::utf16_to_gbk(L"\uD55C") == "?", "a character GBK lacks becomes ?");
+    check(ovelan::utf16_to_gbk(L"a\U0001F600b") == "a?b", "a character outside the basic plane becomes one ?");
     const wchar_t half_pair[] = {L'a', static_cast<wchar_t>(0xD83D)};
     check(ovelan::utf16_to_gbk(std::wstring_view(half_pair, 2)) == "a?", "half a surrogate pair becomes ?");
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
