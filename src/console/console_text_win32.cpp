@@ -1,8 +1,11 @@
 #include "console/console_text_win32.h"
 
+#include "console/console.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace ovelan {
@@ -119,6 +122,8 @@ bool ConsoleKeyboard::read_console() {
         held_high_surrogate_ = 0;
         offset = 1;
     }
+    // Every prompt is shown before the program waits for the keyboard.
+    if (!console_line_waiting(console_)) console_out().flush();
     DWORD got = 0;
     // In line mode this returns one line, up to and with its CR LF, once Enter is pressed; a
     // line longer than the buffer comes in several reads. Ctrl-C cuts a read short with nothing

@@ -52,8 +52,9 @@ private:
 };
 
 // The keyboard when standard input is a console: lines read with ReadConsoleW in line mode (the
-// console echoes and edits them) and handed on as GBK. Ctrl-Z typed in a line ends the input
-// there, as the C runtime's text mode does. A failed read is the end of input.
+// console echoes and edits them) and handed on as GBK; console_out() is flushed first when the
+// read will wait. Ctrl-Z typed in a line ends the input there, as the C runtime's text mode does.
+// A failed read is the end of input.
 class ConsoleKeyboard : public InputBuffer {
 public:
     explicit ConsoleKeyboard(HANDLE console);

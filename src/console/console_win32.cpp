@@ -120,6 +120,7 @@ bool read_key_press(HANDLE in, KEY_EVENT_RECORD& key) {
 class PipedInput : public InputBuffer {
 protected:
     std::size_t read_source(char* buffer, std::size_t size) override {
+        flush_output();  // a pipe cannot tell whether the read will wait: every prompt goes first
         HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
         DWORD got = 0;
         const DWORD want = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
