@@ -1,4 +1,4 @@
-// The modes that hand work to programs outside this one. Each ends in a transition.
+// The modes that hand work to programs outside this one. Each ends by naming the next screen.
 #pragma once
 
 namespace ovelan {

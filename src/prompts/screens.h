@@ -25,7 +25,7 @@ void show_failure_screen(const std::string& body, const std::string& title);
 void show_success_screen(const std::string& body, const std::string& title);
 
 // Developer-error screen, in red: offers the feedback questionnaire (1) or a fresh start (2),
-// repeats on any other number. Always ends in a transition; never returns.
+// repeats on any other number. Always ends by naming the next screen; never returns.
 [[noreturn]] void show_developer_error(std::string problem);
 
 // The console attribute of a colour name ("white", "red", "green", "blue"), -1 for any other.

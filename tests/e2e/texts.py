@@ -52,7 +52,7 @@ GATE = "程序保护系统：请确认是否要开始填充样例？确认开始
 START = BANNER + VERIFY
 # A later visit of the menu: banner then menu line.
 MENU_PASS = BANNER + MENU
-# A restart of a mode (start(false, N)): only the banner before the mode's own screen.
+# A restart of a mode (Next::restart): only the banner before the mode's own screen.
 RESTART_PASS = BANNER
 
 

@@ -24,15 +24,15 @@ protected:
     // What the screens have not read of the input.
     std::string unread() { return std::string(std::istreambuf_iterator<char>(console_in()), {}); }
 
-    // Runs a screen that must end in a transition and returns that transition.
+    // Runs a screen that must end by naming the next screen, and returns what it named.
     template <typename Screen>
-    Next transition_of(Screen screen) {
+    Next next_screen_of(Screen screen) {
         try {
             screen();
         } catch (const Next& t) {
             return t;
         }
-        ADD_FAILURE() << "the screen returned instead of making a transition";
+        ADD_FAILURE() << "the screen returned instead of naming the next screen";
         return Next::exit(-2);
     }
 

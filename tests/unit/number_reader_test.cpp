@@ -40,7 +40,7 @@ TEST_F(NumberReader, ReturnsTheTokenAndLeavesTheRestOfTheLine) {
 TEST_F(NumberReader, RejectedTokenShowsItsScreenAndGoesToTheMenu) {
     for (const char* bad : {"2147483648", "abc", "1.5", "-1"}) {
         feed(std::string(bad) + "\n");
-        Next t = transition_of([] { read_count_or_menu(); });
+        Next t = next_screen_of([] { read_count_or_menu(); });
         EXPECT_FALSE(t.asks_verification());
         EXPECT_EQ(t.preset_mode(), 0);
         EXPECT_FALSE(t.ends_program());
@@ -51,15 +51,15 @@ TEST_F(NumberReader, RejectedTokenShowsItsScreenAndGoesToTheMenu) {
 TEST_F(NumberReader, AnOverLongTokenIsInvalidAndDroppedWhole) {
     // 5,000 digits: kept only in part, never split into a second number.
     feed(std::string(5000, '1') + " 4\n");
-    EXPECT_EQ(transition_of([] { read_count_or_menu(); }).preset_mode(), 0);
+    EXPECT_EQ(next_screen_of([] { read_count_or_menu(); }).preset_mode(), 0);
     EXPECT_EQ(read_count_or_menu(), 4);
 }
 
 TEST_F(NumberReader, EndOfInputEndsTheProgramWithTheGivenStatus) {
     feed("   \n");
-    EXPECT_EQ(transition_of([] { read_count_or_menu(); }).exit_status(), 1);
+    EXPECT_EQ(next_screen_of([] { read_count_or_menu(); }).exit_status(), 1);
     feed("");
-    EXPECT_EQ(transition_of([] { read_count_or_menu(0); }).exit_status(), 0);
+    EXPECT_EQ(next_screen_of([] { read_count_or_menu(0); }).exit_status(), 0);
 }
 
 }  // namespace

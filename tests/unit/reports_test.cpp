@@ -40,7 +40,7 @@ TEST_F(Gate, AcceptsTheWordAndItsPinyinOnly) {
 
 TEST_F(Gate, EndOfInputEndsTheProgramCutShort) {
     feed("\n");
-    Next t = transition_of([] { passes_confirmation("确认开始"); });
+    Next t = next_screen_of([] { passes_confirmation("确认开始"); });
     EXPECT_TRUE(t.ends_program());
     EXPECT_EQ(t.exit_status(), 1);
 }
@@ -79,7 +79,7 @@ using Report = testing::ConsoleTest;
 
 TEST_F(Report, SuccessScreenThenTimeLineThenMenu) {
     feed("");
-    Next t = transition_of([] { show_completion_report(elapsed_ms()); });
+    Next t = next_screen_of([] { show_completion_report(elapsed_ms()); });
     EXPECT_FALSE(t.asks_verification());
     EXPECT_EQ(t.preset_mode(), 0);
     EXPECT_FALSE(t.ends_program());

@@ -48,13 +48,13 @@ TEST_F(Screens, UnknownColourLeadsToTheDeveloperErrorScreen) {
     const std::string again = "开发问题：你自己输错了！！！！！！！，请联系作者反馈\n输入1以打开反馈，输入2以重新开始程序\n";
 
     feed("3\n2\n");
-    Next t = transition_of([] { set_colour("White"); });
+    Next t = next_screen_of([] { set_colour("White"); });
     EXPECT_TRUE(t.asks_verification());
     EXPECT_EQ(t.preset_mode(), 0);
     EXPECT_EQ(output.str(), first + again);
 
     feed("x\n");
-    t = transition_of([] { set_colour(""); });
+    t = next_screen_of([] { set_colour(""); });
     EXPECT_FALSE(t.asks_verification());
     EXPECT_EQ(output.str(), first + "输入错误:输入不合法\n请按任意键继续. . .\n");
 }
