@@ -1,8 +1,10 @@
 // Files of the working folder as the test-case modes create, empty and delete them. The modes
-// reach the file system only through these two calls, so a test build can count or fake them.
+// reach the file system only through CaseFile and delete_file, so a test build can count or
+// fake them.
 #pragma once
 
-#include <iosfwd>
+#include <memory>
+#include <streambuf>
 #include <string>
 
 namespace ovelan {
@@ -12,18 +14,37 @@ namespace ovelan {
 // wait for a reader forever).
 inline constexpr int kNotRegularFile = -1;
 
-// Opens `name` for writing in text mode (CR LF line ends on Windows), creating it or cutting it
-// to length zero, never blocking. Returns 0, kNotRegularFile, or the system's error number when
-// it cannot be opened (0 is never returned for a failure: an unexplained one gives EIO).
-int open_for_writing(std::ofstream& file, const std::string& name);
+// A test-case file open for writing in text mode (CR LF line ends on Windows), through a buffer
+// that writes large blocks straight through.
+class CaseFile {
+public:
+    CaseFile();
+    ~CaseFile();  // closes an open file without a word
+    CaseFile(const CaseFile&) = delete;
+    CaseFile& operator=(const CaseFile&) = delete;
+
+    // Opens `name`, creating it or cutting it to length zero, never blocking: a pipe, a device
+    // or a socket of that name is not opened. Returns 0, kNotRegularFile, or the system's error
+    // number (never 0 for a failure: an unexplained one gives EIO). An open file is closed first.
+    int open(const std::string& name);
+
+    bool is_open() const;
+
+    // Takes the file's bytes while it is open; a failed write shows as a short count.
+    std::streambuf& contents();
+
+    // Flushes and closes the file. Returns 0, or the error number of the first write, flush or
+    // close that failed (EIO when the system gave none). Closing a file that is not open gives 0.
+    int close();
+
+private:
+    struct Platform;
+    std::unique_ptr<Platform> platform_;
+};
 
 // Deletes the file `name` at once, never into a recycle bin and never a folder or a special
 // file. Returns 0 when it was deleted, ENOENT when there was no such file, kNotRegularFile, or
 // the system's error number.
 int delete_file(const std::string& name);
-
-// 0 when `name` does not exist or is a file or a folder (following links), kNotRegularFile for a
-// pipe, a device or a socket; never blocks.
-int special_file_check(const std::string& name);
 
 }  // namespace ovelan

@@ -1,7 +1,6 @@
 #include "testcases/case_files.h"
 
 #include <cerrno>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <streambuf>
@@ -68,9 +67,8 @@ protected:
 // then its lines. A failure is recorded, and the lines are still read.
 void fill_file(const std::string& name, int case_number, bool one_line, bool discard_before_one_line,
                const char* count_prompt, const char* line_prompt, FileFailures& failures) {
-    // The stream's own buffer is enough: pasted blocks reach it in spans that it writes through.
-    std::ofstream file;
-    int error = open_for_writing(file, name);
+    CaseFile file;
+    int error = file.open(name);
     std::ostream& out = console_out();
     int lines = 1;
     if (!one_line) {
@@ -80,13 +78,10 @@ void fill_file(const std::string& name, int case_number, bool one_line, bool dis
     out << text::case_prompt_before << case_number << line_prompt << '\n';
     if (!one_line || discard_before_one_line) discard_char();
     DropSink dropped;
-    int copy_error = copy_lines(error == 0 ? static_cast<std::streambuf&>(*file.rdbuf()) : dropped, lines);
+    int copy_error = copy_lines(error == 0 ? file.contents() : dropped, lines);
     if (error == 0) error = copy_error;
-    if (file.is_open()) {
-        errno = 0;
-        file.close();
-        if (file.fail() && error == 0) error = errno != 0 ? errno : EIO;
-    }
+    const int close_error = file.close();
+    if (error == 0) error = close_error;
     if (error != 0) note_failure(failures, name, system_reason(error));
 }
 

@@ -1,7 +1,6 @@
 #include "testcases/file_modes.h"
 
 #include <cerrno>
-#include <fstream>
 #include <ostream>
 
 #include "console/console.h"
@@ -52,15 +51,17 @@ std::string read_shared_text(const char* count_prompt, const char* text_prompt) 
 // file open at a time, with the progress line after cases 1, 6, 11 and so on.
 template <typename NameOf>
 void write_every_case(int count, NameOf name_of, const std::string& content, FileFailures& failures) {
-    std::ofstream out;  // one stream, opened and closed for each file in turn
+    CaseFile file;  // opened and closed for each file in turn
     for (int i = 0; i < count; ++i) {
         std::string name = name_of(i + 1);
-        int error = open_for_writing(out, name);
+        int error = file.open(name);
         if (error == 0) {
             errno = 0;
-            out.write(content.data(), static_cast<std::streamsize>(content.size()));
-            out.close();
-            if (out.fail()) error = errno != 0 ? errno : EIO;
+            const auto size = static_cast<std::streamsize>(content.size());
+            const bool written = file.contents().sputn(content.data(), size) == size;
+            const int write_error = errno;
+            error = file.close();
+            if (!written && error == 0) error = write_error != 0 ? write_error : EIO;
         }
         if (error != 0) note_failure(failures, name, system_reason(error));
         show_progress(count, i);
@@ -68,8 +69,8 @@ void write_every_case(int count, NameOf name_of, const std::string& content, Fil
 }
 
 // Creates or truncates `name`; a failure is recorded.
-void empty_file(const std::string& name, std::ofstream& stream, FileFailures& failures) {
-    if (int error = open_for_writing(stream, name)) note_failure(failures, name, system_reason(error));
+void empty_file(const std::string& name, CaseFile& file, FileFailures& failures) {
+    if (int error = file.open(name)) note_failure(failures, name, system_reason(error));
 }
 
 // Deletes `name`: a missing file is passed over, any other failure is recorded (a folder of
@@ -124,8 +125,8 @@ void clear_mode() {
     out << text::clear_working << std::flush;  // seen before the files are touched
     std::int64_t started_ms = elapsed_ms();
     FileFailures failures;
-    std::ofstream input_file;
-    std::ofstream output_file;
+    CaseFile input_file;
+    CaseFile output_file;
     for (int i = 0; i < count; ++i) {
         empty_file(in_file_name(i + 1), input_file, failures);
         empty_file(out_file_name(i + 1), output_file, failures);

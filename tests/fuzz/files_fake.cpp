@@ -18,12 +18,31 @@ void spend_one() {
 
 }  // namespace
 
-int open_for_writing(std::ofstream& file, const std::string& name) {
+// The C++ library's file: the run folder holds no pipes or devices.
+struct CaseFile::Platform {
+    std::filebuf file;
+};
+
+CaseFile::CaseFile() : platform_(new Platform) {}
+
+CaseFile::~CaseFile() { (void)close(); }
+
+int CaseFile::open(const std::string& name) {
+    (void)close();
     spend_one();
     errno = 0;
-    file.clear();
-    file.open(name, std::ios::out | std::ios::trunc);
-    if (file.is_open()) return 0;
+    if (platform_->file.open(name, std::ios::out | std::ios::trunc) != nullptr) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+bool CaseFile::is_open() const { return platform_->file.is_open(); }
+
+std::streambuf& CaseFile::contents() { return platform_->file; }
+
+int CaseFile::close() {
+    if (!platform_->file.is_open()) return 0;
+    errno = 0;
+    if (platform_->file.close() != nullptr) return 0;
     return errno != 0 ? errno : EIO;
 }
 
