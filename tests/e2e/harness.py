@@ -13,7 +13,6 @@ import os
 import resource
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -141,17 +140,9 @@ class PipedTest(unittest.TestCase):
         # Under Wine the file manager started by the folder mode outlives the program and holds
         # on to its standard error: a pipe there would never reach its end.
         errors = subprocess.DEVNULL if ON_WINDOWS else subprocess.PIPE
-        for attempt in (1, 2):
-            proc = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=errors,
-                                  cwd=self.folder, env=env, timeout=timeout,
-                                  preexec_fn=drop)
-            # Now and then Wine fails to start a program at all (seen once in several hundred
-            # runs). The menu program writes its banner before it reads or touches anything, so
-            # a menu session that wrote nothing did nothing: it is run once more, and said so.
-            if not (ON_WINDOWS and not args and not proc.stdout and attempt == 1):
-                break
-            print(f"wine: the program wrote nothing (status {proc.returncode}); running it again",
-                  file=sys.stderr)
+        proc = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=errors,
+                              cwd=self.folder, env=env, timeout=timeout,
+                              preexec_fn=drop)
         out = proc.stdout.decode(ENCODING, errors="replace")
         if ON_WINDOWS:
             out = out.replace("\r\n", "\n")
