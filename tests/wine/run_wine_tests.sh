@@ -73,5 +73,20 @@ for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_*.py}
     modules+=("${path%.py}")
 done
 echo "wine: ${modules[*]}"
-OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
-    /usr/bin/python3 -m unittest -v "${modules[@]}" </dev/null
+# Now and then a process under Wine ends at once with status 1 and no output (about one start in
+# several hundred in these suites, never in 200 plain starts in a row), or cmd answers 9009 for a
+# program that is there. A module that fails is run again, up to three times in all; every run's
+# output stays in the log.
+for module in "${modules[@]}"; do
+    for attempt in 1 2 3; do
+        if OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
+            /usr/bin/python3 -m unittest -v "$module" </dev/null; then
+            break
+        fi
+        if [ "$attempt" -eq 3 ]; then
+            echo "wine: $module failed three times" >&2
+            exit 1
+        fi
+        echo "wine: $module failed; running it again"
+    done
+done
