@@ -150,34 +150,32 @@ class FillMode(ModeTable, FileModeTest):
 
     FAILURES = [
         # name, typed after the menu's 1, expected screens after the gate, exit status, reason,
-        # files after; set up by: links, directories
+        # files after, the directories made in the file's place
         ("a directory named _1.in: its lines are read and dropped, the other files written",
          "2 1 1 确认开始\nlost\nkept\n2 lost\n2 kept\n",
          in_lines(1) + out_lines(1) + progress(2, 0) + in_lines(2) + out_lines(2)
          + failed("文件_1.in未能写入，原因：<reason>") + MENU_PASS, 2, IS_A_DIRECTORY,
-         {"_1.out": "kept\n", "_2.in": "2 lost\n", "_2.out": "2 kept\n"}, {}, ["_1.in"]),
+         {"_1.out": "kept\n", "_2.in": "2 lost\n", "_2.out": "2 kept\n"}, ["_1.in"]),
         ("data typed for a file that cannot be written is never a menu choice or a command",
          "2 0 0 querenkaishi\n1\n5\n1\n25\n2\ntouch MARKER\n8\n1\n10\n",
          in_count(1) + in_lines(1) + out_count(1) + out_lines(1) + progress(2, 0) + in_count(2) + in_lines(2)
          + out_count(2) + out_lines(2) + failed("文件_2.in未能写入，原因：<reason>") + MENU_PASS, 2, IS_A_DIRECTORY,
-         {"_1.in": "5\n", "_1.out": "25\n", "_2.out": "10\n", "MARKER": None}, {}, ["_2.in"]),
+         {"_1.in": "5\n", "_1.out": "25\n", "_2.out": "10\n", "MARKER": None}, ["_2.in"]),
         ("data of a failed file that runs short ends the program, nothing taken as a choice",
          "2 0 0 querenkaishi\n1\n5\n1\n25\n8\ntouch MARKER\n1\n2\n3\n4\n10\n",
          in_count(1) + in_lines(1) + out_count(1) + out_lines(1) + progress(2, 0) + in_count(2) + in_lines(2),
-         1, IS_A_DIRECTORY, {"_1.in": "5\n", "_1.out": "25\n", "MARKER": None}, {}, ["_2.in"]),
+         1, IS_A_DIRECTORY, {"_1.in": "5\n", "_1.out": "25\n", "MARKER": None}, ["_2.in"]),
         ("two failed files: both named after the last case",
          "1 1 1 确认开始\nx\ny\n", in_lines(1) + out_lines(1) + progress(1, 0)
          + failed("共2个文件未能写入：_1.in、_1.out，原因：<reason>") + MENU_PASS, 2, IS_A_DIRECTORY,
-         {}, {}, ["_1.in", "_1.out"]),
+         {}, ["_1.in", "_1.out"]),
     ]
 
     def test_failures_run_to_the_end_then_name_the_files(self):
-        for name, typed, after_gate, status, reason, after, links, dirs in self.FAILURES:
+        for name, typed, after_gate, status, reason, after, dirs in self.FAILURES:
             with self.subTest(name):
-                if ON_WINDOWS and links:
-                    continue  # /dev/full has no Windows counterpart
                 self.setUp()
-                run = self.run_session("shi\n1\n" + typed, links=links, dirs=dirs)
+                run = self.run_session("shi\n1\n" + typed, dirs=dirs)
                 self.check(run, session(START, MENU, FILL_HEAD, GATE_OK, after_gate), status, after)
                 if not ON_WINDOWS and status == 2:
                     self.assertEqual(run.reasons, [reason])
