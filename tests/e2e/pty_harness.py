@@ -102,6 +102,13 @@ class Terminal:
                     break
                 raise AssertionError(f"program ended before {text!r}\n{self.dump()}")
 
+    def wait_written(self, text, since, timeout=10):
+        """Waits until the program has written `text` after byte `since` of its output (taken
+        from len(raw) before the input that causes it): unlike the screen, which may still show
+        the same text from before, this cannot be satisfied by an older screen."""
+        wanted = text.encode()
+        self.wait_until(lambda: wanted in self.raw[since:], f"{text!r} is written again", timeout)
+
     def in_line_mode(self):
         """True when the terminal is in the driver's line mode with echo, as a shell wants it."""
         lflag = termios.tcgetattr(self.child.child_fd)[3]

@@ -56,8 +56,9 @@ class KeyWaits(PtyTest):
     def test_a_key_typed_ahead_without_a_line_end_still_counts(self):
         term = self.terminal()
         self.pass_verification(term)
+        start = len(term.raw)
         term.type("11\rx")
-        term.wait_for("10.退出")
+        term.wait_written("10.退出", start)  # the menu on screen before the 11 does not count
         self.assertNotIn("x", term.display(), "the key wait took the x, without echo")
         self.quit(term)
 
