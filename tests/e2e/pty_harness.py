@@ -102,6 +102,12 @@ class Terminal:
                     break
                 raise AssertionError(f"program ended before {text!r}\n{self.dump()}")
 
+    def wait_for_line(self, text, timeout=10):
+        """Waits until a line of the screen is exactly `text`: a prompt that begins another one
+        already shown (请输入1.in, 请输入1.in的行数) is not taken for it."""
+        self.wait_until(lambda: text in (line.rstrip() for line in self.screen.display),
+                        f"a line {text!r}", timeout)
+
     def wait_written(self, text, since, timeout=10):
         """Waits until the program has written `text` after byte `since` of its output (taken
         from len(raw) before the input that causes it): unlike the screen, which may still show

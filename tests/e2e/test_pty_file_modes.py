@@ -9,9 +9,8 @@ class TypedLinesReachTheDisk(PtyTest):
         term = self.terminal()
         self.start_fill(term, "1\r0\r0\r")
         self.pass_gate(term, "请输入1.in的行数")
-        start = len(term.raw)
         term.type("3\r")
-        term.wait_written("请输入1.in", start)  # the count prompt above begins the same
+        term.wait_for_line("请输入1.in")
         typed = ""
         for line in ("first line", "  second 中文  "):
             term.type(line + "\r")
@@ -22,9 +21,8 @@ class TypedLinesReachTheDisk(PtyTest):
         term.type("third\r")
         term.wait_for("请输入1.out的行数")
         self.wait_file(term, "_1.in", typed + "third\n")
-        start = len(term.raw)
         term.type("1\r")
-        term.wait_written("请输入1.out", start)  # the count prompt above begins the same
+        term.wait_for_line("请输入1.out")
         term.type("answer\r")
         term.wait_for("操作成功:操作执行完毕")
         self.wait_file(term, "_1.out", "answer\n")
