@@ -16,27 +16,31 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::vector<DataFile> as_files(const std::vector<ArchiveEntry>& entries) {
-    std::vector<DataFile> files;
-    for (const ArchiveEntry& e : entries) files.push_back({e.name, e.size});
-    return files;
+// The names of the entries, for looking up an input's output.
+std::set<std::string> name_set(const std::vector<ArchiveEntry>& entries) {
+    std::set<std::string> names;
+    for (const ArchiveEntry& e : entries) names.insert(e.name);
+    return names;
 }
 
-// The paired cases in the archive by this tool's own rule (test_data.h), natural order.
-std::vector<TestCase> paired_cases(const std::vector<ArchiveEntry>& entries) {
-    std::vector<TestCase> cases, paired;
+// The archive as this tool's own rule (test_data.h) sees it: its cases in natural order, the
+// problems of pairing and numbering, and the cases that have an output.
+struct OwnReading {
+    std::vector<TestCase> cases;
     std::vector<CaseProblem> problems;
-    find_cases(as_files(entries), cases, problems);
-    for (const TestCase& c : cases) {
-        if (!c.output.empty()) paired.push_back(c);
+    std::vector<TestCase> paired;
+
+    explicit OwnReading(const std::vector<ArchiveEntry>& entries) {
+        find_cases(entries, cases, problems);
+        for (const TestCase& c : cases) {
+            if (!c.output.empty()) paired.push_back(c);
+        }
     }
-    return paired;
-}
+};
 
 // Fills in a rejection when the judge sees fewer cases than are paired in the archive.
-void require_every_case(const std::vector<ArchiveEntry>& entries, JudgeVerdict& v) {
+void require_every_case(const std::vector<TestCase>& paired, JudgeVerdict& v) {
     if (!v.reason.empty()) return;
-    const std::vector<TestCase> paired = paired_cases(entries);
     if (v.order.empty()) {
         v.reason = text::reason_no_cases;
         return;
@@ -59,7 +63,7 @@ void require_every_case(const std::vector<ArchiveEntry>& entries, JudgeVerdict& 
 
 // Luogu: every data file's name holds exactly one run of digits, each input has exactly one
 // output (.out or .ans), at most 50 MB zipped and 100 MB unzipped; cases in numeric order.
-JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, std::uint64_t archive_size) {
+JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, const OwnReading& own, std::uint64_t archive_size) {
     JudgeVerdict v;
     std::uint64_t unzipped = 0;
     for (const ArchiveEntry& e : entries) {
@@ -68,10 +72,7 @@ JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, std::uint64_t archi
             v.reason = text::reason_digit_runs + e.name;
         }
     }
-    std::vector<TestCase> cases;
-    std::vector<CaseProblem> problems;
-    find_cases(as_files(entries), cases, problems);
-    for (const CaseProblem& p : problems) {
+    for (const CaseProblem& p : own.problems) {
         if (v.reason.empty() && (p.kind == "missing-output" || p.kind == "missing-input" ||
                                  p.kind == "two-outputs")) {
             v.reason = text::reason_unpaired + p.file;
@@ -80,10 +81,8 @@ JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, std::uint64_t archi
     }
     if (v.reason.empty() && unzipped > 100ull * 1000 * 1000) v.reason = text::reason_unzipped_too_large;
     if (v.reason.empty() && archive_size > 50ull * 1000 * 1000) v.reason = text::reason_zipped_too_large;
-    for (const TestCase& c : cases) {
-        if (!c.output.empty()) v.order.push_back(c.input);
-    }
-    require_every_case(entries, v);
+    for (const TestCase& c : own.paired) v.order.push_back(c.input);
+    require_every_case(own.paired, v);
     return v;
 }
 
@@ -91,11 +90,10 @@ JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, std::uint64_t archi
 // PREFIX N.in (the prefix without digits, or digits followed by letters) pairs with
 // PREFIX N.out, else PREFIX N.ans; PREFIX S-N.in or S_N.in is case N of subtask S. Names are
 // case-sensitive. Subtasks in order of their number, cases in order of theirs.
-JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries) {
+JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
     static const std::regex plain(R"(^([^\d]*(?:\d+[a-zA-Z]+)*)(\d+)\.(in|txt)$)");
     static const std::regex subtask(R"(^([^\d]*)([0-9]+)([-_])([0-9]+)\.in$)");
-    std::set<std::string> names;
-    for (const ArchiveEntry& e : entries) names.insert(e.name);
+    const std::set<std::string> names = name_set(entries);
     struct Seen {
         std::uint64_t subtask, id;
         std::size_t index;
@@ -122,14 +120,14 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries) {
     });
     JudgeVerdict v;
     for (const Seen& s : seen) v.order.push_back(s.input);
-    require_every_case(entries, v);
+    require_every_case(own.paired, v);
     return v;
 }
 
 // LibreOJ, its autoMatchInputOutput: every name ending in .in (any letter case) pairs with the
 // .out or .ans of the same stem (any letter case); inputs without one are dropped. Cases are
 // ordered by the numbers in their names, compared in turn, then by name.
-JudgeVerdict loj(const std::vector<ArchiveEntry>& entries) {
+JudgeVerdict loj(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
     std::set<std::string> lower_names;
     for (const ArchiveEntry& e : entries) lower_names.insert(lower_ascii(e.name));
     JudgeVerdict v;
@@ -141,24 +139,17 @@ JudgeVerdict loj(const std::vector<ArchiveEntry>& entries) {
             v.order.push_back(e.name);
         }
     }
-    std::stable_sort(v.order.begin(), v.order.end(), [](const std::string& a, const std::string& b) {
-        const std::vector<std::uint64_t> ra = digit_runs(a), rb = digit_runs(b);
-        for (std::size_t i = 0; i < std::max(ra.size(), rb.size()); ++i) {
-            if (i >= ra.size() || i >= rb.size()) return ra.size() < rb.size();
-            if (ra[i] != rb[i]) return ra[i] < rb[i];
-        }
-        return a < b;
-    });
-    require_every_case(entries, v);
+    std::stable_sort(v.order.begin(), v.order.end(), natural_less);
+    require_every_case(own.paired, v);
     return v;
 }
 
 // UOJ reads the cases that problem.conf names: input_pre N . input_suf and output_pre N .
 // output_suf for N from 1 to n_tests. The archive fits when every paired case follows one
 // such pattern with its numbers running from 1 without a gap.
-JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries) {
+JudgeVerdict uoj(const OwnReading& own) {
     JudgeVerdict v;
-    const std::vector<TestCase> cases = paired_cases(entries);
+    const std::vector<TestCase>& cases = own.paired;
     struct Pattern {
         std::string pre, suf;
         std::uint64_t number = 0;
@@ -196,7 +187,7 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries) {
                    "，output_pre " + out0.pre + "，output_suf " + out0.suf + "，n_tests " +
                    std::to_string(cases.size()) + "）";
     }
-    require_every_case(entries, v);
+    require_every_case(own.paired, v);
     return v;
 }
 
@@ -204,7 +195,7 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries) {
 // required; without a list of cases the judge pairs inputs (a name containing ".in" or starting
 // with "in") with outputs (".out" or "out") by their batch and case numbers, the last run of
 // digits being the case. .ans outputs do not match.
-JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries) {
+JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
     static const std::regex input(R"(^(?=.*?\.in|in).*?(?:(?:^|\W)(\d+)[^\d\s]+)?(\d+)[^\d\s]*$)");
     static const std::regex output(R"(^(?=.*?\.out|out).*?(?:(?:^|\W)(\d+)[^\d\s]+)?(\d+)[^\d\s]*$)");
     using Key = std::pair<std::uint64_t, std::uint64_t>;
@@ -223,42 +214,40 @@ JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries) {
         if (outputs.count(k)) v.order.push_back(name);
     }
     v.config = text::config_dmoj;
-    require_every_case(entries, v);
+    require_every_case(own.paired, v);
     return v;
 }
 
 // QDUOJ, QingdaoU/OnlineJudge problem/views/admin.py, filter_name_list: only 1.in with 1.out,
 // 2.in with 2.out and so on, from 1, stopping at the first number missing; no case at all is
 // refused ("Empty file").
-JudgeVerdict qduoj(const std::vector<ArchiveEntry>& entries) {
-    std::set<std::string> names;
-    for (const ArchiveEntry& e : entries) names.insert(e.name);
+JudgeVerdict qduoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
+    const std::set<std::string> names = name_set(entries);
     JudgeVerdict v;
     for (std::uint64_t k = 1;; ++k) {
         const std::string n = std::to_string(k);
         if (!names.count(n + ".in") || !names.count(n + ".out")) break;
         v.order.push_back(n + ".in");
     }
-    require_every_case(entries, v);
+    require_every_case(own.paired, v);
     if (!v.accepts) {
         v.reason = std::string(text::reason_qduoj_names) + "；" + v.reason;
-        if (!paired_cases(entries).empty()) v.pack_fix = text::fix_pack_rename_qduoj;
+        if (!own.paired.empty()) v.pack_fix = text::fix_pack_rename_qduoj;
     }
     return v;
 }
 
 // DOMjudge's legacy problem archive: each .in with the .ans or .out of the same stem, the
 // cases taken in their order in the archive.
-JudgeVerdict domjudge(const std::vector<ArchiveEntry>& entries) {
-    std::set<std::string> names;
-    for (const ArchiveEntry& e : entries) names.insert(e.name);
+JudgeVerdict domjudge(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
+    const std::set<std::string> names = name_set(entries);
     JudgeVerdict v;
     for (const ArchiveEntry& e : entries) {
         if (!ends_with(e.name, ".in")) continue;
         const std::string stem = e.name.substr(0, e.name.size() - 3);
         if (names.count(stem + ".ans") || names.count(stem + ".out")) v.order.push_back(e.name);
     }
-    require_every_case(entries, v);
+    require_every_case(own.paired, v);
     return v;
 }
 
@@ -277,13 +266,14 @@ bool is_known_judge(const std::string& name) {
 
 JudgeVerdict judge_archive(const std::string& judge, const std::vector<ArchiveEntry>& entries,
                            std::uint64_t archive_size) {
-    if (judge == "luogu") return luogu(entries, archive_size);
-    if (judge == "hydro") return hydro(entries);
-    if (judge == "loj") return loj(entries);
-    if (judge == "uoj") return uoj(entries);
-    if (judge == "dmoj") return dmoj(entries);
-    if (judge == "qduoj") return qduoj(entries);
-    return domjudge(entries);
+    const OwnReading own(entries);
+    if (judge == "luogu") return luogu(entries, own, archive_size);
+    if (judge == "hydro") return hydro(entries, own);
+    if (judge == "loj") return loj(entries, own);
+    if (judge == "uoj") return uoj(own);
+    if (judge == "dmoj") return dmoj(entries, own);
+    if (judge == "qduoj") return qduoj(entries, own);
+    return domjudge(entries, own);
 }
 
 }  // namespace ovelan::judge

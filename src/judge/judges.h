@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "judge/test_data.h"
+
 namespace ovelan::judge {
 
 // The judges known, in the order reports list them.
@@ -15,11 +17,8 @@ const std::vector<std::string>& known_judges();
 // True when `name` is one of known_judges().
 bool is_known_judge(const std::string& name);
 
-// One entry of an archive, in archive order.
-struct ArchiveEntry {
-    std::string name;
-    std::uint64_t size = 0;
-};
+// One entry of an archive (its name and unpacked size), in archive order.
+using ArchiveEntry = DataFile;
 
 struct JudgeVerdict {
     bool accepts = false;

@@ -98,7 +98,6 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
         c.input_size = f.size;
         if (out != outs.end()) {
             c.output = out->second;
-            if (ans != answers.end()) c.second_output = ans->second;
         } else if (ans != answers.end()) {
             c.output = ans->second;
         }

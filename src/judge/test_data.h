@@ -38,7 +38,6 @@ struct TestCase {
     std::uint64_t number = 0;
     std::string input;
     std::string output;         // the .out (preferred) or .ans of the same stem; empty when none
-    std::string second_output;  // the .ans when both exist
     std::uint64_t input_size = 0;
 };
 

@@ -239,7 +239,7 @@ TEST(Judges, ZippedSizeLimit) {
 
 TEST(CheckReport, JsonAndStatus) {
     CheckResult r;
-    r.cases = {{1, "_1.in", "_1.out", "", 3}, {2, "_2.in", "", "", 3}};
+    r.cases = {{1, "_1.in", "_1.out", 3}, {2, "_2.in", "", 3}};
     EXPECT_EQ(check_status(r), 0);
     r.problems = {{"missing-output", "_2.in", 0, 0}, {"gap", "", 0, 3}, {"crlf", "a\"b.in", 4, 0}};
     EXPECT_EQ(check_status(r), 1);
@@ -264,7 +264,7 @@ TEST(CheckReport, JsonAndStatus) {
 
 TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {
     CheckResult r;
-    r.cases = {{1, "_1.in", "_1.out", "", 3}, {9, "_9.in", "_9.out", "", 3}};
+    r.cases = {{1, "_1.in", "_1.out", 3}, {9, "_9.in", "_9.out", 3}};
     for (std::uint64_t n : {2, 3, 4, 6}) r.problems.push_back({"gap", "", 0, n});
     r.problems.push_back({"crlf", "_9.in", 2, 0});
     r.problems.push_back({"bom", "_\x1b]0;t\x07.out", 1, 0});
