@@ -7,7 +7,9 @@
 #include <cstring>
 #include <map>
 #include <ostream>
+#include <set>
 
+#include "actions/archive.h"
 #include "console/console.h"
 #include "judge/check_report.h"
 #include "judge/fix_text.h"
@@ -47,38 +49,34 @@ int list_test_data(const std::string& dir, std::vector<FolderFile>& files, std::
     return 0;
 }
 
-// Reads the whole file at `path` into `content`. Returns 0 or the errno value.
-int read_whole_file(const std::string& path, std::string& content) {
+// Reads the file at `path` into `piece` (kept between files so that its pages are touched
+// once) and hands each piece read to take(data, size). Returns 0 or the errno value.
+template <typename Take>
+int read_in_pieces(const std::string& path, std::vector<std::uint8_t>& piece, Take take) {
     InputFile file;
     if (const int e = file.open(path)) return e;
-    content.clear();
-    std::string piece(kReadPiece, '\0');
-    for (;;) {
-        int error_number = 0;
-        const long long got = file.read_up_to(reinterpret_cast<std::uint8_t*>(&piece[0]), piece.size(), error_number);
-        if (got < 0) return error_number;
-        content.append(piece, 0, static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < piece.size()) return 0;
-    }
-}
-
-// Feeds the file at `path` through a text scanner, reading into `piece` (kept between files
-// so that its pages are touched once). Returns 0 or the errno value.
-int scan_file(const std::string& path, std::vector<std::uint8_t>& piece,
-              std::vector<judge::TextFault>& faults) {
-    InputFile file;
-    if (const int e = file.open(path)) return e;
-    judge::TextScanner scanner;
     piece.resize(kReadPiece);
     for (;;) {
         int error_number = 0;
         const long long got = file.read_up_to(piece.data(), piece.size(), error_number);
         if (got < 0) return error_number;
-        scanner.feed(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < piece.size()) break;
+        take(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < piece.size()) return 0;
     }
-    faults = scanner.finish();
-    return 0;
+}
+
+// Reads the whole file at `path` into `content`. Returns 0 or the errno value.
+int read_whole_file(const std::string& path, std::vector<std::uint8_t>& piece, std::string& content) {
+    content.clear();
+    return read_in_pieces(path, piece, [&](const char* data, std::size_t size) { content.append(data, size); });
+}
+
+// The text faults of the file at `path`. Returns 0 or the errno value.
+int scan_file(const std::string& path, std::vector<std::uint8_t>& piece, std::vector<judge::TextFault>& faults) {
+    judge::TextScanner scanner;
+    const int e = read_in_pieces(path, piece, [&](const char* data, std::size_t size) { scanner.feed(data, size); });
+    if (e == 0) faults = scanner.finish();
+    return e;
 }
 
 void print_system_failure(std::ostream& err, const char* what, const std::string& name, int e) {
@@ -156,11 +154,14 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
         print_system_failure(err, text::check_read_failed, failed, e);
         return 2;
     }
+    // The archive mode 9 makes: every test-data file, in name order.
+    std::sort(files.begin(), files.end(),
+              [](const FolderFile& x, const FolderFile& y) { return x.name < y.name; });
+    std::vector<judge::ArchiveEntry> entries;
+    for (const FolderFile& f : files) entries.push_back({f.name, f.size});
     judge::CheckResult result;
-    std::vector<judge::DataFile> data;
-    for (const FolderFile& f : files) data.push_back({f.name, f.size});
     std::vector<judge::CaseProblem> case_problems;
-    judge::find_cases(data, result.cases, case_problems);
+    judge::find_cases(entries, result.cases, case_problems);
     for (const judge::CaseProblem& p : case_problems) {
         result.problems.push_back({p.kind, p.file, 0, p.number});
     }
@@ -178,11 +179,6 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
         }
         for (const judge::TextFault& t : faults) result.problems.push_back({t.kind, f.name, t.line, 0});
     }
-    // The archive mode 9 makes: every test-data file, in name order.
-    std::sort(files.begin(), files.end(),
-              [](const FolderFile& x, const FolderFile& y) { return x.name < y.name; });
-    std::vector<judge::ArchiveEntry> entries;
-    for (const FolderFile& f : files) entries.push_back({f.name, f.size});
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
     for (const std::string& j : asked) result.judges.emplace_back(j, judge::judge_archive(j, entries, 0));
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
@@ -214,13 +210,12 @@ void choose_pack_files(const std::vector<PackFile>& all, const std::string& judg
     std::sort(inputs.begin(), inputs.end(), [](const PackFile* x, const PackFile* y) {
         return judge::natural_less(x->name, y->name);
     });
-    std::map<std::string, bool> used;
+    std::set<std::string> used;
     std::uint64_t k = 0;
     for (const PackFile* input : inputs) {
         const std::string stem = judge::stem_of(input->name);
-        const auto out = outs.find(stem);
-        const PackFile* output = out != outs.end() ? out->second
-                                 : answers.count(stem) ? answers[stem] : nullptr;
+        const auto out = outs.find(stem), answer = answers.find(stem);
+        const PackFile* output = out != outs.end() ? out->second : answer != answers.end() ? answer->second : nullptr;
         if (output == nullptr) continue;
         ++k;
         PackFile in = *input, res = *output;
@@ -230,14 +225,13 @@ void choose_pack_files(const std::vector<PackFile>& all, const std::string& judg
         }
         chosen.push_back(in);
         chosen.push_back(res);
-        used[in.name] = used[res.name] = true;
+        used.insert(in.name);
+        used.insert(res.name);
     }
-    std::vector<std::string> rest;
     for (const PackFile& f : all) {
-        if (!used.count(f.name)) rest.push_back(f.name);
+        if (!used.count(f.name)) left_out.push_back(f.name);
     }
-    std::sort(rest.begin(), rest.end(), judge::natural_less);
-    left_out = rest;
+    std::sort(left_out.begin(), left_out.end(), judge::natural_less);
 }
 
 int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -257,12 +251,7 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     std::vector<std::string> left_out;
     choose_pack_files(all, judge_name, chosen, left_out);
     for (PackFile& f : chosen) f.to_lf = a.lf;
-    PackOptions options;
-    if (terminal().out_tty) options.progress_sink = &out;
-    options.progress_label = text::pack_progress;
-    options.nothing_to_pack_text = text::pack_nothing;
-    options.on_temporary_file = remove_if_interrupted;
-    options.shown_name = printable_name;
+    const PackOptions options = screen_pack_options(out);
     if (!left_out.empty()) {
         out << text::pack_left_out;
         for (std::size_t i = 0; i < left_out.size(); ++i) out << (i ? "、" : "") << printable_name(left_out[i]);
@@ -315,9 +304,10 @@ int run_fix(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     std::sort(files.begin(), files.end(), by_natural_name);
     int status = 0, changed = 0;
+    std::vector<std::uint8_t> piece;
     for (const FolderFile& f : files) {
         std::string content;
-        if (const int e = read_whole_file(join_path(a.dir, f.name), content)) {
+        if (const int e = read_whole_file(join_path(a.dir, f.name), piece, content)) {
             print_system_failure(out, text::fix_failed, f.name, e);
             status = 2;
             continue;

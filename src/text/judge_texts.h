@@ -71,7 +71,6 @@ inline constexpr const char reason_qduoj_names[] =
     "只认 1.in/1.out、2.in/2.out……从 1 连续，遇到缺号即停";
 inline constexpr const char fix_pack_paired_only[] = "只打包配对的测试点（.in 和一个输出）";
 inline constexpr const char fix_pack_rename_qduoj[] = "按编号顺序改名为 1.in/1.out、2.in/2.out……";
-inline constexpr const char fix_pack_numeric_order[] = "按编号顺序排列压缩包里的文件";
 inline constexpr const char config_uoj[] = "problem.conf（";
 inline constexpr const char config_dmoj[] = "init.yml（archive: data.zip 与 test_cases）";
 
@@ -84,8 +83,6 @@ inline constexpr const char pack_verified[] = "校验通过（CRC）";
 inline constexpr const char pack_verify_failed[] = "校验失败：";
 inline constexpr const char pack_judge_accepts[] = " 接受这个压缩包，";
 inline constexpr const char pack_judge_rejects[] = " 不接受这个压缩包：";
-inline constexpr const char pack_nothing[] = "未找到可压缩的文件";
-inline constexpr const char pack_progress[] = "正在压缩 ";
 
 // fix.
 inline constexpr const char fix_changed[] = "已修改 ";

@@ -14,11 +14,10 @@
 
 #include "actions/archive.h"
 #include "console/console.h"
-#include "text/texts.h"
-#include "zip/zip_pack.h"
 
 int main(int argc, char** argv) {
-    ovelan::PackOptions options;
+    ovelan::console_init();
+    ovelan::PackOptions options = ovelan::screen_pack_options(std::cout);
     bool custom = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -47,10 +46,6 @@ int main(int argc, char** argv) {
             return 64;
         }
     }
-    ovelan::console_init();
     if (!custom) return ovelan::run_archive_command();
-    if (ovelan::terminal().out_tty) options.progress_sink = &std::cout;
-    options.progress_label = ovelan::text::archive_progress;
-    options.nothing_to_pack_text = ovelan::text::archive_nothing;
     return ovelan::pack_zip(".", "data.zip", std::cout, options);
 }
