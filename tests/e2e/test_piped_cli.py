@@ -53,8 +53,7 @@ JUDGE_ROWS = [
 class CliTest(PipedTest):
     def put_files(self, files, folder=None):
         for name, content in files.items():
-            with open(os.path.join(folder or self.folder, name), "wb") as f:
-                f.write(content)
+            self.put(os.path.join(folder or self.folder, name), content)
 
     def refill(self, files):
         """Empties the run folder and puts `files` in it."""
