@@ -22,13 +22,23 @@ std::uint32_t zip_crc32(std::uint32_t crc, const void* data, std::size_t n) {
     return static_cast<std::uint32_t>(value);
 }
 
+// One stream kept for the deflater's life: deflateInit2 allocates about 256 KB of windows and
+// tables, which deflateReset reuses from one file to the next.
 struct BlockDeflater::State {
-    int level;
+    z_stream z{};
 };
 
-BlockDeflater::BlockDeflater(int level) : state_(new State{level}) {}
+BlockDeflater::BlockDeflater(int level) : state_(new State) {
+    if (deflateInit2(&state_->z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        delete state_;
+        throw std::bad_alloc();
+    }
+}
 
-BlockDeflater::~BlockDeflater() { delete state_; }
+BlockDeflater::~BlockDeflater() {
+    deflateEnd(&state_->z);
+    delete state_;
+}
 
 std::size_t BlockDeflater::bound(std::size_t n) const {
     // deflateBound's worst case for raw deflate, computed without a stream: the stored-block
@@ -38,10 +48,9 @@ std::size_t BlockDeflater::bound(std::size_t n) const {
 
 std::size_t BlockDeflater::compress(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                    std::size_t out_size) {
-    z_stream z{};
-    if (deflateInit2(&z, state_->level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::bad_alloc();
-    }
+    z_stream& z = state_->z;
+    // Every call is a stream of its own; the reset also clears what a call that threw left.
+    if (deflateReset(&z) != Z_OK) throw std::runtime_error("zlib: stream cannot be reset");
     z.next_in = const_cast<Bytef*>(in);
     z.next_out = out;
     std::size_t in_left = n, out_left = out_size;
@@ -56,11 +65,9 @@ std::size_t BlockDeflater::compress(const std::uint8_t* in, std::size_t n, std::
         out_left -= out_piece - z.avail_out;
         if (r == Z_STREAM_ERROR || (r == Z_BUF_ERROR && out_left == 0) ||
             (r == Z_OK && out_left == 0)) {
-            deflateEnd(&z);
             throw std::runtime_error("zlib: output buffer too small");
         }
     }
-    deflateEnd(&z);
     return out_size - out_left;
 }
 
