@@ -30,8 +30,11 @@ struct CentralRecord {
     std::uint64_t local_offset = 0;
 };
 
-// Inflates (or copies) one entry's data and compares the result with its record.
-bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& problem) {
+// Inflates (or copies) one entry's data and compares the result with its record. `in` and
+// `out` are work buffers of any nonzero size, made once per archive: an archive of thousands
+// of small entries would otherwise zero-fill 2 MiB for each of them.
+bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std::string& out,
+                 std::string& problem) {
     std::string local;
     if (!read_at(f, r.local_offset, 30, local) || get_le(local, 0, 4) != 0x04034b50) {
         problem = r.summary.name + ": no local header";
@@ -45,7 +48,6 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& problem)
         problem = r.summary.name + ": out of memory";
         return false;
     }
-    std::string in(1u << 20, '\0'), out(1u << 20, '\0');
     std::uint64_t left = r.compressed, produced = 0;
     uLong crc = crc32(0, nullptr, 0);
     bool ok = true, ended = r.method != 8;
@@ -142,6 +144,7 @@ bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries, 
         problem = path + ": central directory out of the file";
         return false;
     }
+    std::string in(1u << 20, '\0'), out(1u << 20, '\0');
     std::size_t at = 0;
     for (std::uint64_t k = 0; k < count; ++k) {
         if (at + 46 > cd.size() || get_le(cd, at, 4) != 0x02014b50) {
@@ -179,7 +182,7 @@ bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries, 
             problem = r.summary.name + ": unknown compression method";
             return false;
         }
-        if (!check_entry(f, r, problem)) return false;
+        if (!check_entry(f, r, in, out, problem)) return false;
         entries.push_back(r.summary);
     }
     return true;
