@@ -1,5 +1,7 @@
 #include "zip/zip_reader.h"
 
+#include "zip/zip_deflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
         return false;
     }
     std::uint64_t left = r.compressed, produced = 0;
-    uLong crc = crc32(0, nullptr, 0);
+    std::uint32_t crc = 0;
     bool ok = true, ended = r.method != 8;
     while (ok && left > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
@@ -61,7 +63,7 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
         }
         left -= want;
         if (r.method != 8) {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(want));
+            crc = zip_crc32(crc, in.data(), want);
             produced += want;
             continue;
         }
@@ -77,7 +79,7 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
                 break;
             }
             const std::size_t got = out.size() - z.avail_out;
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(got));
+            crc = zip_crc32(crc, out.data(), got);
             produced += got;
             ended = rc == Z_STREAM_END;
         }
@@ -88,7 +90,7 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
         problem = r.summary.name + ": deflate data does not end";
         return false;
     }
-    if (produced != r.summary.size || static_cast<std::uint32_t>(crc) != r.summary.crc) {
+    if (produced != r.summary.size || crc != r.summary.crc) {
         problem = r.summary.name + ": CRC or size mismatch";
         return false;
     }
