@@ -264,8 +264,9 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string shown = !a.output.empty() ? a.output : a.dir == "." ? target_name : path;
     out << text::pack_written << printable_name(shown) << text::pack_entries << chosen.size() << text::pack_entries_unit << '\n';
     std::vector<ZipEntrySummary> stored;
+    std::uint64_t archive_size = 0;
     std::string problem;
-    if (!verify_zip(path, stored, problem)) {
+    if (!verify_zip(path, stored, archive_size, problem)) {
         out << text::pack_verify_failed << printable_name(problem) << '\n';
         return 2;
     }
@@ -274,13 +275,6 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!judge_name.empty()) {
         std::vector<judge::ArchiveEntry> entries;
         for (const ZipEntrySummary& s : stored) entries.push_back({s.name, s.size});
-        std::vector<FolderFile> listed;
-        std::uint64_t archive_size = 0;
-        if (list_folder_files(target_dir, listed, failed) == 0) {
-            for (const FolderFile& f : listed) {
-                if (f.name == target_name) archive_size = f.size;
-            }
-        }
         const judge::JudgeVerdict v = judge::judge_archive(judge_name, entries, archive_size);
         if (v.accepts) {
             out << judge_name << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';

@@ -99,7 +99,8 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
 
 }  // namespace
 
-bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries, std::string& problem) {
+bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
+                std::uint64_t& archive_size, std::string& problem) {
     entries.clear();
     std::ifstream f(path, std::ios::binary);
     if (!f) {
@@ -108,6 +109,7 @@ bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries, 
     }
     f.seekg(0, std::ios::end);
     const std::uint64_t file_size = static_cast<std::uint64_t>(f.tellg());
+    archive_size = file_size;
     // The end record sits in the last 22 bytes plus at most a 65535-byte comment.
     const std::uint64_t tail_size = std::min<std::uint64_t>(file_size, 22 + 65535);
     std::string tail;

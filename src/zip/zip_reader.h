@@ -17,8 +17,10 @@ struct ZipEntrySummary {
 
 // Reads the archive at `path` (deflated or stored entries, ZIP64 records too), inflates every
 // entry and compares its CRC-32 and size with the central record. Returns true with the
-// entries in archive order; false with what went wrong in `problem` (an English phrase naming
-// the entry, for messages) when the archive cannot be read or an entry does not match.
-bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries, std::string& problem);
+// entries in archive order and the archive's size in bytes in `archive_size`; false with what
+// went wrong in `problem` (an English phrase naming the entry, for messages) when the archive
+// cannot be read or an entry does not match.
+bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
+                std::uint64_t& archive_size, std::string& problem);
 
 }  // namespace ovelan

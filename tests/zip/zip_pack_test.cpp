@@ -621,8 +621,10 @@ TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
     ASSERT_EQ(pack_zip(dir.path().string(), "data.zip", out, mode_options()), 0);
     const std::string path = (dir.path() / "data.zip").string();
     std::vector<ZipEntrySummary> entries;
+    std::uint64_t size = 0;
     std::string problem;
-    ASSERT_TRUE(verify_zip(path, entries, problem)) << problem;
+    ASSERT_TRUE(verify_zip(path, entries, size, problem)) << problem;
+    EXPECT_EQ(size, fs::file_size(path));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "a.in");
     EXPECT_EQ(entries[1].name, "b.out");
@@ -632,9 +634,9 @@ TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
     std::string bytes = ziptest::slurp(path);
     bytes[30 + 4 + 9 + 100] ^= 0x55;
     write_file(path, bytes);
-    EXPECT_FALSE(verify_zip(path, entries, problem));
+    EXPECT_FALSE(verify_zip(path, entries, size, problem));
     EXPECT_EQ(problem.rfind("a.in: ", 0), 0u) << problem;
-    EXPECT_FALSE(verify_zip((dir.path() / "none.zip").string(), entries, problem));
+    EXPECT_FALSE(verify_zip((dir.path() / "none.zip").string(), entries, size, problem));
 }
 
 TEST(ZipPack, FailureLinesShowNamesThroughTheCallersHook) {
