@@ -135,6 +135,7 @@ public:
         start_workers();
         std::unique_ptr<BlockDeflater> inline_deflater;
         RawBuffer inline_in, inline_out;
+        std::vector<std::uint8_t> inline_converted;
         for (std::size_t i = 0; i < files_.size(); ++i) {
             if (is_streamed(i)) {
                 stream_entry(i);
@@ -143,7 +144,7 @@ public:
                 if (workers_.empty()) {
                     // No thread could be started: compress here, one file at a time.
                     if (!inline_deflater) inline_deflater = std::make_unique<BlockDeflater>(options_.level);
-                    job.state = compress_job(i, *inline_deflater, inline_in, inline_out);
+                    job.state = compress_job(i, *inline_deflater, inline_in, inline_out, inline_converted);
                 } else {
                     wait_for_job(i);
                 }
@@ -207,6 +208,7 @@ private:
     void worker_main() {
         std::unique_ptr<BlockDeflater> deflater;
         RawBuffer in, out;
+        std::vector<std::uint8_t> converted;
         for (;;) {
             std::size_t i;
             {
@@ -230,7 +232,7 @@ private:
             Job::State state = Job::State::Failed;
             try {
                 if (!deflater) deflater = std::make_unique<BlockDeflater>(options_.level);
-                state = compress_job(i, *deflater, in, out);
+                state = compress_job(i, *deflater, in, out, converted);
             } catch (const std::bad_alloc&) {
                 job.error_number = ENOMEM;
             } catch (const std::runtime_error&) {
@@ -251,9 +253,11 @@ private:
     }
 
     // Reads and deflates file i into jobs_[i] and returns Ready, or Failed with the errno in
-    // the job. The caller publishes the state. Throws std::bad_alloc.
+    // the job. The caller publishes the state. `converted` holds the text with LF line ends
+    // when the file asks for them; it is the caller's, so that its capacity is kept from one
+    // file to the next. Throws std::bad_alloc.
     Job::State compress_job(std::size_t i, BlockDeflater& deflater, RawBuffer& in_buf,
-                            RawBuffer& out_buf) {
+                            RawBuffer& out_buf, std::vector<std::uint8_t>& converted) {
         Job& job = jobs_[i];
         const PackFile& f = files_[i];
         InputFile file;
@@ -266,10 +270,10 @@ private:
         if (got < 0) return Job::State::Failed;
         std::size_t n = static_cast<std::size_t>(got);
         bytes_done_ += n;
-        std::vector<std::uint8_t> converted;
         if (f.to_lf) {
             bool pending_cr = false;
             int last_byte = -1;
+            converted.clear();
             converted.reserve(n + 1);
             lf_line_ends(in, n, true, pending_cr, last_byte, converted);
             in = converted.data();
