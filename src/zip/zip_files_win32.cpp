@@ -140,7 +140,6 @@ ReplacingFile::~ReplacingFile() { discard(); }
 
 int ReplacingFile::create(const std::string& dir, const std::string& name, std::uint32_t mode) {
     (void)mode;  // Windows files have no permission bits to copy
-    dir_ = dir;
     target_path_ = join_path(dir, name);
     // A hidden name that never matches a test-data pattern, so it is never packed itself.
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
