@@ -9,18 +9,11 @@ import zipfile
 
 from harness import BIN, environment, skip_on_wine
 from test_piped_file_modes import FileModeTest
-from texts import MENU, MENU_PASS, PRESS_KEY, REPORT_DONE, START, session
+from texts import MENU, MENU_PASS, PACK_DONE, PACK_WORKING, REPORT_DONE, START, pack_failed, session
 
-WORKING = "正在压缩...\n"
-DONE = "压缩成功\n"
 NOTHING = "未找到可压缩的文件\n"
 
-
-def failed(code):
-    return "压缩失败，请检查是否为win10及以上系统或是否已经存在该文件，请再试一次\n" f"错误代码：{code}\n" + PRESS_KEY
-
-
-PACKED_OK = session(START, MENU, WORKING, DONE, REPORT_DONE, MENU_PASS)
+PACKED_OK = session(START, MENU, PACK_WORKING, PACK_DONE, REPORT_DONE, MENU_PASS)
 
 
 @skip_on_wine("PowerShell under Wine is a stub that packs nothing and returns 0")
@@ -57,7 +50,7 @@ class PackMode(FileModeTest):
         self.put("data.zip", b"old archive")
         self.put("readme.txt", "x\n")
         run = self.run_session("shi\n9\n10\n")
-        self.check(run, session(START, MENU, WORKING, NOTHING, failed(1), MENU_PASS), 0, {})
+        self.check(run, session(START, MENU, PACK_WORKING, NOTHING, pack_failed(1), MENU_PASS), 0, {})
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
             self.assertEqual(f.read(), b"old archive")
 
@@ -67,7 +60,7 @@ class PackMode(FileModeTest):
         self.put("_2.in", "secret\n", mode=0o000)
         run = self.run_piped("shi\n9\n10\n", unprivileged=True)
         self.assertEqual(run.status, 2, "a failed pack ends the session with status 2")
-        self.assertIn("_2.in: Permission denied\n" + failed(2), run.stdout)
+        self.assertIn("_2.in: Permission denied\n" + pack_failed(2), run.stdout)
         self.assertNotIn("压缩成功", run.stdout)
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
             self.assertEqual(f.read(), b"old archive")
@@ -78,7 +71,7 @@ class PackMode(FileModeTest):
         self.put("_1.in", os.urandom(1 << 20))  # incompressible: the archive outgrows the limit
         run = self.run_session("shi\n9\n10\n", file_size_limit=256 << 10)
         self.assertEqual(run.status, 2, "not killed by the signal, and the session reports the failure")
-        self.assertIn(failed(2), run.stdout)
+        self.assertIn(pack_failed(2), run.stdout)
         self.assertIn("File too large", run.stdout)
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
             self.assertEqual(f.read(), b"old archive")
@@ -89,7 +82,7 @@ class PackMode(FileModeTest):
         self.put("\x1b]0;owned\x07.in", "secret\n", mode=0o000)
         run = self.run_piped("shi\n9\n10\n", unprivileged=True)
         self.assertEqual(run.status, 2)
-        self.assertIn("\\x1b]0;owned\\x07.in: Permission denied\n" + failed(2), run.stdout)
+        self.assertIn("\\x1b]0;owned\\x07.in: Permission denied\n" + pack_failed(2), run.stdout)
         self.assertNotIn("\x1b", run.stdout)
 
     def test_an_archive_that_cannot_be_replaced_fails_and_stays(self):
@@ -98,7 +91,7 @@ class PackMode(FileModeTest):
         self.put("_1.in", "x\n")
         run = self.run_session("shi\n9\n10\n")
         self.assertEqual(run.status, 2)
-        self.assertIn(failed(2), run.stdout)
+        self.assertIn(pack_failed(2), run.stdout)
         self.assertNotIn("压缩成功", run.stdout)
         self.assertEqual(run.file(os.path.join("data.zip", "keep")), "k\n")
         self.assertEqual(run.files(), ["_1.in", "data.zip"])

@@ -92,3 +92,13 @@ def progress(all_cases, now):
 def progress_run(all_cases):
     """Every progress line of a loop over all_cases cases, with what is printed between them."""
     return [progress(all_cases, i) for i in range(0, all_cases, 5)]
+
+
+# The pack mode (9).
+PACK_WORKING = "正在压缩...\n"
+PACK_DONE = "压缩成功\n"
+
+
+def pack_failed(code):
+    """The failure screen of the pack mode with its error code."""
+    return f"压缩失败，请检查是否为win10及以上系统或是否已经存在该文件，请再试一次\n错误代码：{code}\n" + PRESS_KEY

@@ -7,7 +7,7 @@ import shutil
 
 from harness import BIN, WINE
 from test_piped_file_modes import FileModeTest
-from texts import MENU, MENU_PASS, PRESS_KEY, REPORT_DONE, START, session
+from texts import MENU, MENU_PASS, PACK_DONE, PACK_WORKING, REPORT_DONE, START, pack_failed, session
 from wine_console import FIXTURES
 
 # The command line of the pack mode, as PowerShell must receive it.
@@ -15,13 +15,7 @@ ARCHIVE_COMMAND_LINE = (
     "powershell -Command \"$files = Get-ChildItem -File | Where-Object { @('.in','.out','.ans') -contains "
     "$_.Extension }; if ($files) { Compress-Archive -Path $files.FullName -DestinationPath 'data.zip' -Force } "
     "else { Write-Output '未找到可压缩的文件'; exit 1 }\"").encode("gbk")
-WORKING = "正在压缩...\n"
-PACKED = "压缩成功\n"
 ELAPSED_MS = re.compile(r"填充完毕，用时(\d+)ms")
-
-
-def failed(status):
-    return f"压缩失败，请检查是否为win10及以上系统或是否已经存在该文件，请再试一次\n错误代码：{status}\n" + PRESS_KEY
 
 
 class PackModeThroughCmd(FileModeTest):
@@ -45,10 +39,10 @@ class PackModeThroughCmd(FileModeTest):
         # PowerShell's status, the screens after the menu, the session's exit status: 1 is the
         # folder with nothing to pack, any other failure is a file failing (status 2).
         for status, after_menu, session_status in (
-                (0, WORKING + PACKED + REPORT_DONE + MENU_PASS, 0),
-                (1, WORKING + failed(1) + MENU_PASS, 0),
-                (7, WORKING + failed(7) + MENU_PASS, 2),
-                (255, WORKING + failed(255) + MENU_PASS, 2)):
+                (0, PACK_WORKING + PACK_DONE + REPORT_DONE + MENU_PASS, 0),
+                (1, PACK_WORKING + pack_failed(1) + MENU_PASS, 0),
+                (7, PACK_WORKING + pack_failed(7) + MENU_PASS, 2),
+                (255, PACK_WORKING + pack_failed(255) + MENU_PASS, 2)):
             with self.subTest(status=status):
                 self.setUp()
                 run = self.pack(status)
