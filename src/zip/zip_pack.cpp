@@ -170,8 +170,9 @@ private:
     void start_workers() {
         unsigned n = options_.workers;
         if (n == 0) {
-            // One per core, but each worker keeps buffers of up to twice the whole-file limit:
-            // cap them so that memory stays bounded on machines with many cores.
+            // One per core, but each worker keeps an input and an output buffer of up to the
+            // whole-file limit (and a third when line ends are converted): cap them so that
+            // memory stays bounded on machines with many cores.
             const std::uint64_t per_worker = std::max<std::uint64_t>(1, 2 * options_.whole_file_limit);
             const auto fit = static_cast<unsigned>(std::max<std::uint64_t>(1, kWorkerMemory / per_worker));
             n = std::min(std::max(1u, std::thread::hardware_concurrency()), fit);
