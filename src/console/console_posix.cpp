@@ -133,6 +133,8 @@ void install_unless_ignored(int sig, const struct sigaction& action) {
     if (::sigaction(sig, &action, nullptr) != 0) std::perror("sigaction");
 }
 
+// Puts the start-up settings back when the program ends normally, however it ends: after the
+// last output, so that the colour reset follows it.
 void at_exit_restore() {
     if (&console_out() == &std::cout) std::cout.flush();
     restore_terminal();
@@ -143,11 +145,6 @@ void at_exit_restore() {
 void enter_raw() {
     if (!g_raw_active) set_raw(g_saved_termios);
 }
-
-// Puts the start-up settings back when the program ends normally, however it ends.
-struct TerminalRestorer {
-    ~TerminalRestorer() { restore_terminal(); }
-};
 
 // True when `bytes` is the start of a keystroke whose remaining bytes have not arrived yet:
 // a lone ESC or an unfinished CSI sequence, or a UTF-8 character cut short.
@@ -360,7 +357,6 @@ void console_init() {
     std::ios::sync_with_stdio(false);
     if (terminal().in_tty && ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) {
         static TerminalInput typed(editing_keys(g_saved_termios));
-        static TerminalRestorer restorer;
         g_terminal_input = &typed;
         set_keyboard(typed);
     } else {
