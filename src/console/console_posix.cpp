@@ -32,8 +32,6 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
-#include <memory>
-#include <streambuf>
 #include <string>
 
 namespace ovelan {
