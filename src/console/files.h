@@ -28,8 +28,6 @@ public:
     // number (never 0 for a failure: an unexplained one gives EIO). An open file is closed first.
     int open(const std::string& name);
 
-    bool is_open() const;
-
     // Takes the file's bytes while it is open; a failed write shows as a short count.
     std::streambuf& contents();
 

@@ -93,8 +93,6 @@ int CaseFile::open(const std::string& name) {
     return 0;
 }
 
-bool CaseFile::is_open() const { return platform_->fd >= 0; }
-
 std::streambuf& CaseFile::contents() { return *platform_; }
 
 int CaseFile::close() {

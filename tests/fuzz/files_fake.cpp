@@ -35,8 +35,6 @@ int CaseFile::open(const std::string& name) {
     return errno != 0 ? errno : EIO;
 }
 
-bool CaseFile::is_open() const { return platform_->file.is_open(); }
-
 std::streambuf& CaseFile::contents() { return platform_->file; }
 
 int CaseFile::close() {
