@@ -7,8 +7,9 @@ namespace {
 
 bool is_continuation_byte(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
-// Bytes below 0x20 other than tab and line end, and DEL, are shown as ^X, as the driver does.
-bool shown_as_caret(unsigned char byte) { return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f; }
+// Bytes below 0x20 other than tab and line end are shown as ^X, as the driver does. DEL never
+// joins a line: feed() takes it as an erase whatever the terminal's erase key is.
+bool shown_as_caret(unsigned char byte) { return byte < 0x20 && byte != '\t' && byte != '\n'; }
 
 // The code point of a UTF-8 character; a malformed one counts as its first byte.
 unsigned decode(std::string_view character) {
@@ -38,14 +39,16 @@ bool is_wide(unsigned code) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-}  // namespace
-
-int LineEditor::display_width(std::string_view character) {
+// The cells the UTF-8 character that starts `character` takes on the screen: 2 for an East
+// Asian wide one or a control character shown as ^X, 1 for any other.
+int display_width(std::string_view character) {
     if (character.empty()) return 0;
     const auto first = static_cast<unsigned char>(character[0]);
     if (shown_as_caret(first)) return 2;
     return is_wide(decode(character)) ? 2 : 1;
 }
+
+}  // namespace
 
 void LineEditor::erase_last_character(std::string& echo) {
     if (line_.empty()) return;
@@ -62,13 +65,11 @@ LineEditor::Outcome LineEditor::feed(std::string_view input, std::size_t& used, 
         if (byte == '\n') {
             line_ += '\n';
             echo += '\n';
-            done_ = true;
             return Outcome::line_done;
         }
         if (byte != 0 && byte == keys_.end_of_file) {
             if (line_.empty()) return Outcome::end_of_input;
-            done_ = true;  // the line so far, without a line end
-            return Outcome::line_done;
+            return Outcome::line_done;  // the line so far, without a line end
         }
         if ((byte != 0 && byte == keys_.erase) || byte == 0x08 || byte == 0x7f) {
             erase_last_character(echo);
@@ -81,7 +82,7 @@ LineEditor::Outcome LineEditor::feed(std::string_view input, std::size_t& used, 
             line_ += static_cast<char>(byte);
             if (shown_as_caret(byte)) {
                 echo += '^';
-                echo += static_cast<char>(byte == 0x7f ? '?' : byte + 0x40);
+                echo += static_cast<char>(byte + 0x40);
             } else {
                 echo += static_cast<char>(byte);
             }
@@ -91,12 +92,8 @@ LineEditor::Outcome LineEditor::feed(std::string_view input, std::size_t& used, 
 }
 
 std::string LineEditor::take_line() {
-    std::string line;
-    if (done_) {
-        line = std::move(line_);
-        line_.clear();
-        done_ = false;
-    }
+    std::string line = std::move(line_);
+    line_.clear();  // a moved-from string is valid but not necessarily empty
     return line;
 }
 

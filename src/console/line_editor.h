@@ -35,20 +35,15 @@ public:
     // completes a line or ends the input, leaving the rest of `input` for later.
     Outcome feed(std::string_view input, std::size_t& used, std::string& echo);
 
-    // The line completed by the last feed(): its bytes with its "\n" (none when the end-of-file
-    // key ended it). The editor then starts a new line.
+    // The line completed by the last feed(), which returned line_done: its bytes with its "\n"
+    // (none when the end-of-file key ended it). The editor then starts a new line.
     std::string take_line();
-
-    // The display width of the UTF-8 character that starts at `bytes` (2 for East Asian wide
-    // characters, 1 for any other, 2 for a control character shown as ^X).
-    static int display_width(std::string_view character);
 
 private:
     void erase_last_character(std::string& echo);
 
     EditingKeys keys_;
     std::string line_;
-    bool done_ = false;
 };
 
 }  // namespace ovelan
