@@ -255,10 +255,10 @@ public:
 protected:
     std::size_t read_source(char* buffer, std::size_t size) override {
         while (line_used_ == line_.size()) {
-            std::string echo;
-            LineEditor::Outcome outcome = editor_.feed(raw_, raw_used_, echo);
+            const std::size_t echo_mark = echo_.size();
+            LineEditor::Outcome outcome = editor_.feed(raw_, raw_used_, echo_);
             // What the terminal's line mode read, the terminal has echoed already.
-            if (!echoed_by_terminal_) echo_ += echo;
+            if (echoed_by_terminal_) echo_.resize(echo_mark);
             if (outcome == LineEditor::Outcome::line_done) {
                 line_ = editor_.take_line();
                 line_used_ = 0;
