@@ -279,10 +279,15 @@ protected:
     }
 
     // The rest of an edited line, and a whole line among the bytes not yet edited, can be read
-    // without waiting.
+    // without waiting. The terminal is asked only when no whole line is waiting: a paste of many
+    // lines would otherwise cost a system call per line.
     std::size_t source_ready() override {
-        take_available();
-        return (line_.size() - line_used_) + (line_waiting() ? 1 : 0);
+        bool waiting = line_waiting();
+        if (!waiting) {
+            take_available();
+            waiting = line_waiting();
+        }
+        return (line_.size() - line_used_) + (waiting ? 1 : 0);
     }
 
 private:
