@@ -231,14 +231,13 @@ public:
     // typed ahead or waited for.
     void wait_for_keystroke() {
         write_echo();
-        enter_raw();
-        take_available();
+        take_available();  // in non-canonical mode from here on
         if (line_waiting()) return;
         if (unread() == 0 && !read_more(true)) return;
         std::size_t n = 1;
         for (;;) {
+            // n never passes unread(): it grows only onto a byte already read or just read.
             const auto* key = reinterpret_cast<const unsigned char*>(raw_.data() + raw_used_);
-            if (n > unread()) n = unread();
             if (n >= 16 || !keystroke_incomplete(key, n)) break;
             if (n < unread()) {
                 ++n;
@@ -249,7 +248,7 @@ public:
             if (::poll(&ready, 1, 50) <= 0 || !read_more(false)) break;
             ++n;
         }
-        raw_used_ += std::min(n, unread());
+        raw_used_ += n;
     }
 
 protected:
