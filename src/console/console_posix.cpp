@@ -302,23 +302,19 @@ private:
 
     // Reads one line in the terminal's own line mode, which echoes and edits it; false at the end
     // of input or on a failure. Lines typed ahead stay in the terminal, where a command the
-    // program runs next finds them.
+    // program runs next finds them. A line longer than one read arrives in pieces, each read here
+    // in turn while the editor waits for the line end.
     bool read_line_in_line_mode() {
         restore_termios();
-        char chunk[4096];
-        const bool read = read_more(true, chunk, sizeof chunk, false);
+        const bool read = read_more(true, false);
         echoed_by_terminal_ = read;
         return read;
     }
 
-    // Appends bytes from the terminal to the unedited ones; false at the end of input, on a
-    // failure, or (without `wait`) when nothing is there.
-    bool read_more(bool wait) {
-        char chunk[65536];
-        return read_more(wait, chunk, sizeof chunk, true);
-    }
-
-    bool read_more(bool wait, char* chunk, std::size_t size, bool raw) {
+    // Appends bytes from the terminal to the unedited ones, in non-canonical mode unless `raw` is
+    // false (the terminal's line mode, whose read gives at most one line); false at the end of
+    // input, on a failure, or (without `wait`) when nothing is there.
+    bool read_more(bool wait, bool raw = true) {
         if (raw) enter_raw();
         if (raw_used_ == raw_.size()) {
             raw_.clear();
@@ -326,7 +322,8 @@ private:
             echoed_by_terminal_ = false;
         }
         if (wait) console_out().flush();  // every prompt is shown before the program waits
-        ssize_t n = read_stdin(chunk, size, wait);
+        char chunk[65536];
+        ssize_t n = read_stdin(chunk, sizeof chunk, wait);
         if (n <= 0) return false;
         raw_.append(chunk, static_cast<std::size_t>(n));
         return true;
