@@ -3,9 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 
-#include "console/files.h"
+#include "console/files_filebuf.h"
 #include "fake_console.h"
 
 namespace ovelan {
@@ -19,29 +18,10 @@ void spend_one() {
 }  // namespace
 
 // The C++ library's file: the run folder holds no pipes or devices.
-struct CaseFile::Platform {
-    std::filebuf file;
-};
-
-CaseFile::CaseFile() : platform_(new Platform) {}
-
-CaseFile::~CaseFile() { (void)close(); }
-
 int CaseFile::open(const std::string& name) {
     (void)close();
     spend_one();
-    errno = 0;
-    if (platform_->file.open(name, std::ios::out | std::ios::trunc) != nullptr) return 0;
-    return errno != 0 ? errno : EIO;
-}
-
-std::streambuf& CaseFile::contents() { return platform_->file; }
-
-int CaseFile::close() {
-    if (!platform_->file.is_open()) return 0;
-    errno = 0;
-    if (platform_->file.close() != nullptr) return 0;
-    return errno != 0 ? errno : EIO;
+    return platform_->open(name);
 }
 
 int delete_file(const std::string& name) {
