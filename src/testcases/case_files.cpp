@@ -78,10 +78,9 @@ void fill_file(const std::string& name, int case_number, bool one_line, bool dis
     out << text::case_prompt_before << case_number << line_prompt << '\n';
     if (!one_line || discard_before_one_line) discard_char();
     DropSink dropped;
-    int copy_error = copy_lines(error == 0 ? file.contents() : dropped, lines);
-    if (error == 0) error = copy_error;
-    const int close_error = file.close();
-    if (error == 0) error = close_error;
+    // The file keeps the first write or flush that failed, and close() reports it.
+    copy_lines(error == 0 ? file.contents() : dropped, lines);
+    if (error == 0) error = file.close();
     if (error != 0) note_failure(failures, name, system_reason(error));
 }
 

@@ -56,12 +56,8 @@ void write_every_case(int count, NameOf name_of, const std::string& content, Fil
         std::string name = name_of(i + 1);
         int error = file.open(name);
         if (error == 0) {
-            errno = 0;
-            const auto size = static_cast<std::streamsize>(content.size());
-            const bool written = file.contents().sputn(content.data(), size) == size;
-            const int write_error = errno;
-            error = file.close();
-            if (!written && error == 0) error = write_error != 0 ? write_error : EIO;
+            file.contents().sputn(content.data(), static_cast<std::streamsize>(content.size()));
+            error = file.close();  // a failed write is reported here as well
         }
         if (error != 0) note_failure(failures, name, system_reason(error));
         show_progress(count, i);
