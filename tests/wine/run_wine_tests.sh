@@ -29,13 +29,20 @@ as_nobody() {
         env HOME="$user_home" WINEPREFIX="$OVELAN_WINE_USER_PREFIX" "$@"
 }
 
-cleanup() {
+# Ends the servers of both prefixes and every process they run.
+stop_servers() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
     if [ -n "$user_home" ]; then
         as_nobody wineserver -k 2>/dev/null || true
         as_nobody wineserver -w 2>/dev/null || true
+    fi
+}
+
+cleanup() {
+    stop_servers
+    rm -rf "$WINEPREFIX"
+    if [ -n "$user_home" ]; then
         rm -rf "$user_home"
     fi
 }
@@ -43,11 +50,27 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Prepares a prefix, running its commands through "$@" (nothing, or as_nobody). Its server, and
+# the system processes Wine starts with it, stay up until they are stopped. Otherwise Wine stops
+# them 3 s after the last program in the prefix ends and starts them again with a later one.
+# Such a program waits until they stop again, since they inherit its standard output. A program
+# that starts at such a moment fails at once: status 1, no output, "recvmsg: connection reset by
+# peer". That happened in 1 to 4 of every 12 to 24 runs of the fill modes' module, and in none of
+# 30 with the servers kept up. Their own output goes to a file, since a pipe would never reach
+# its end.
+prepare_prefix() {
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/ovelan-wineboot.XXXXXX")
+    if ! "$@" wineserver -p </dev/null >"$log" 2>&1 || ! "$@" wineboot --init </dev/null >>"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        exit 1
+    fi
+    rm -f "$log"
+}
+
 echo "wine: preparing the prefix $WINEPREFIX"
-if ! log=$(wineboot --init </dev/null 2>&1); then
-    echo "$log" >&2
-    exit 1
-fi
+prepare_prefix
 
 if [ "$(id -u)" -eq 0 ]; then
     user_home=$(mktemp -d "${TMPDIR:-/tmp}/ovelan-wine-nobody.XXXXXX")
@@ -55,10 +78,8 @@ if [ "$(id -u)" -eq 0 ]; then
     chown 65534:65534 "$user_home"
     export OVELAN_WINE_USER_PREFIX="$user_home/prefix"
     echo "wine: preparing the prefix $OVELAN_WINE_USER_PREFIX of the user nobody"
-    if ! log=$(as_nobody wineboot --init </dev/null 2>&1); then
-        echo "$log" >&2
-        exit 1
-    fi
+    as_nobody mkdir "$OVELAN_WINE_USER_PREFIX"
+    prepare_prefix as_nobody
 fi
 
 echo "wine: texts compiled to GBK"
@@ -68,16 +89,22 @@ wine "$build/console_text_test.exe" </dev/null
 
 cd "$e2e"
 modules=()
-for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_*.py}; do
+for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_pack.py "$wine_tests"/test_wine_console.py}; do
     path=$(basename "$path")
     modules+=("${path%.py}")
 done
 echo "wine: ${modules[*]}"
-# Now and then a process under Wine ends at once with status 1 and no output (about one start in
-# several hundred in these suites, never in 200 plain starts in a row), or cmd answers 9009 for a
-# program that is there. A module that fails is run again, up to three times in all; every run's
-# output stays in the log.
+# A module that fails is run again, up to three times in all, as a last guard against Wine's own
+# failures (before the servers were kept up, a program failed to start about once in several
+# hundred starts); every run's output stays in the log.
 for module in "${modules[@]}"; do
+    if [ "$module" = test_wine_console ]; then
+        # With the servers kept up, a program in the Wine console of a later test got none of
+        # the keys typed (every time); with servers started on demand, as a user's are, it gets
+        # them. This module starts few programs, so the failed starts above were never seen
+        # here. It runs last.
+        stop_servers
+    fi
     for attempt in 1 2 3; do
         if OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
             /usr/bin/python3 -m unittest -v "$module" </dev/null; then
