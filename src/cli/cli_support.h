@@ -1,0 +1,62 @@
+// What the commands of the command line share: the parsed arguments, reading the test-data
+// files of a folder, and the messages for usage errors and failed system calls.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "zip/zip_files.h"
+
+namespace ovelan::cli {
+
+// The status of a usage error: an unknown option or command, a missing or extra argument.
+constexpr int kUsageError = 64;
+
+// The command line after parsing: the command, its folder and its options.
+struct Arguments {
+    std::string command;
+    std::string dir = ".";
+    bool dir_given = false;
+    std::vector<std::string> judges;
+    bool json = false, lf = false, final_newline = false, trim = false;
+    std::string output;
+};
+
+// Parses `args` (the command first) into `parsed`. Returns -1 when the command should run,
+// otherwise the status to end with: 0 after printing the usage to `out`, kUsageError after one
+// line on `err`.
+int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& out, std::ostream& err);
+
+// Writes one usage-error line naming `arg` to `err` and returns kUsageError.
+int usage_error(std::ostream& err, const char* what, const std::string& arg);
+
+// The test-data files of `dir` (names as mode 9 picks them), or the errno with `failed` set to
+// the path that could not be read.
+int list_test_data(const std::string& dir, std::vector<FolderFile>& files, std::string& failed);
+
+// Reads the file at `path` into `piece` (kept between files so that its pages are touched
+// once) and hands each piece read to take(data, size). Returns 0 or the errno value.
+template <typename Take>
+int read_in_pieces(const std::string& path, std::vector<std::uint8_t>& piece, Take take) {
+    constexpr std::size_t kReadPiece = 1u << 20;
+    InputFile file;
+    if (const int e = file.open(path)) return e;
+    piece.resize(kReadPiece);
+    for (;;) {
+        int error_number = 0;
+        const long long got = file.read_up_to(piece.data(), piece.size(), error_number);
+        if (got < 0) return error_number;
+        take(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < piece.size()) return 0;
+    }
+}
+
+// Writes "`what``name`：`reason`" for a failed system call, the name escaped for the terminal.
+void print_system_failure(std::ostream& err, const char* what, const std::string& name, int e);
+
+// Natural name order (numbers by value), as judges sort their cases.
+bool by_natural_name(const FolderFile& a, const FolderFile& b);
+
+}  // namespace ovelan::cli

@@ -1,0 +1,23 @@
+// The commands of the command line, one file each. Each takes the parsed arguments, writes its
+// report to `out` and messages about failures to `err`, and returns its exit status.
+#pragma once
+
+#include <iosfwd>
+
+#include "cli/cli_support.h"
+
+namespace ovelan::cli {
+
+// Reads the folder (never writes) and reports cases, faults and each judge's verdict.
+// 0: nothing found; 1: problems, every judge accepts; 2: a judge refuses or a read failed.
+int run_check(const Arguments& a, std::ostream& out, std::ostream& err);
+
+// Packs the folder's test data into an archive, verifies it and gives the judge's verdict.
+// 0: done; 1: files left out; 2: a failure, a CRC mismatch or a judge refusing the archive.
+int run_pack(const Arguments& a, std::ostream& out, std::ostream& err);
+
+// Rewrites test files in place (line ends, final newline, trailing blanks).
+// 0: done; 1: a file was passed over; 2: a file could not be rewritten.
+int run_fix(const Arguments& a, std::ostream& out, std::ostream& err);
+
+}  // namespace ovelan::cli
