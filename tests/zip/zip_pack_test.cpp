@@ -395,12 +395,13 @@ TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
         bool unreadable;               // one input file cannot be opened
         rlim_t file_size_limit;        // 0: none; else writes past it fail with EFBIG
         std::uint64_t whole_file_limit;
-        const char* message;
+        const char* file;  // the file the failure line names, with its folder
+        const char* reason;
     } cases[] = {
-        {"unreadable input", true, 0, 32u << 20, "b.in: Permission denied\n"},
-        {"unreadable input, streamed", true, 0, 0, "b.in: Permission denied\n"},
-        {"write fails", false, 20000, 32u << 20, "data.zip: File too large\n"},
-        {"write fails while streaming", false, 20000, 0, "data.zip: File too large\n"},
+        {"unreadable input", true, 0, 32u << 20, "b.in", "Permission denied"},
+        {"unreadable input, streamed", true, 0, 0, "b.in", "Permission denied"},
+        {"write fails", false, 20000, 32u << 20, "data.zip", "File too large"},
+        {"write fails while streaming", false, 20000, 0, "data.zip", "File too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -432,7 +433,7 @@ TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
             return pack_zip(d.string(), "data.zip", os, o);
         });
         EXPECT_EQ(status, 2);
-        EXPECT_EQ(out, c.message);
+        EXPECT_EQ(out, (d / c.file).string() + ": " + c.reason + "\n");
         EXPECT_EQ(ziptest::slurp((d / "data.zip").string()), old);
         struct stat after;
         ASSERT_EQ(stat((d / "data.zip").c_str(), &after), 0);
@@ -637,6 +638,44 @@ TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
     EXPECT_FALSE(verify_zip(path, entries, size, problem));
     EXPECT_EQ(problem.rfind("a.in: ", 0), 0u) << problem;
     EXPECT_FALSE(verify_zip((dir.path() / "none.zip").string(), entries, size, problem));
+}
+
+// Text that deflates well and is a few bytes over a multiple of the reader's 1 MiB buffer: the
+// last input piece leaves output waiting inside inflate. A stream cut short still fails.
+TEST(ZipReader, ReadsEntriesWhoseOutputOutlastsTheirInput) {
+    TempDir dir;
+    for (const std::size_t size : {(1u << 20) + 3, (2u << 20) + 3, (5u << 20) + 1}) {
+        std::string zeros;
+        while (zeros.size() < size) zeros += "0\n";
+        zeros.resize(size);
+        write_file(dir.path() / "1.in", zeros);
+        std::ostringstream out;
+        ASSERT_EQ(pack_zip(dir.path().string(), "data.zip", out, mode_options()), 0) << out.str();
+        const std::string path = (dir.path() / "data.zip").string();
+        std::vector<ZipEntrySummary> entries;
+        std::uint64_t archive_size = 0;
+        std::string problem;
+        EXPECT_TRUE(verify_zip(path, entries, archive_size, problem)) << size << ": " << problem;
+    }
+    // The same entry with its deflate stream cut by 8 bytes and the sizes adjusted to match.
+    const std::string data = "0\n0\n0\n" + random_ints(3000, 4);
+    std::string deflated = zdeflate(data);
+    deflated.resize(deflated.size() - 8);
+    MemoryOutput zip;
+    {
+        ZipWriter writer(zip, ZipLimits{});
+        ZipEntryInfo info;
+        info.name = "1.in";
+        writer.add_deflated(info, zcrc(data), data.size(), reinterpret_cast<const std::uint8_t*>(deflated.data()),
+                            deflated.size());
+        writer.finish();
+    }
+    write_file(dir.path() / "cut.zip", zip.bytes);
+    std::vector<ZipEntrySummary> entries;
+    std::uint64_t archive_size = 0;
+    std::string problem;
+    EXPECT_FALSE(verify_zip((dir.path() / "cut.zip").string(), entries, archive_size, problem));
+    EXPECT_EQ(problem, "1.in: deflate data does not end");
 }
 
 TEST(ZipPack, FailureLinesShowNamesThroughTheCallersHook) {
