@@ -144,7 +144,9 @@ int find_target(PackRun& run) {
     }
     std::string failed;
     if (const int e = check_replaceable(t.dir, t.name, t.mode, failed)) {
-        print_system_failure(run.err, text::pack_write_failed, failed, e);
+        // The target as the user wrote it; its folder when that is what is missing.
+        const bool target = failed == join_path(t.dir, t.name);
+        print_system_failure(run.err, text::pack_write_failed, target ? t.shown : failed, e);
         return 2;
     }
     t.exists = t.mode != 0;

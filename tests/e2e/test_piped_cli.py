@@ -2,6 +2,7 @@
 real binary (also as ovelan.exe under Wine). Fixture files are written as exact bytes."""
 import json
 import os
+import shutil
 import stat
 import subprocess
 import unittest
@@ -70,6 +71,41 @@ PACK_ROWS = [
 ]
 
 
+
+def make_device(folder):
+    """A private character device (the null device's numbers) named dev.zip; needs root."""
+    os.mknod(os.path.join(folder, "dev.zip"), stat.S_IFCHR | 0o666, os.makedev(1, 3))
+
+
+def node_kind(folder, name):
+    return stat.S_IFMT(os.lstat(os.path.join(folder, name)).st_mode)
+
+
+# -o replaces a regular file or nothing; the POSIX-only rows need FIFOs, devices or links.
+NOT_REPLACED = "：不是普通文件（管道、设备或套接字）"
+PAIR = {"2.in": b"1\n", "2.out": b"2\n"}
+PACK_ROWS += [
+    dict(label="-o naming a FIFO is refused at once", posix_only=True, files=PAIR,
+         setup=lambda d: os.mkfifo(os.path.join(d, "f.zip")), args=["pack", "-o", "f.zip"], status=2,
+         err=["无法写入：f.zip" + NOT_REPLACED], kinds={"f.zip": stat.S_IFIFO}),
+    dict(label="-o naming a device is refused", posix_only=True, root_only=True, files=PAIR, setup=make_device,
+         args=["pack", "-o", "dev.zip"], status=2, err=["无法写入：dev.zip" + NOT_REPLACED],
+         kinds={"dev.zip": stat.S_IFCHR}),
+    dict(label="-o naming a symbolic link is refused, the file it names untouched", posix_only=True,
+         files={**PAIR, "real.zip": b"real"}, setup=lambda d: os.symlink("real.zip", os.path.join(d, "l.zip")),
+         args=["pack", "-o", "l.zip"], status=2, err=["无法写入：l.zip：是符号链接，不会替换它"],
+         kept={"real.zip": b"real"}, kinds={"l.zip": stat.S_IFLNK}),
+    dict(label="-o naming a read-only file is refused", files={**PAIR, "ro.zip": b"ro"},
+         setup=lambda d: os.chmod(os.path.join(d, "ro.zip"), 0o444), args=["pack", "-o", "ro.zip"], status=2,
+         err=["无法写入：ro.zip：Permission denied"], kept={"ro.zip": b"ro"}),
+    dict(label="-o naming a test-data file of the folder is refused", files=PAIR, args=["pack", "-o", "2.out"],
+         status=2, err=["-o 不能是目录里的测试数据文件：2.out"], kept=PAIR),
+    dict(label="-o elsewhere keeps the folder's file of the same name", files=PAIR,
+         setup=lambda d: os.mkdir(os.path.join(d, "t")), args=["pack", "-o", "t/2.out"], status=0,
+         archives={"t/2.out": ["2.in", "2.out"]}, kept=PAIR),
+]
+
+
 class CliTest(PipedTest):
     def put_files(self, files, folder=None):
         for name, content in files.items():
@@ -78,7 +114,11 @@ class CliTest(PipedTest):
     def refill(self, files):
         """Empties the run folder and puts `files` in it."""
         for name in os.listdir(self.folder):
-            os.remove(os.path.join(self.folder, name))
+            path = os.path.join(self.folder, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
         self.put_files(files)
 
     def check_json(self, *args):
@@ -165,6 +205,8 @@ class CliTest(PipedTest):
 
     def test_pack_rows(self):
         for row in PACK_ROWS:
+            if (row.get("posix_only") and ON_WINDOWS) or (row.get("root_only") and os.geteuid() != 0):
+                continue
             with self.subTest(row["label"]):
                 self.refill(row["files"])
                 if row.get("setup"):
@@ -180,6 +222,8 @@ class CliTest(PipedTest):
                 for name, content in row.get("kept", {}).items():
                     with open(os.path.join(self.folder, name), "rb") as f:
                         self.assertEqual(f.read(), content, name)
+                for name, kind in row.get("kinds", {}).items():
+                    self.assertEqual(node_kind(self.folder, name), kind, name)
                 for name in row.get("absent", []):
                     self.assertFalse(os.path.lexists(os.path.join(self.folder, name)), name)
                 self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".")])

@@ -614,6 +614,47 @@ TEST(ZipReplacingFile, ReplacesOnlyOnCommitAndRemovesWhatWasNotCommitted) {
     EXPECT_EQ(listing(dir.path()), std::set<std::string>{"t.zip"});
 }
 
+// Whatever took the target's place between create() and commit(), only a regular file that may
+// be written is replaced; the temporary file is gone either way. finish() leaves it readable.
+TEST(ZipReplacingFile, CommitReplacesOnlyAWritableRegularFile) {
+    const struct {
+        const char* label;
+        std::function<void(const fs::path&)> put;  // makes the target
+        int error;
+    } cases[] = {
+        {"nothing", [](const fs::path&) {}, 0},
+        {"a regular file", [](const fs::path& t) { write_file(t, "old"); }, 0},
+        {"a FIFO", [](const fs::path& t) { ASSERT_EQ(mkfifo(t.c_str(), 0644), 0); }, kZipNotRegularFile},
+        {"a symbolic link", [](const fs::path& t) { fs::create_symlink("elsewhere", t); }, kZipSymbolicLink},
+        {"a folder", [](const fs::path& t) { fs::create_directory(t); }, EISDIR},
+        {"a read-only file", [](const fs::path& t) {
+             write_file(t, "old");
+             fs::permissions(t, fs::perms::owner_read | fs::perms::group_read);
+         }, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ReplacingFile f;
+        ASSERT_EQ(f.create(dir.path().string(), "t.zip"), 0);
+        f.write("new", 3);
+        ASSERT_EQ(f.finish(), 0);
+        EXPECT_EQ(ziptest::slurp(f.temporary_path()), "new");
+        c.put(dir.path() / "t.zip");
+        EXPECT_EQ(f.commit(), c.error);
+        EXPECT_EQ(f.temporary_path(), "");
+        EXPECT_EQ(listing(dir.path()), std::set<std::string>{"t.zip"});
+        if (c.error == 0) {
+            EXPECT_EQ(ziptest::slurp((dir.path() / "t.zip").string()), "new");
+        }
+    }
+    TempDir dir;
+    std::uint32_t mode = 0;
+    std::string failed;
+    EXPECT_EQ(check_replaceable((dir.path() / "none").string() + "/", "x.zip", mode, failed), ENOENT);
+    EXPECT_EQ(failed, (dir.path() / "none").string());
+}
+
 TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
     TempDir dir;
     write_file(dir.path() / "a.in", random_ints(100000, 9));
