@@ -8,7 +8,7 @@ import subprocess
 import unittest
 import zipfile
 
-from harness import ON_WINDOWS, PipedTest, skip_on_wine
+from harness import BIN, ON_WINDOWS, PipedTest, environment, skip_on_wine
 
 CLEAN = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"5 6\n", "_2.out": b"11\n"}
 
@@ -227,6 +227,22 @@ class CliTest(PipedTest):
                 for name in row.get("absent", []):
                     self.assertFalse(os.path.lexists(os.path.join(self.folder, name)), name)
                 self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".")])
+
+    @skip_on_wine("standard output on a full device or closed is set up by POSIX descriptors")
+    def test_a_report_that_cannot_be_written_is_a_failure(self):
+        self.put_files(CLEAN)
+        for args in (["check", "--json"], ["--help"], ["--version"], ["pack"], ["fix"]):
+            for where in ("/dev/full", "closed"):
+                with self.subTest(args=args, stdout=where):
+                    with open("/dev/full" if where == "/dev/full" else os.devnull, "wb") as sink:
+                        proc = subprocess.run([BIN, *args], stdin=subprocess.DEVNULL, stdout=sink,
+                                              stderr=subprocess.PIPE, cwd=self.folder, env=environment(self.folder),
+                                              preexec_fn=(lambda: os.close(1)) if where == "closed" else None,
+                                              timeout=60)
+                    self.assertEqual(proc.returncode, 2)
+                    self.assertIn("结果未能写到标准输出", proc.stderr.decode())
+        with zipfile.ZipFile(os.path.join(self.folder, "data.zip")) as z:
+            self.assertIsNone(z.testzip())  # never written through a descriptor left closed
 
     def read_zip(self, name):
         with zipfile.ZipFile(os.path.join(self.folder, name)) as z:
