@@ -105,6 +105,20 @@ PACK_ROWS += [
          archives={"t/2.out": ["2.in", "2.out"]}, kept=PAIR),
 ]
 
+PACK_ROWS += [
+    dict(label="nothing to pack is a failure naming the archive not written", files={"notes.txt": b"x", "data.zip": b"old"},
+         args=["pack"], status=2, err=["没有可打包的文件，未写入 data.zip（原有的文件保持不变）"], kept={"data.zip": b"old"}),
+    dict(label="a file longer than listed is stored cut to its listed size", posix_only=True, files={"1.in": b"1\n"},
+         setup=lambda d: os.symlink("/proc/version", os.path.join(d, "1.out")),  # listed as 0 bytes
+         args=["pack"], status=1, err=["打包时文件变长了，只存入列出时的长度：1.out"],
+         archives={"data.zip": {"1.in": b"1\n", "1.out": b""}}),
+    dict(label="--lf leaves UTF-16 and binary files as they are",
+         files={"1.in": "1 2\r\n".encode("utf-16"), "1.out": b"3\r\n", "2.in": b"a\x00\r\n", "2.out": b"x\r\n"},
+         args=["pack", "--lf"], status=1, err=["未转换换行（UTF-16 或含 NUL 字节，原样打包）：1.in、2.in"],
+         archives={"data.zip": {"1.in": "1 2\r\n".encode("utf-16"), "1.out": b"3\n", "2.in": b"a\x00\r\n",
+                                "2.out": b"x\n"}}),
+]
+
 
 class CliTest(PipedTest):
     def put_files(self, files, folder=None):
@@ -218,7 +232,11 @@ class CliTest(PipedTest):
                 for text in row.get("err", []):
                     self.assertWarned(run, text)
                 for name, entries in row.get("archives", {}).items():
-                    self.assertEqual([n for n, _ in self.read_zip(name)], entries)
+                    stored = self.read_zip(name)
+                    if isinstance(entries, dict):
+                        self.assertEqual(dict(stored), entries)
+                    else:
+                        self.assertEqual([n for n, _ in stored], entries)
                 for name, content in row.get("kept", {}).items():
                     with open(os.path.join(self.folder, name), "rb") as f:
                         self.assertEqual(f.read(), content, name)
