@@ -110,4 +110,43 @@ inline constexpr const char fix_failed[] = "修改失败：";
 inline constexpr const char fix_nothing[] = "没有需要修改的文件";
 inline constexpr const char fix_separator[] = "，";
 
+// test and stress: judging outputs.
+inline constexpr const char judging_usage[] =
+    "      ovelan test [选项] 程序 [参数…]\n"
+    "                                  对每组有答案（.out/.ans）的测试点运行程序并比较：AC WA TLE MLE OLE RE\n"
+    "      ovelan stress [选项] 生成器 标准程序 待测程序\n"
+    "                                  对拍：每轮 R 运行 生成器 R 得到输入，两个程序都解，比较输出，\n"
+    "                                  直到不同或出错（该轮文件保存在 stress-failed-R/）\n"
+    "  选项：-C 目录  -t 秒  -m MiB  -j N  --json（同 run）  --checker 检查器（检查器 输入 输出 答案，\n"
+    "    退出码 0 为通过，标准错误第一行为说明）  --exact（逐字节比较；默认按词比较，不计空白与换行）\n"
+    "    stress：--rounds N（最多 N 轮）  --time 秒（最多运行这么久）\n"
+    "  退出状态：0 全部 AC / 没有发现不同；1 有不通过 / 发现不同；2 无法运行（或生成器、检查器出错）；\n"
+    "    130 被中断\n";
+inline constexpr const char judging_answer[] = "答案 ";
+inline constexpr const char judging_output[] = "输出";
+inline constexpr const char judging_line[] = " 第 ";
+inline constexpr const char judging_column[] = " 行第 ";
+inline constexpr const char judging_column_end[] = " 列：";
+inline constexpr const char judging_end_of_file[] = "（文件结束）";
+inline constexpr const char judging_checker_says[] = "检查器：";
+inline constexpr const char judging_checker_failed[] = "检查器出错";
+inline constexpr const char judging_scratch_failed[] = "无法创建临时目录";
+inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
+inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";
+inline constexpr const char stress_three_programs[] = "stress 需要三个程序：生成器 标准程序 待测程序";
+inline constexpr const char stress_round[] = "第 ";
+inline constexpr const char stress_round_end[] = " 轮：";
+inline constexpr const char stress_different[] = "输出不同";
+inline constexpr const char stress_generator_command[] = "生成输入的命令：";
+inline constexpr const char stress_kept[] = "本轮文件已保存到 ";
+inline constexpr const char stress_keep_failed[] = "无法保存本轮文件：";
+inline constexpr const char stress_interrupted[] = "已中断";
+inline constexpr const char stress_progress_rounds[] = "已完成 ";
+inline constexpr const char stress_progress_rate[] = " 轮，每秒 ";
+inline constexpr const char stress_progress_time[] = " 轮，用时 ";
+inline constexpr const char stress_seconds[] = " 秒";
+inline constexpr const char stress_rounds_unit[] = " 轮：比较了 ";
+inline constexpr const char stress_checked_unit[] = " 组不同的输入，跳过 ";
+inline constexpr const char stress_skipped_unit[] = " 组重复的输入，用时 ";
+
 }  // namespace ovelan::text

@@ -113,8 +113,9 @@ class PipedTest(unittest.TestCase):
             os.chmod(path, mode)
         return path
 
-    def run_piped(self, stdin, timeout=60, unprivileged=False, file_size_limit=None, args=()):
-        """Runs the program on `stdin`, with the command-line arguments `args`. With unprivileged,
+    def run_piped(self, stdin, timeout=60, unprivileged=False, file_size_limit=None, args=(), extra_env=None):
+        """Runs the program on `stdin`, with the command-line arguments `args` and `extra_env`
+        added to the fixed environment. With unprivileged,
         a run as root drops to the user nobody, so that file permissions bind it (the folder is
         opened up to let it work there, and the program is run from a copy that user can reach).
         file_size_limit sets RLIMIT_FSIZE."""
@@ -134,6 +135,7 @@ class PipedTest(unittest.TestCase):
         command = ([WINE] if WINE else []) + [program] + list(args)
         drop = prepare if (drop_privileges or file_size_limit is not None) else None
         env = environment(self.folder)
+        env.update(extra_env or {})
         if drop_privileges and WINE:
             env["WINEPREFIX"] = WINE_USER_PREFIX
         data = stdin.encode(ENCODING) if isinstance(stdin, str) else stdin

@@ -1,0 +1,94 @@
+// What test and stress share: judging one output against its answer (built-in comparison or a
+// checker), the verdicts, and how a difference is shown and written as JSON.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "judge/output_compare.h"
+#include "run/run.h"
+
+namespace ovelan::cli {
+
+// CPU-time limits: a solution's without -t (as run's), a checker's, and a stress generator's
+// (as gen's).
+inline constexpr std::int64_t kDefaultTimeLimitMs = 5000;
+inline constexpr std::int64_t kCheckerTimeLimitMs = 10000;
+inline constexpr std::int64_t kGeneratorTimeLimitMs = 10000;
+
+// A case's or a run's verdict, from the run and then the judging.
+enum class JudgeVerdict {
+    accepted,         // AC
+    wrong_answer,     // WA
+    time_limit,       // TLE
+    memory_limit,     // MLE
+    output_limit,     // OLE
+    runtime_error,    // RE
+    failed_to_start,  // the program could not start
+    checker_failed,   // the checker crashed, ran out of a limit or exited with neither 0, 1 nor 2
+};
+
+// Every verdict, in the order reports list them.
+inline constexpr JudgeVerdict kJudgeVerdicts[] = {
+    JudgeVerdict::accepted,      JudgeVerdict::wrong_answer,   JudgeVerdict::time_limit,
+    JudgeVerdict::memory_limit,  JudgeVerdict::output_limit,   JudgeVerdict::runtime_error,
+    JudgeVerdict::failed_to_start, JudgeVerdict::checker_failed};
+
+// The short word of a verdict: AC, WA, TLE, MLE, OLE, RE, or the texts for the last two.
+const char* verdict_text(JudgeVerdict v);
+// The word in JSON: AC, WA, TLE, MLE, OLE, RE, failed-to-start, checker-failed.
+const char* verdict_json(JudgeVerdict v);
+// The verdict of a run that did not end OK.
+JudgeVerdict verdict_of_run(run::Verdict v);
+
+// How outputs are judged: a checker (its command, empty for none) or the built-in comparison.
+struct JudgeSettings {
+    std::vector<std::string> checker;
+    judge::CompareMode mode = judge::CompareMode::tokens;
+    run::Limits checker_limits;
+};
+
+// What judging one output found.
+struct Judgement {
+    JudgeVerdict verdict = JudgeVerdict::accepted;
+    bool compared = false;          // the built-in comparison ran: `comparison` holds its result
+    judge::Comparison comparison;
+    std::string comment;            // the checker's first line of standard error
+};
+
+// Compares `output` with `answer` by the settings' mode. Returns 0, or the errno value of a
+// file that could not be read, with its path in `failed`.
+int compare_files(const std::string& answer, const std::string& output, judge::CompareMode mode,
+                  Judgement& judgement, std::string& failed);
+
+// The checker's job: CHECKER input output answer, its standard output discarded.
+run::Job checker_job(const JudgeSettings& settings, const std::string& input, const std::string& output,
+                     const std::string& answer);
+
+// The judgement of a checker's run: exit 0 accepted, 1 or 2 wrong, anything else a failure of
+// the checker; the comment is the first line of its standard error.
+Judgement checker_judgement(const run::Result& result);
+
+// Writes the lines that show a judgement's detail, each indented: the first difference, one
+// line per side led by its label (the answer's, then the output's), or the checker's comment.
+// Nothing for an accepted built-in comparison without a comment.
+void print_judgement_detail(std::ostream& out, const Judgement& j, const std::string& expected_label,
+                            const std::string& got_label);
+
+// The JSON members of a judgement's detail: `"difference": {...}` or `"comment": "..."`, or
+// an empty string.
+std::string judgement_json(const Judgement& j);
+
+// The figures of a run, as a report line ends: "  CPU 3 ms  用时 5 ms  内存 1.2 MiB", with the
+// exit status or signal of a runtime error, and the first line of standard error of a failure.
+std::string run_figures(const run::Result& r);
+
+// The JSON members of a run: "cpu_ms", "wall_ms", "memory_kib", "exit", "signal", "stderr".
+std::string run_json(const run::Result& r);
+
+// The words of a command line, quoted where a shell would need it, for the user to run again.
+std::string command_line_text(const std::vector<std::string>& words);
+
+}  // namespace ovelan::cli

@@ -1,0 +1,198 @@
+// ovelan test: runs a solution on every case that has an answer (.out or .ans) and judges each
+// output against it. The outputs go to a scratch folder outside the data folder, which is
+// never written.
+#include <map>
+#include <ostream>
+
+#include "cli/cli_support.h"
+#include "cli/judging.h"
+#include "cli/program_options.h"
+#include "cli/scratch.h"
+#include "console/console.h"
+#include "judge/check_report.h"
+#include "judge/test_data.h"
+#include "text/judge_texts.h"
+#include "text/printable.h"
+
+namespace ovelan::cli {
+
+namespace {
+
+struct JudgedCase {
+    std::uint64_t number = 0;
+    std::string input, answer;                     // names in the folder
+    std::string input_path, answer_path, output_path;
+    run::Result run;
+    Judgement judgement;
+    bool reported = false;
+};
+
+std::string case_json(const JudgedCase& c) {
+    std::string j = "{\"case\": " + std::to_string(c.number) + ", \"input\": " + judge::json_string(c.input) +
+                    ", \"answer\": " + judge::json_string(c.answer) +
+                    ", \"verdict\": " + judge::json_string(verdict_json(c.judgement.verdict)) + ", " + run_json(c.run);
+    const std::string detail = judgement_json(c.judgement);
+    if (!detail.empty()) j += ", " + detail;
+    return j + "}";
+}
+
+}  // namespace
+
+int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
+    std::vector<FolderFile> files;
+    std::string failed;
+    if (const int e = list_test_data(o.dir, files, failed)) {
+        print_system_failure(err, text::check_read_failed, failed, e);
+        return 2;
+    }
+    std::vector<judge::DataFile> names;
+    for (const FolderFile& f : files) names.push_back({f.name, f.size});
+    std::vector<judge::TestCase> found;
+    std::vector<judge::CaseProblem> problems;
+    judge::find_cases(names, found, problems);
+    std::vector<JudgedCase> cases;
+    std::size_t without_answer = 0;
+    for (const judge::TestCase& t : found) {
+        if (o.cases_given && (t.number < o.first_case || t.number > o.last_case)) continue;
+        if (t.output.empty()) {
+            ++without_answer;
+            continue;
+        }
+        JudgedCase c;
+        c.number = t.number;
+        c.input = t.input;
+        c.answer = t.output;
+        c.input_path = join_path(o.dir, t.input);
+        c.answer_path = join_path(o.dir, t.output);
+        cases.push_back(std::move(c));
+    }
+    if (cases.empty()) {
+        err << text::test_no_cases << '\n';
+        return 2;
+    }
+
+    std::vector<std::string> solution;
+    JudgeSettings settings;
+    if (const int status = prepare_program(o.program[0], {o.program.begin() + 1, o.program.end()}, solution, err)) {
+        return status;
+    }
+    if (!o.checker.empty()) {
+        if (const int status = prepare_program(o.checker, {}, settings.checker, err)) return status;
+    }
+    settings.mode = o.exact ? judge::CompareMode::exact : judge::CompareMode::tokens;
+    settings.checker_limits = {kCheckerTimeLimitMs, o.memory_mib << 10, o.output_mib << 20};
+    ScratchFolder scratch;
+    if (const int e = scratch.create()) {
+        print_system_failure(err, text::judging_scratch_failed, "", e);
+        return 2;
+    }
+    const run::Limits limits{o.time_limit_ms != 0 ? o.time_limit_ms : kDefaultTimeLimitMs, o.memory_mib << 10,
+                             o.output_mib << 20};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        cases[i].output_path = join_path(scratch.path(), std::to_string(i) + ".out");
+    }
+
+    // Solutions in case order; a checker's job goes first as soon as its solution is done.
+    std::size_t next_solution = 0;
+    std::vector<std::size_t> checks;           // cases waiting for their checker
+    std::map<std::size_t, std::size_t> case_of;  // job number -> case
+    std::map<std::size_t, bool> is_check;
+    std::size_t given = 0;
+    std::vector<std::size_t> order;
+    const bool progress = !o.json && terminal().out_tty;
+    int read_failure = 0;
+    auto report = [&](std::size_t i) {
+        JudgedCase& c = cases[i];
+        c.reported = true;
+        order.push_back(i);
+        remove_file(c.output_path);
+        if (o.json) return;
+        if (progress) out << '[' << order.size() << '/' << cases.size() << "] ";
+        out << printable_name(c.input) << "  " << verdict_text(c.judgement.verdict) << run_figures(c.run) << '\n';
+        print_judgement_detail(out, c.judgement, text::judging_answer + c.answer, text::judging_output);
+        out << std::flush;
+    };
+    const run::BatchEnd end = run::run_job_stream(
+        o.jobs != 0 ? o.jobs : run::processor_count(),
+        [&](run::Job& job) {
+            if (!checks.empty()) {
+                const std::size_t i = checks.back();
+                checks.pop_back();
+                job = checker_job(settings, cases[i].input_path, cases[i].output_path, cases[i].answer_path);
+                case_of[given] = i;
+                is_check[given++] = true;
+                return run::Supply::job;
+            }
+            if (next_solution == cases.size()) return run::Supply::later;
+            const JudgedCase& c = cases[next_solution];
+            job.argv = solution;
+            job.input_path = c.input_path;
+            job.output_path = c.output_path;
+            job.limits = limits;
+            case_of[given] = next_solution++;
+            is_check[given++] = false;
+            return run::Supply::job;
+        },
+        [&](std::size_t id, const run::Result& r) {
+            const std::size_t i = case_of[id];
+            const bool check = is_check[id];
+            case_of.erase(id);
+            is_check.erase(id);
+            JudgedCase& c = cases[i];
+            if (check) {
+                c.judgement = checker_judgement(r);
+            } else {
+                c.run = r;
+                if (r.verdict != run::Verdict::ok) {
+                    c.judgement.verdict = verdict_of_run(r.verdict);
+                } else if (!settings.checker.empty()) {
+                    checks.push_back(i);
+                    return;
+                } else if (const int e = compare_files(c.answer_path, c.output_path, settings.mode, c.judgement, failed)) {
+                    print_system_failure(err, text::check_read_failed, failed, e);
+                    read_failure = e;
+                    c.judgement.verdict = JudgeVerdict::checker_failed;
+                }
+            }
+            report(i);
+        });
+    if (end == run::BatchEnd::interrupted) {
+        out << std::flush;
+        err << text::program_interrupted << '\n';
+        return 130;
+    }
+
+    std::map<JudgeVerdict, std::size_t> counts;
+    std::size_t slowest = cases.size();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ++counts[cases[i].judgement.verdict];
+        if (slowest == cases.size() || cases[i].run.cpu_ms > cases[slowest].run.cpu_ms) slowest = i;
+    }
+    const bool all_accepted = counts[JudgeVerdict::accepted] == cases.size();
+    if (o.json) {
+        std::string j = "{\"cases\": [";
+        for (std::size_t k = 0; k < order.size(); ++k) j += (k != 0 ? ",\n  " : "") + case_json(cases[order[k]]);
+        j += "],\n \"summary\": {";
+        for (JudgeVerdict v : kJudgeVerdicts) j += judge::json_string(verdict_json(v)) + ": " + std::to_string(counts[v]) + ", ";
+        j += "\"without_answer\": " + std::to_string(without_answer) + ", \"slowest\": {\"case\": " +
+             std::to_string(cases[slowest].number) + ", \"cpu_ms\": " + std::to_string(cases[slowest].run.cpu_ms) +
+             "}, \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
+        out << j << std::flush;
+    } else {
+        out << text::program_total << cases.size() << text::program_total_unit;
+        bool first = true;
+        for (JudgeVerdict v : kJudgeVerdicts) {
+            if (counts[v] == 0) continue;
+            out << (first ? "" : "，") << verdict_text(v) << ' ' << counts[v];
+            first = false;
+        }
+        out << '\n';
+        if (without_answer != 0) out << text::test_without_answer << without_answer << text::check_case_unit << '\n';
+        out << text::program_slowest << printable_name(cases[slowest].input) << text::program_cpu
+            << cases[slowest].run.cpu_ms << " ms\n"
+            << std::flush;
+    }
+    return all_accepted && read_failure == 0 ? 0 : 1;
+}
+
+}  // namespace ovelan::cli

@@ -1,0 +1,191 @@
+"""`ovelan test` and `ovelan stress` on small fixture programs (tests/judge/fixtures): verdicts,
+the difference shown, the files kept, the statuses, and that test writes nothing in the data
+folder nor leaves its scratch folder behind. Also run against ovelan.exe under Wine, with the
+fixtures built for Windows, where the rows Wine cannot show are skipped."""
+import json
+import os
+import unittest
+
+from harness import ON_WINDOWS, PipedTest, skip_on_wine
+
+FIXTURES = os.environ.get("OVELAN_JUDGE_FIXTURES", "")
+SUFFIX = ".exe" if ON_WINDOWS else ""
+
+AB = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"150 2\n", "_2.out": b"152\n",
+      "_3.in": b"50 60\n", "_3.ans": b"110\n", "_4.in": b"7 7\n"}
+
+
+def fixture(name):
+    return os.path.join(FIXTURES, name + SUFFIX)
+
+
+def seeded_input(round_number):
+    """What gen_seeded prints for a round: the same arithmetic in Python."""
+    mask = (1 << 64) - 1
+    x = round_number * 6364136223846793005 + 1442695040888963407 & mask
+    x ^= x >> 29
+    x = x * 6364136223846793005 + 1442695040888963407 & mask
+    return ((x >> 33) % 200 + 1, (x >> 13) % 200 + 1)
+
+
+class JudgeTest(PipedTest):
+    def setUp(self):
+        super().setUp()
+        if not FIXTURES:
+            self.skipTest("OVELAN_JUDGE_FIXTURES is not set")
+        self.scratch = os.path.join(self.folder, ".tmp")
+        os.mkdir(self.scratch)
+
+    def put_all(self, files):
+        for name, content in files.items():
+            self.put(name, content)
+
+    def snapshot(self):
+        """Every file of the folder with its bytes, the scratch parent aside."""
+        found = {}
+        for root, dirs, names in os.walk(self.folder):
+            dirs[:] = [d for d in dirs if os.path.join(root, d) != self.scratch]
+            for name in names:
+                with open(os.path.join(root, name), "rb") as f:
+                    found[os.path.relpath(os.path.join(root, name), self.folder)] = f.read()
+        return found
+
+    def ovelan(self, *args):
+        run = self.run_piped("", args=args, extra_env={"TMPDIR": self.scratch})
+        if not ON_WINDOWS:
+            self.assertEqual(os.listdir(self.scratch), [], "the scratch folder is left behind")
+        return run
+
+    def verdicts(self, stdout):
+        """Case input -> verdict, from the report's case lines."""
+        found = {}
+        for line in stdout.splitlines():
+            words = line.split()
+            if len(words) >= 2 and words[0].endswith(".in"):
+                found[words[0]] = words[1]
+        return found
+
+
+class TestCommand(JudgeTest):
+    ROWS = [
+        # solution, options, verdicts of _1 _2 _3, status, lines of the report
+        ("aplusb", [], "AC AC AC", 0, ["共 3 组：AC 3", "没有答案（.out/.ans）而未测：1 组"]),
+        ("aplusb_wrong", [], "AC WA AC", 1,
+         ["    答案 _2.out 第 1 行第 1 列：152", "    输出 第 1 行第 1 列：153", "共 3 组：AC 2，WA 1"]),
+        ("aplusb_spaces", [], "AC AC AC", 0, []),
+        ("aplusb_spaces", ["--exact"], "WA WA WA", 1, []),
+        ("slow", ["-t", "0.3"], "TLE TLE TLE", 1, ["共 3 组：TLE 3"]),
+    ]
+
+    def test_each_solution_gets_its_verdicts_and_the_folder_stays_as_it_was(self):
+        self.put_all(AB)
+        before = self.snapshot()
+        for solution, options, verdicts, status, lines in self.ROWS:
+            with self.subTest(solution=solution, options=options):
+                run = self.ovelan("test", *options, fixture(solution))
+                self.assertEqual(run.status, status, run.stdout + run.stderr)
+                self.assertEqual(self.verdicts(run.stdout),
+                                 dict(zip(["_1.in", "_2.in", "_3.in"], verdicts.split())), run.stdout)
+                for line in lines:
+                    self.assertIn(line, run.stdout.splitlines())
+                self.assertEqual(self.snapshot(), before)
+
+    @skip_on_wine("the Windows C runtime writes its own line ends")
+    def test_exact_shows_the_bytes_that_differ(self):
+        self.put_all(AB)
+        run = self.ovelan("test", "--exact", "--cases", "1", fixture("aplusb_spaces"))
+        self.assertIn("    答案 _1.out 第 1 行第 1 列：3\\x0a\n    输出 第 1 行第 1 列：  3 \\x0d\\x0a\n", run.stdout)
+
+    def test_a_checker_accepts_a_permutation_and_its_comment_is_shown(self):
+        self.put_all({"_1.in": b"1 2 3\n", "_1.out": b"1 2 3\n", "_2.in": b"5 4\n", "_2.out": b"4 6\n"})
+        run = self.ovelan("test", fixture("reverse"))
+        self.assertEqual((self.verdicts(run.stdout), run.status), ({"_1.in": "WA", "_2.in": "WA"}, 1))
+        run = self.ovelan("test", "--checker", fixture("checker_permutation"), fixture("reverse"))
+        self.assertEqual((self.verdicts(run.stdout), run.status), ({"_1.in": "AC", "_2.in": "WA"}, 1))
+        self.assertIn("    检查器：wrong answer: not a permutation of the answer", run.stdout.splitlines())
+
+    def test_json_report(self):
+        self.put_all(AB)
+        report = json.loads(self.ovelan("test", "--json", fixture("aplusb_wrong")).stdout)
+        case = next(c for c in report["cases"] if c["case"] == 2)
+        self.assertEqual((case["verdict"], case["input"], case["answer"]), ("WA", "_2.in", "_2.out"))
+        self.assertEqual(case["difference"]["expected"], {"line": 1, "column": 1, "text": "152", "end_of_file": False})
+        self.assertEqual(case["difference"]["got"]["text"], "153")
+        self.assertEqual((report["summary"]["AC"], report["summary"]["WA"], report["summary"]["without_answer"]),
+                         (2, 1, 1))
+
+    def test_nothing_to_run_is_status_2(self):
+        self.put("_1.in", b"1 2\n")
+        self.assertEqual(self.ovelan("test", fixture("aplusb")).status, 2)
+        self.put("_1.out", b"3\n")
+        self.assertEqual(self.ovelan("test", fixture("no_such_program")).status, 2)
+
+
+class StressCommand(JudgeTest):
+    def kept(self, folder):
+        return {name: open(os.path.join(self.folder, folder, name), "rb").read().replace(b"\r\n", b"\n")
+                for name in sorted(os.listdir(os.path.join(self.folder, folder)))}
+
+    def test_finds_the_round_where_a_exceeds_100_and_keeps_its_files(self):
+        self.put_all(AB)
+        before = self.snapshot()
+        failing = next(r for r in range(1, 1000) if seeded_input(r)[0] > 100)
+        a, b = seeded_input(failing)
+        run = self.ovelan("stress", "-j", "1", fixture("gen_seeded"), fixture("aplusb"), fixture("aplusb_wrong"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        lines = run.stdout.splitlines()
+        self.assertIn(f"第 {failing} 轮：输出不同", lines)
+        self.assertIn(f"    生成输入的命令：{fixture('gen_seeded')} {failing}", lines)
+        self.assertIn(f"    {fixture('aplusb')} 第 1 行第 1 列：{a + b}", lines)
+        self.assertIn(f"    {fixture('aplusb_wrong')} 第 1 行第 1 列：{a + b + 1}", lines)
+        self.assertIn(f"本轮文件已保存到 stress-failed-{failing}/：input.in、reference.out、candidate.out", lines)
+        self.assertEqual(self.kept(f"stress-failed-{failing}"),
+                         {"input.in": f"{a} {b}\n".encode(), "reference.out": f"{a + b}\n".encode(),
+                          "candidate.out": f"{a + b + 1}\n".encode()})
+        after = self.snapshot()
+        self.assertEqual({k: v for k, v in after.items() if not k.startswith("stress-failed-")}, before)
+        # A second run keeps its round in a folder of its own.
+        self.ovelan("stress", "-j", "1", fixture("gen_seeded"), fixture("aplusb"), fixture("aplusb_wrong"))
+        self.assertTrue(os.path.isdir(os.path.join(self.folder, f"stress-failed-{failing}-2")))
+
+    def test_no_difference_counts_rounds_and_skipped_duplicates(self):
+        distinct = len({seeded_input(r) for r in range(1, 31)})
+        rows = [
+            ("gen_seeded", "aplusb", [], 30, distinct),
+            ("gen_fixed", "aplusb", [], 30, 1),
+            ("gen_seeded", "aplusb_spaces", ["-j", "2"], 30, distinct),
+        ]
+        for generator, candidate, options, rounds, checked in rows:
+            with self.subTest(generator=generator, candidate=candidate):
+                run = self.ovelan("stress", "--rounds", str(rounds), *options, fixture(generator), fixture("aplusb"),
+                                  fixture(candidate))
+                self.assertEqual(run.status, 0, run.stdout + run.stderr)
+                self.assertIn(f"共 {rounds} 轮：比较了 {checked} 组不同的输入，跳过 {rounds - checked} 组重复的输入",
+                              run.stdout)
+                self.assertEqual([n for n in os.listdir(self.folder) if n.startswith("stress-")], [])
+
+    def test_a_failing_candidate_a_checker_and_exact_comparison(self):
+        run = self.ovelan("stress", "-t", "0.3", fixture("gen_fixed"), fixture("aplusb"), fixture("slow"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertIn(f"{fixture('slow')}  TLE", run.stdout)
+        self.assertEqual(self.kept("stress-failed-1"), {"input.in": b"1 2\n", "reference.out": b"3\n"})
+
+        run = self.ovelan("stress", "--checker", fixture("checker_permutation"), fixture("gen_seeded"),
+                          fixture("aplusb"), fixture("aplusb_wrong"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertIn("    检查器：wrong answer: not a permutation of the answer", run.stdout.splitlines())
+
+        run = self.ovelan("stress", "--exact", "--rounds", "3", fixture("gen_fixed"), fixture("aplusb"),
+                          fixture("aplusb_spaces"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertIn("第 1 轮：输出不同", run.stdout)
+
+    def test_json_and_usage(self):
+        report = json.loads(self.ovelan("stress", "--json", "--rounds", "5", fixture("gen_fixed"), fixture("aplusb"),
+                                        fixture("aplusb")).stdout)
+        self.assertEqual(report, {"ending": "no-difference", "rounds": 5, "checked": 1, "skipped": 4})
+        self.assertEqual(self.ovelan("stress", fixture("gen_fixed"), fixture("aplusb")).status, 64)
+
+
+if __name__ == "__main__":
+    unittest.main()
