@@ -101,6 +101,13 @@ BatchEnd run_jobs(const std::vector<Job>& jobs, int parallel,
 // (ENOENT, EACCES).
 std::string find_program(const std::string& name, int& error);
 
+// The ending of an executable's name: "" on POSIX, ".exe" on Windows.
+const char* executable_suffix();
+
+// The command that runs a Python 3 script, found on PATH: python3 (Windows: `py -3`, or else
+// python). Empty, with the errno value in `error`, when there is none.
+std::vector<std::string> python_command(int& error);
+
 // The number of processors the program may use, at least 1.
 int processor_count();
 
