@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/program_options.h"
 #include "text/judge_texts.h"
 #include "text/texts.h"
 
@@ -18,13 +19,14 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (args.empty()) return cli::usage_error(err, text::cli_unknown_command, "");
     const std::string& first = args[0];
     if (first == "--help" || first == "-h" || first == "help") {
-        out << text::cli_usage;
+        out << text::cli_usage << text::program_usage << text::judging_usage;
         return 0;
     }
     if (first == "--version") {
         out << "ovelan " << OVELAN_VERSION << '\n';
         return 0;
     }
+    if (first == "gen" || first == "run" || first == "test" || first == "stress") return cli::run_program_command(args, out, err);
     if (first != "check" && first != "pack" && first != "fix") {
         return cli::usage_error(err, first[0] == '-' ? text::cli_unknown_option : text::cli_unknown_command, first);
     }

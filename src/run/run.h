@@ -88,9 +88,9 @@ enum class BatchEnd {
 };
 
 // Runs `jobs`, up to `parallel` (at least 1) at once, and calls finished(index, result) on the
-// calling thread as each job's verdict is final, in the order they finish. A job whose CPU time
-// ends within 10 % of its limit while other jobs ran beside it is run again alone, and that
-// second run is the one reported (ran_again_alone). Two jobs must not share an output_path.
+// calling thread as each job's verdict is final, in the order they finish. A job that ran beside
+// others and ended TLE, or OK with a CPU time within 10 % of its limit, is run again alone, and
+// that second run is the one reported (ran_again_alone). Two jobs must not share an output_path.
 // While it runs, Ctrl-C, SIGTERM and SIGHUP (Windows: Ctrl-C, Ctrl-Break and closing the
 // console) end the batch as described under BatchEnd instead of ending the program; the caller
 // restores its terminal and chooses the exit status.
@@ -118,6 +118,13 @@ BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
 // also with `.exe`). Returns the path, or an empty string with the errno value in `error`
 // (ENOENT, EACCES).
 std::string find_program(const std::string& name, int& error);
+
+// The ending of an executable's name: "" on POSIX, ".exe" on Windows.
+const char* executable_suffix();
+
+// The command that runs a Python 3 script, found on PATH: python3 (Windows: `py -3`, or else
+// python). Empty, with the errno value in `error`, when there is none.
+std::vector<std::string> python_command(int& error);
 
 // The number of processors the program may use, at least 1.
 int processor_count();

@@ -14,10 +14,11 @@ std::int64_t wall_limit_ms(std::int64_t cpu_ms) { return std::max(2 * cpu_ms, cp
 namespace {
 
 // A CPU time within 10 % of the limit (over it too) may owe its figure to the runs beside it:
-// two programs on two cores still share caches and memory bandwidth.
+// two programs on two cores still share caches and memory bandwidth. A time limit reached by
+// wall time may owe itself to them too, when they kept it from a core.
 bool near_limit(const Job& job, const Result& r) {
-    if (r.verdict != Verdict::ok && r.verdict != Verdict::time_limit) return false;
-    return r.cpu_ms * 10 >= job.limits.cpu_ms * 9;
+    if (r.verdict == Verdict::time_limit) return true;
+    return r.verdict == Verdict::ok && r.cpu_ms * 10 >= job.limits.cpu_ms * 9;
 }
 
 }  // namespace

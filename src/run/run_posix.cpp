@@ -746,6 +746,14 @@ std::string find_program(const std::string& name, int& error) {
     return {};
 }
 
+const char* executable_suffix() { return ""; }
+
+std::vector<std::string> python_command(int& error) {
+    const std::string python = find_program("python3", error);
+    if (python.empty()) return {};
+    return {python};
+}
+
 int processor_count() {
     cpu_set_t set;
     if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));

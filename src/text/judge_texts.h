@@ -110,6 +110,52 @@ inline constexpr const char fix_failed[] = "修改失败：";
 inline constexpr const char fix_nothing[] = "没有需要修改的文件";
 inline constexpr const char fix_separator[] = "，";
 
+// gen and run: making test data by running programs.
+inline constexpr const char program_usage[] =
+    "      ovelan gen [选项] --cases A-B 生成器 [参数…]\n"
+    "                                  对 A..B 中每个 N：生成器 参数… N > _N.in\n"
+    "      ovelan gen [选项] --script 文件\n"
+    "                                  文件第 k 行是第 k 组的命令（像 shell 一样分词，但不经过 shell）\n"
+    "      ovelan run [选项] 程序 [参数…]\n"
+    "                                  对每组有输入的测试点：程序 < 输入 > 输出（.out，或已有的 .ans）\n"
+    "  选项（写在程序之前）：-C 目录  --cases A-B  -t/--time-limit 秒（CPU，gen 默认 10，run 默认 5）\n"
+    "    -m/--memory-limit MiB（默认 1024）  --output-limit MiB（默认 1024）  -j/--jobs N（默认核数）\n"
+    "    --json  --name 模式（gen：写出的文件名，{} 为编号，默认 _{}.in）\n"
+    "  .cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），.py 用 python3 运行\n"
+    "  结果：OK TLE MLE OLE RE 无法启动；退出状态：0 全部 OK；1 有失败（其文件保持原样）；\n"
+    "    2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
+inline constexpr const char program_bad_value[] = "参数值无效：";
+inline constexpr const char program_missing_program[] = "缺少要运行的程序";
+inline constexpr const char program_cases_or_script[] = "gen 需要 --cases A-B 或 --script 文件";
+inline constexpr const char program_not_found[] = "找不到程序：";
+inline constexpr const char program_no_python[] = "找不到 Python 3（python3）";
+inline constexpr const char program_no_compiler[] = "找不到编译器：";
+inline constexpr const char program_compiling[] = "编译 ";
+inline constexpr const char program_compile_failed[] = "编译失败：";
+inline constexpr const char program_cache_failed[] = "无法写入编译缓存：";
+inline constexpr const char program_script_failed[] = "无法读取脚本：";
+inline constexpr const char program_script_line[] = "脚本第 ";
+inline constexpr const char program_script_line_end[] = " 行：引号或反斜杠没有结束";
+inline constexpr const char program_script_empty[] = "脚本里没有命令";
+inline constexpr const char program_no_cases[] = "没有要运行的测试点（需要文件名含一串数字的 .in 文件）";
+inline constexpr const char program_interrupted[] = "已中断：正在运行的程序已结束，未完成的文件已删除";
+inline constexpr const char program_cpu[] = "  CPU ";
+inline constexpr const char program_wall[] = " ms  用时 ";
+inline constexpr const char program_memory[] = " ms  内存 ";
+inline constexpr const char program_mib[] = " MiB";
+inline constexpr const char program_exit_code[] = "（退出码 ";
+inline constexpr const char program_signal[] = "（信号 ";
+inline constexpr const char program_close[] = "）";
+inline constexpr const char program_alone[] = "（单独重测）";
+inline constexpr const char program_failed_to_start[] = "无法启动";
+inline constexpr const char program_output_failed[] = "无法写入输出：";
+inline constexpr const char program_total[] = "共 ";
+inline constexpr const char program_total_unit[] = " 组：";
+inline constexpr const char program_slowest[] = "最慢：";
+inline constexpr const char program_suggested[] = "建议时限：";
+inline constexpr const char program_suggested_note[] = " 秒（最慢 CPU 时间的 2 倍，向上取到 0.5 秒；仅供参考）";
+inline constexpr const char program_measure[] = "内存测量：";
+
 // test and stress: judging outputs.
 inline constexpr const char judging_usage[] =
     "      ovelan test [选项] 程序 [参数…]\n"

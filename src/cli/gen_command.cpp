@@ -1,0 +1,86 @@
+// ovelan gen: runs a generator once per case (or one script line per case) with no input and
+// writes what it prints to the case's input file.
+#include <map>
+#include <ostream>
+
+#include "cli/cli_support.h"
+#include "cli/program_options.h"
+#include "text/judge_texts.h"
+
+namespace ovelan::cli {
+
+namespace {
+
+std::string case_file_name(const std::string& pattern, std::uint64_t number) {
+    std::string name = pattern;
+    const std::string n = std::to_string(number);
+    for (std::size_t at = name.find("{}"); at != std::string::npos; at = name.find("{}", at + n.size())) {
+        name.replace(at, 2, n);
+    }
+    return name;
+}
+
+}  // namespace
+
+int run_gen_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
+    std::vector<FolderFile> files;
+    std::string failed;
+    if (const int e = list_test_data(o.dir, files, failed)) {
+        print_system_failure(err, text::check_read_failed, failed, e);
+        return 2;
+    }
+    // Each case's command: the generator with the case number last, or the script's line.
+    std::vector<std::pair<std::uint64_t, std::vector<std::string>>> commands;
+    if (!o.script.empty()) {
+        std::string text;
+        std::vector<std::uint8_t> piece;
+        if (const int e = read_in_pieces(o.script, piece, [&](const char* d, std::size_t n) { text.append(d, n); })) {
+            print_system_failure(err, text::program_script_failed, o.script, e);
+            return 2;
+        }
+        std::vector<std::vector<std::string>> lines;
+        std::size_t bad_line = 0;
+        if (!script_commands(text, lines, bad_line)) {
+            err << text::program_script_line << bad_line << text::program_script_line_end << '\n';
+            return 2;
+        }
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const std::uint64_t number = k + 1;
+            if (o.cases_given && (number < o.first_case || number > o.last_case)) continue;
+            commands.emplace_back(number, std::move(lines[k]));
+        }
+        if (commands.empty()) {
+            err << text::program_script_empty << '\n';
+            return 2;
+        }
+    } else {
+        for (std::uint64_t n = o.first_case; n <= o.last_case; ++n) {
+            std::vector<std::string> command = o.program;
+            command.push_back(std::to_string(n));
+            commands.emplace_back(n, std::move(command));
+        }
+    }
+
+    const std::string pattern = o.name_pattern.empty() ? "_{}.in" : o.name_pattern;
+    std::map<std::string, std::vector<std::string>> prepared;  // each program made ready once
+    std::vector<BatchCase> cases;
+    for (auto& [number, command] : commands) {
+        auto found = prepared.find(command[0]);
+        if (found == prepared.end()) {
+            std::vector<std::string> argv;
+            if (const int status = prepare_program(command[0], {}, argv, err)) return status;
+            found = prepared.emplace(command[0], std::move(argv)).first;
+        }
+        BatchCase c;
+        c.number = number;
+        c.name = c.target = case_file_name(pattern, number);
+        c.job.argv = found->second;
+        c.job.argv.insert(c.job.argv.end(), command.begin() + 1, command.end());
+        c.job.output_path = join_path(o.dir, c.target);
+        c.job.limits = {o.time_limit_ms != 0 ? o.time_limit_ms : 10000, o.memory_mib << 10, o.output_mib << 20};
+        cases.push_back(std::move(c));
+    }
+    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, out, err);
+}
+
+}  // namespace ovelan::cli

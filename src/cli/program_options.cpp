@@ -1,0 +1,200 @@
+// The options of the commands that run programs, and the shell-like splitting of script lines.
+#include "cli/program_options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+#include "cli/cli_support.h"
+#include "text/judge_texts.h"
+
+namespace ovelan::cli {
+
+namespace {
+
+bool parse_count(const std::string& s, std::uint64_t& value) {
+    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::strtoull(s.c_str(), nullptr, 10);
+    return true;
+}
+
+// "A-B" or "A".
+bool parse_range(const std::string& s, std::uint64_t& first, std::uint64_t& last) {
+    const std::size_t dash = s.find('-');
+    if (dash == std::string::npos) {
+        if (!parse_count(s, first)) return false;
+        last = first;
+        return true;
+    }
+    return parse_count(s.substr(0, dash), first) && parse_count(s.substr(dash + 1), last) && first <= last;
+}
+
+// A positive decimal number of at most `most`, scaled by `scale` and rounded.
+bool parse_positive(const std::string& s, double scale, double most, std::int64_t& value) {
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end == nullptr || *end != '\0' || !(v > 0) || v > most) return false;
+    value = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::llround(v * scale)));
+    return true;
+}
+
+}  // namespace
+
+int parse_program_options(const std::vector<std::string>& args, ProgramOptions& o, std::ostream& out,
+                          std::ostream& err) {
+    o.command = args.at(0);
+    std::size_t i = 1;
+    for (; i < args.size(); ++i) {
+        const std::string& s = args[i];
+        if (s == "--") {
+            ++i;
+            break;
+        }
+        if (s.empty() || s[0] != '-' || s == "-") break;
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        auto bad = [&]() { return usage_error(err, text::program_bad_value, s + " " + v); };
+        const bool judging = o.command == "test" || o.command == "stress";
+        if (s == "--help" || s == "-h") {
+            out << (judging ? text::judging_usage : text::program_usage);
+            return 0;
+        } else if (s == "--json") {
+            o.json = true;
+        } else if (judging && s == "--exact") {
+            o.exact = true;
+        } else if (judging && (s == "--checker" || (o.command == "stress" && (s == "--rounds" || s == "--time")))) {
+            if (!value(v)) return usage_error(err, text::cli_missing_value, s);
+            std::int64_t number = 0;
+            if (s == "--checker") {
+                o.checker = v;
+            } else if (s == "--rounds") {
+                if (v.find('.') != std::string::npos || !parse_positive(v, 1, 1e15, number)) return bad();
+                o.rounds = static_cast<std::uint64_t>(number);
+            } else if (!parse_positive(v, 1000, 1e9, o.stress_time_ms)) {
+                return bad();
+            }
+        } else if (s == "-C" || s == "--cases" || s == "-t" || s == "--time-limit" || s == "-m" ||
+                   s == "--memory-limit" || s == "--output-limit" || s == "-j" || s == "--jobs" ||
+                   (o.command == "gen" && (s == "--script" || s == "--name"))) {
+            if (!value(v)) return usage_error(err, text::cli_missing_value, s);
+            std::int64_t number = 0;
+            if (s == "-C") {
+                o.dir = v;
+            } else if (s == "--cases") {
+                if (!parse_range(v, o.first_case, o.last_case)) return bad();
+                o.cases_given = true;
+            } else if (s == "-t" || s == "--time-limit") {
+                if (!parse_positive(v, 1000, 1e6, o.time_limit_ms)) return bad();
+            } else if (s == "-m" || s == "--memory-limit") {
+                if (!parse_positive(v, 1, 1 << 24, o.memory_mib)) return bad();
+            } else if (s == "--output-limit") {
+                if (!parse_positive(v, 1, 1 << 24, o.output_mib)) return bad();
+            } else if (s == "-j" || s == "--jobs") {
+                if (v.find('.') != std::string::npos || !parse_positive(v, 1, 1024, number)) return bad();
+                o.jobs = static_cast<int>(number);
+            } else if (s == "--script") {
+                o.script = v;
+            } else {
+                if (v.find("{}") == std::string::npos || v.find_first_of("/\\") != std::string::npos) return bad();
+                o.name_pattern = v;
+            }
+        } else {
+            return usage_error(err, text::cli_unknown_option, s);
+        }
+    }
+    o.program.assign(args.begin() + static_cast<std::ptrdiff_t>(std::min(i, args.size())), args.end());
+    if (o.command == "gen" && !o.script.empty()) {
+        if (!o.program.empty()) return usage_error(err, text::cli_extra_argument, o.program[0]);
+    } else if (o.command == "gen" && !o.cases_given) {
+        err << text::program_cases_or_script << text::cli_see_help << '\n';
+        return kUsageError;
+    } else if (o.program.empty()) {
+        err << text::program_missing_program << text::cli_see_help << '\n';
+        return kUsageError;
+    }
+    return -1;
+}
+
+bool split_command_line(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    std::string word;
+    bool in_word = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else if (c == '\\') {
+            if (++i == line.size()) return false;
+            word += line[i];
+            in_word = true;
+        } else if (c == '\'') {
+            const std::size_t close = line.find('\'', i + 1);
+            if (close == std::string::npos) return false;
+            word.append(line, i + 1, close - i - 1);
+            i = close;
+            in_word = true;
+        } else if (c == '"') {
+            // Inside double quotes a backslash escapes only what a shell lets it escape there.
+            for (++i;; ++i) {
+                if (i >= line.size()) return false;
+                if (line[i] == '"') break;
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    std::string("\"\\$`").find(line[i + 1]) != std::string::npos) {
+                    ++i;
+                }
+                word += line[i];
+            }
+            in_word = true;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(word);
+    return true;
+}
+
+bool script_commands(const std::string& text, std::vector<std::vector<std::string>>& commands,
+                     std::size_t& bad_line) {
+    commands.clear();
+    std::size_t number = 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::vector<std::string> words;
+        if (!split_command_line(line, words)) {
+            bad_line = number;
+            return false;
+        }
+        commands.push_back(std::move(words));
+    }
+    return true;
+}
+
+std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms) {
+    const std::int64_t twice = std::max<std::int64_t>(1, 2 * slowest_cpu_ms);
+    return (twice + 499) / 500 * 500;
+}
+
+int run_program_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ProgramOptions options;
+    if (const int status = parse_program_options(args, options, out, err); status >= 0) return status;
+    if (options.command == "test") return run_test_command(options, out, err);
+    if (options.command == "stress") return run_stress_command(options, out, err);
+    return options.command == "gen" ? run_gen_command(options, out, err) : run_run_command(options, out, err);
+}
+
+}  // namespace ovelan::cli

@@ -1,0 +1,98 @@
+// What the commands that run programs (gen, run, and later test and stress) share: their
+// options, the shell-like splitting of script lines, the preparation of a program from its
+// source, and the report of a batch of runs.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "run/run.h"
+
+namespace ovelan::cli {
+
+// The options of gen and run, and the program with its own arguments.
+struct ProgramOptions {
+    std::string command;
+    std::string dir = ".";
+    bool cases_given = false;
+    std::uint64_t first_case = 0, last_case = 0;
+    std::int64_t time_limit_ms = 0;  // 0: the command's default
+    std::int64_t memory_mib = 1024;
+    std::int64_t output_mib = 1024;
+    int jobs = 0;                    // 0: one per processor
+    bool json = false;
+    std::string script;              // gen --script FILE
+    std::string name_pattern;        // gen --name PATTERN ({} is the case number)
+    std::vector<std::string> program;  // the program and its arguments
+    std::string checker;             // test, stress: --checker CHECKER
+    bool exact = false;              // test, stress: --exact (bytes, not tokens)
+    std::uint64_t rounds = 0;        // stress --rounds N (0: no limit)
+    std::int64_t stress_time_ms = 0; // stress --time SECONDS (0: no limit)
+};
+
+// Parses `args` (the command first). Options come before the program; the first argument that
+// is no option (or everything after `--`) is the program, and the rest is its own. Returns -1
+// when the command should run, otherwise the status to end with: 0 after printing the usage to
+// `out`, kUsageError after one line on `err`.
+int parse_program_options(const std::vector<std::string>& args, ProgramOptions& options,
+                          std::ostream& out, std::ostream& err);
+
+// Splits `line` into words the way a shell does, with 'single' and "double" quotes and
+// backslash escapes, but nothing else: no globbing, variables or redirection. Returns false
+// (with `words` unspecified) when a quote is not closed or the line ends in a backslash.
+bool split_command_line(const std::string& line, std::vector<std::string>& words);
+
+// The commands of a script's text, one a line: blank lines and lines starting with `#` are
+// skipped; a CR before a line end is dropped. Returns false with the 1-based number of the
+// line in `bad_line` when a line cannot be split.
+bool script_commands(const std::string& text, std::vector<std::vector<std::string>>& commands,
+                     std::size_t& bad_line);
+
+// A suggested time limit: twice the slowest CPU time, rounded up to the next 0.5 s (at least
+// 0.5 s).
+std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms);
+
+// Makes `argv` the command that starts the program `name` with `args`: a `.cpp`, `.cc` or `.c`
+// source is compiled first (into a cache outside the data folder, by content), a `.py` runs
+// with Python, anything else is found by its path or on PATH. Returns 0, or 2 after saying on
+// `err` why it cannot run (not found, no compiler, a compile error with its messages), or 130
+// when the compile was interrupted.
+int prepare_program(const std::string& name, const std::vector<std::string>& args,
+                    std::vector<std::string>& argv, std::ostream& err);
+
+// One case of a batch: its number, the file it is known by, and its job.
+struct BatchCase {
+    std::uint64_t number = 0;
+    std::string name;     // as shown: the input for run, the target for gen
+    std::string target;   // the file the run writes, for the JSON report
+    run::Job job;
+};
+
+// Runs `cases` with `jobs` at once and reports each as it finishes (a line, or with `json` one
+// object at the end) and then the summary. Returns 0 when every case is OK, 1 when any failed,
+// 130 when interrupted (every running program killed, its temporary file removed).
+int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std::ostream& out,
+                   std::ostream& err);
+
+// ovelan gen: writes each case's input with a generator (or a script line per case).
+int run_gen_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);
+
+// ovelan run: writes each case's output with a solution.
+int run_run_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);
+
+// ovelan test: runs a solution on each case with an answer and judges its output.
+// 0: every case AC; 1: any other verdict; 2: nothing could run; 130: interrupted.
+int run_test_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);
+
+// ovelan stress: rounds of generator, reference and candidate until their outputs differ.
+// 0: no difference; 1: a difference or a failed solution; 2: nothing could run, or the
+// generator or the checker failed; 130: interrupted.
+int run_stress_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);
+
+// Parses `args` (the command, gen, run, test or stress, first) and runs the command. Returns its
+// status.
+int run_program_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace ovelan::cli

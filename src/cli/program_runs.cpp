@@ -1,0 +1,296 @@
+// Programs for gen and run: made ready from their sources, run as a batch, and reported.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <random>
+
+#include "cli/cli_support.h"
+#include "cli/program_options.h"
+#include "console/console.h"
+#include "judge/check_report.h"
+#include "judge/test_data.h"
+#include "text/judge_texts.h"
+#include "text/printable.h"
+
+namespace fs = std::filesystem;
+
+namespace ovelan::cli {
+
+namespace {
+
+// The folder that holds compiled programs: the user's cache, never the data folder, so that
+// nothing of it is ever packed.
+fs::path build_cache_folder() {
+    for (const char* variable : {"LOCALAPPDATA", "XDG_CACHE_HOME"}) {
+        const char* v = std::getenv(variable);
+        if (v != nullptr && *v != '\0') return fs::path(v) / "ovelan" / "build";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') return fs::path(home) / ".cache" / "ovelan" / "build";
+    return fs::temp_directory_path() / "ovelan-build";
+}
+
+// FNV-1a, 64 bits: enough to tell sources apart in a cache keyed also by name.
+std::uint64_t fnv1a(std::uint64_t hash, const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(data[i]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// The compiler's command from ${CXX:-g++} or ${CC:-gcc} (a value such as "ccache g++" is split
+// into words).
+std::vector<std::string> compiler_command(bool cplusplus) {
+    const char* v = std::getenv(cplusplus ? "CXX" : "CC");
+    std::vector<std::string> words;
+    if (v == nullptr || !split_command_line(v, words) || words.empty()) words = {cplusplus ? "g++" : "gcc"};
+    return words;
+}
+
+// Compiles `source` into the cache (once per content and compiler) and sets `binary`.
+int compile(const std::string& source, bool cplusplus, std::string& binary, std::ostream& err) {
+    std::vector<std::string> command = compiler_command(cplusplus);
+    command.push_back("-O2");
+    if (cplusplus) command.push_back("-std=c++17");
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::string& word : command) hash = fnv1a(hash, word.c_str(), word.size() + 1);
+    std::vector<std::uint8_t> piece;
+    if (const int e = read_in_pieces(source, piece, [&](const char* d, std::size_t n) { hash = fnv1a(hash, d, n); })) {
+        print_system_failure(err, text::program_not_found, source, e);
+        return 2;
+    }
+    int error = 0;
+    const std::string compiler = run::find_program(command[0], error);
+    if (compiler.empty()) {
+        print_system_failure(err, text::program_no_compiler, command[0], error);
+        return 2;
+    }
+    command[0] = compiler;
+
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
+    const fs::path folder = build_cache_folder();
+    const fs::path target = folder / (fs::path(source).stem().string() + "-" + hex + run::executable_suffix());
+    binary = target.string();
+    std::error_code ec;
+    if (fs::is_regular_file(target, ec)) return 0;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        err << text::program_cache_failed << printable_name(folder.string()) << "：" << ec.message() << '\n';
+        return 2;
+    }
+    // Built under a name of its own and renamed, so a cached program is always whole.
+    const std::string temporary = binary + "." + std::to_string(std::random_device{}()) + ".tmp" + run::executable_suffix();
+    command.insert(command.end(), {source, "-o", temporary});
+    err << text::program_compiling << printable_name(source) << '\n' << std::flush;
+    run::Job job;
+    job.argv = command;
+    job.limits = {300000, 4096 << 10, 1 << 20};
+    run::Result result;
+    const run::BatchEnd end = run::run_jobs({job}, 1, [&](std::size_t, const run::Result& r) { result = r; });
+    if (end == run::BatchEnd::interrupted) {
+        fs::remove(temporary, ec);
+        err << text::program_interrupted << '\n';
+        return 130;
+    }
+    if (result.verdict == run::Verdict::failed_to_start) {
+        print_system_failure(err, text::program_no_compiler, compiler, result.start_error);
+        return 2;
+    }
+    if (result.verdict != run::Verdict::ok) {
+        fs::remove(temporary, ec);
+        err << text::program_compile_failed << printable_name(source) << '\n' << result.error_output;
+        if (!result.error_output.empty() && result.error_output.back() != '\n') err << '\n';
+        return 2;
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        if (!fs::is_regular_file(target, ec)) {
+            err << text::program_cache_failed << printable_name(binary) << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}
+
+std::string extension_of(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return judge::lower_ascii(name.substr(dot + 1));
+}
+
+const char* verdict_word(run::Verdict v) {
+    switch (v) {
+        case run::Verdict::ok: return "OK";
+        case run::Verdict::time_limit: return "TLE";
+        case run::Verdict::memory_limit: return "MLE";
+        case run::Verdict::output_limit: return "OLE";
+        case run::Verdict::runtime_error: return "RE";
+        case run::Verdict::failed_to_start: break;
+    }
+    return "failed-to-start";
+}
+
+std::string first_line(const std::string& s) {
+    std::string line = s.substr(0, s.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 200) line.resize(200);
+    return printable_name(line);
+}
+
+std::string mib(std::int64_t kib) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(kib) / 1024.0);
+    return buffer;
+}
+
+// One line of the report for a finished case.
+std::string case_line(const BatchCase& c, const run::Result& r) {
+    std::string line = printable_name(c.name) + "  ";
+    line += r.verdict == run::Verdict::failed_to_start ? text::program_failed_to_start : verdict_word(r.verdict);
+    if (r.verdict == run::Verdict::runtime_error && r.output_error == 0) {
+        if (r.signal != 0) {
+            line += std::string(text::program_signal) + run::signal_name(r.signal) + text::program_close;
+        } else if (r.exit_code >= 0) {
+            line += std::string(text::program_exit_code) + std::to_string(r.exit_code) + text::program_close;
+        }
+    }
+    if (r.ran_again_alone) line += text::program_alone;
+    line += text::program_cpu + std::to_string(r.cpu_ms) + text::program_wall + std::to_string(r.wall_ms) +
+            text::program_memory + mib(r.memory_kib) + text::program_mib;
+    if (r.output_error != 0) {
+        line += std::string("  ") + text::program_output_failed + std::strerror(r.output_error);
+    } else if (r.verdict == run::Verdict::failed_to_start) {
+        line += std::string("  ") + std::strerror(r.start_error);
+    } else if (r.verdict != run::Verdict::ok && !r.error_output.empty()) {
+        line += "  " + first_line(r.error_output);
+    }
+    return line + '\n';
+}
+
+std::string case_json(const BatchCase& c, const run::Result& r) {
+    const std::string signal = run::signal_name(r.signal);
+    return "{\"case\": " + std::to_string(c.number) + ", \"file\": " + judge::json_string(c.target) +
+           ", \"verdict\": " + judge::json_string(verdict_word(r.verdict)) +
+           ", \"cpu_ms\": " + std::to_string(r.cpu_ms) + ", \"wall_ms\": " + std::to_string(r.wall_ms) +
+           ", \"memory_kib\": " + std::to_string(r.memory_kib) +
+           ", \"exit\": " + (r.exit_code >= 0 ? std::to_string(r.exit_code) : std::string("null")) +
+           ", \"signal\": " + (signal.empty() ? std::string("null") : judge::json_string(signal)) +
+           ", \"stderr\": " + judge::json_string(r.error_output) +
+           ", \"ran_again_alone\": " + (r.ran_again_alone ? "true" : "false") + "}";
+}
+
+}  // namespace
+
+int prepare_program(const std::string& name, const std::vector<std::string>& args,
+                    std::vector<std::string>& argv, std::ostream& err) {
+    const std::string extension = extension_of(name);
+    argv.clear();
+    int error = 0;
+    if (extension == "cpp" || extension == "cc" || extension == "c") {
+        std::string binary;
+        if (const int status = compile(name, extension != "c", binary, err)) return status;
+        argv.push_back(binary);
+    } else if (extension == "py") {
+        InputFile script;
+        if (const int e = script.open(name)) {
+            print_system_failure(err, text::program_not_found, name, e);
+            return 2;
+        }
+        argv = run::python_command(error);
+        if (argv.empty()) {
+            err << text::program_no_python << '\n';
+            return 2;
+        }
+        argv.push_back(name);
+    } else {
+        const std::string path = run::find_program(name, error);
+        if (path.empty()) {
+            print_system_failure(err, text::program_not_found, name, error);
+            return 2;
+        }
+        argv.push_back(path);
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+    return 0;
+}
+
+int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std::ostream& out,
+                   std::ostream& err) {
+    std::vector<run::Job> list;
+    for (const BatchCase& c : cases) list.push_back(c.job);
+    std::vector<run::Result> results(cases.size());
+    std::vector<std::size_t> order;
+    const bool progress = !json && terminal().out_tty;
+    const run::BatchEnd end = run::run_jobs(list, jobs, [&](std::size_t i, const run::Result& r) {
+        results[i] = r;
+        order.push_back(i);
+        if (json) return;
+        if (progress) out << '[' << order.size() << '/' << cases.size() << "] ";
+        out << case_line(cases[i], r) << std::flush;
+    });
+    if (end == run::BatchEnd::interrupted) {
+        out << std::flush;
+        err << text::program_interrupted << '\n';
+        return 130;
+    }
+
+    std::map<std::string, std::size_t> counts;
+    const std::size_t none = cases.size();
+    std::size_t slowest = none, slowest_ok = none;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const run::Result& r = results[i];
+        ++counts[verdict_word(r.verdict)];
+        if (slowest == none || r.cpu_ms > results[slowest].cpu_ms) slowest = i;
+        if (r.verdict == run::Verdict::ok && (slowest_ok == none || r.cpu_ms > results[slowest_ok].cpu_ms)) slowest_ok = i;
+    }
+    const bool all_ok = counts["OK"] == cases.size();
+    const std::int64_t suggested = slowest_ok == none ? 0 : suggested_time_limit_ms(results[slowest_ok].cpu_ms);
+    const char* const verdicts[] = {"OK", "TLE", "MLE", "OLE", "RE", "failed-to-start"};
+    if (json) {
+        std::string j = "{\"cases\": [";
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k != 0) j += ",\n  ";
+            j += case_json(cases[order[k]], results[order[k]]);
+        }
+        j += "],\n \"summary\": {";
+        for (const char* v : verdicts) j += judge::json_string(v) + ": " + std::to_string(counts[v]) + ", ";
+        if (slowest != none) {
+            j += "\"slowest\": {\"case\": " + std::to_string(cases[slowest].number) +
+                 ", \"cpu_ms\": " + std::to_string(results[slowest].cpu_ms) + "}, ";
+        }
+        j += "\"suggested_time_limit_ms\": " + (suggested == 0 ? std::string("null") : std::to_string(suggested)) +
+             ", \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
+        out << j << std::flush;
+    } else {
+        out << text::program_total << cases.size() << text::program_total_unit;
+        bool first = true;
+        for (const char* v : verdicts) {
+            if (counts[v] == 0) continue;
+            out << (first ? "" : "，")
+                << (std::strcmp(v, "failed-to-start") == 0 ? text::program_failed_to_start : v) << ' ' << counts[v];
+            first = false;
+        }
+        out << '\n';
+        if (slowest != none) {
+            out << text::program_slowest << printable_name(cases[slowest].name) << text::program_cpu
+                << results[slowest].cpu_ms << " ms\n";
+        }
+        if (suggested != 0) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(suggested) / 1000.0);
+            out << text::program_suggested << seconds << text::program_suggested_note << '\n';
+        }
+        out << text::program_measure << run::memory_measure() << '\n' << std::flush;
+    }
+    return all_ok ? 0 : 1;
+}
+
+}  // namespace ovelan::cli

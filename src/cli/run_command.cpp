@@ -1,0 +1,50 @@
+// ovelan run: runs a solution on every case that has an input (or those of --cases) and
+// writes what it prints to the case's output file.
+#include <ostream>
+
+#include "cli/cli_support.h"
+#include "cli/program_options.h"
+#include "judge/test_data.h"
+#include "text/judge_texts.h"
+
+namespace ovelan::cli {
+
+int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
+    std::vector<FolderFile> files;
+    std::string failed;
+    if (const int e = list_test_data(o.dir, files, failed)) {
+        print_system_failure(err, text::check_read_failed, failed, e);
+        return 2;
+    }
+    std::vector<judge::DataFile> names;
+    for (const FolderFile& f : files) names.push_back({f.name, f.size});
+    std::vector<judge::TestCase> found;
+    std::vector<judge::CaseProblem> problems;
+    judge::find_cases(names, found, problems);
+
+    std::vector<std::string> argv;
+    std::vector<BatchCase> cases;
+    for (const judge::TestCase& t : found) {
+        if (o.cases_given && (t.number < o.first_case || t.number > o.last_case)) continue;
+        BatchCase c;
+        c.number = t.number;
+        c.name = t.input;
+        // The output of the same stem: the .out, or the .ans the case already has instead.
+        c.target = t.output.empty() ? judge::stem_of(t.input) + ".out" : t.output;
+        c.job.input_path = join_path(o.dir, t.input);
+        c.job.output_path = join_path(o.dir, c.target);
+        c.job.limits = {o.time_limit_ms != 0 ? o.time_limit_ms : 5000, o.memory_mib << 10, o.output_mib << 20};
+        cases.push_back(std::move(c));
+    }
+    if (cases.empty()) {
+        err << text::program_no_cases << '\n';
+        return 2;
+    }
+    if (const int status = prepare_program(o.program[0], {o.program.begin() + 1, o.program.end()}, argv, err)) {
+        return status;
+    }
+    for (BatchCase& c : cases) c.job.argv = argv;
+    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, out, err);
+}
+
+}  // namespace ovelan::cli

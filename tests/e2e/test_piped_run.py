@@ -1,0 +1,157 @@
+"""ovelan gen and ovelan run against the real binary: piped, and Ctrl-C in a pseudo-terminal.
+The programs are small fixtures (C ones built by the test build, Python and C++ sources
+written here)."""
+import glob
+import json
+import os
+import unittest
+
+from harness import BIN, PipedTest
+from pty_harness import PtyTest
+
+FIXTURES = os.environ.get("OVELAN_RUN_FIXTURES", "")
+
+A_PLUS_B = "#include <cstdio>\nint main(){long long a,b;std::scanf(\"%lld%lld\",&a,&b);std::printf(\"%lld\\n\",a+b);}\n"
+# Fails on an input holding 0, and hangs on one holding "wait".
+PICKY = ("import sys, time\ndata = sys.stdin.read()\n"
+         "if 'wait' in data:\n    time.sleep(600)\n"
+         "if '0' in data.split():\n    sys.exit('zero is not allowed')\n"
+         "print(sum(map(int, data.split())))\n")
+
+
+def fixture(name):
+    return os.path.join(FIXTURES, name)
+
+
+def python_running(script):
+    """Processes whose command line names `script`."""
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if script.encode() in f.read():
+                    found.append(pid)
+        except OSError:
+            continue
+    return found
+
+
+@unittest.skipUnless(FIXTURES, "OVELAN_RUN_FIXTURES is not set")
+class GenTest(PipedTest):
+    def test_cases_with_a_python_generator_and_a_name_pattern(self):
+        self.put("gen.py", "import sys\nprint(sys.argv[1], int(sys.argv[2]) * 10)\n")
+        run = self.run_piped("", args=["gen", "--cases", "2-3", "--name", "{}.in", "gen.py", "seed"])
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.files(), ["2.in", "3.in", "gen.py"])
+        self.assertEqual(run.file("3.in"), "seed 30\n")
+        self.assertIn("2.in  OK  CPU ", run.stdout)
+        self.assertIn("共 2 组：OK 2\n", run.stdout)
+
+    def test_script_lines_are_split_with_quotes_but_no_shell(self):
+        self.put("gen.txt", "# one line per case\n\n"
+                 f"{fixture('echo_input')} 'a b' \"c \\\"d\\\" $HOME\" e\\ f *\r\n"
+                 f"{fixture('echo_input')} > x ; echo 2\n")
+        run = self.run_piped("", args=["gen", "--script", "gen.txt"])
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.file("_1.in"), '[a b][c "d" $HOME][e f][*]\n')
+        self.assertEqual(run.file("_2.in"), "[>][x][;][echo][2]\n")
+        self.assertNotIn("x", run.files())
+
+        self.put("bad.txt", f"{fixture('echo_input')} 'open\n")
+        run = self.run_piped("", args=["gen", "--script", "bad.txt"])
+        self.assertEqual(run.status, 2)
+        self.assertIn("脚本第 1 行", run.stderr)
+
+    def test_a_failing_case_keeps_its_old_file(self):
+        self.put("_1.in", "old\n")
+        self.put("gen.py", "import sys\nif sys.argv[1] == '1':\n    print('half')\n    sys.exit(3)\nprint('new')\n")
+        run = self.run_piped("", args=["gen", "--cases", "1-2", "gen.py"])
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.file("_1.in"), "old\n")
+        self.assertEqual(run.file("_2.in"), "new\n")
+        self.assertIn("_1.in  RE（退出码 3）", run.stdout)
+
+
+@unittest.skipUnless(FIXTURES, "OVELAN_RUN_FIXTURES is not set")
+class RunTest(PipedTest):
+    def test_a_cpp_solution_writes_out_or_the_existing_ans(self):
+        self.put("sol.cpp", A_PLUS_B)
+        for name, content in {"_1.in": "1 2\n", "_2.in": "3 4\n", "_2.ans": "old\n", "a10.in": "5 6\n"}.items():
+            self.put(name, content)
+        run = self.run_piped("", args=["run", "--json", "-j", "2", "sol.cpp"])
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual((run.file("_1.out"), run.file("_2.ans"), run.file("a10.out")), ("3\n", "7\n", "11\n"))
+        self.assertNotIn("_2.out", run.files())
+        report = json.loads(run.stdout)
+        self.assertEqual(sorted(c["file"] for c in report["cases"]), ["_1.out", "_2.ans", "a10.out"])
+        case = report["cases"][0]
+        self.assertEqual(set(case), {"case", "file", "verdict", "cpu_ms", "wall_ms", "memory_kib", "exit",
+                                     "signal", "stderr", "ran_again_alone"})
+        self.assertEqual((case["verdict"], case["exit"], case["signal"]), ("OK", 0, None))
+        self.assertEqual(report["summary"]["OK"], 3)
+        self.assertEqual(report["summary"]["suggested_time_limit_ms"], 500)
+        # The build is cached in the user's cache (here HOME is the folder): nothing beside the data.
+        self.assertEqual([f for f in run.files() if f != ".cache"], ["_1.in", "_1.out", "_2.ans", "_2.in", "a10.in", "a10.out", "sol.cpp"])
+
+    def test_failures_are_reported_and_leave_their_files_as_they_were(self):
+        self.put("picky.py", PICKY)
+        for n, content in enumerate(["1 2\n", "0 5\n", "wait\n"], 1):
+            self.put(f"_{n}.in", content)
+            self.put(f"_{n}.out", "old\n")
+        run = self.run_piped("", args=["run", "-t", "0.3", "--cases", "1-3", "picky.py"])
+        self.assertEqual(run.status, 1)
+        self.assertEqual([run.file(f"_{n}.out") for n in (1, 2, 3)], ["3\n", "old\n", "old\n"])
+        self.assertIn("_2.in  RE（退出码 1）", run.stdout)
+        self.assertIn("zero is not allowed\n", run.stdout)
+        self.assertIn("_3.in  TLE", run.stdout)
+        self.assertIn("共 3 组：OK 1，TLE 1，RE 1\n", run.stdout)
+        self.assertEqual(python_running(os.path.join(self.folder, "picky.py")), [])
+
+    def test_nothing_can_run(self):
+        self.put("_1.in", "1\n")
+        self.put("bad.c", "int main(void) { return x; }\n")
+        for args, status, message in [
+            (["run", "no-such-program"], 2, "找不到程序：no-such-program"),
+            (["run", "./missing.py"], 2, "找不到程序：./missing.py"),
+            (["run", "bad.c"], 2, "编译失败：bad.c"),
+            (["run", "-C", "none", "/bin/cat"], 2, "无法读取：none"),
+            (["run"], 64, "缺少要运行的程序"),
+            (["run", "-t", "0", "/bin/cat"], 64, "参数值无效：-t 0"),
+            (["gen", "/bin/echo"], 64, "gen 需要 --cases"),
+        ]:
+            with self.subTest(args=args):
+                run = self.run_piped("", args=args)
+                self.assertEqual(run.status, status)
+                self.assertIn(message, run.stderr)
+        self.assertIn("'x' undeclared", self.run_piped("", args=["run", "bad.c"]).stderr.replace("‘", "'").replace("’", "'"))
+
+
+@unittest.skipUnless(FIXTURES, "OVELAN_RUN_FIXTURES is not set")
+class InterruptTest(PtyTest):
+    def test_ctrl_c_during_parallel_runs_kills_them_and_keeps_finished_files(self):
+        with open(os.path.join(self.folder, "picky.py"), "w") as f:
+            f.write(PICKY)
+        for n, content in enumerate(["1 2\n", "wait\n", "wait\n", "3 4\n"], 1):
+            with open(os.path.join(self.folder, f"_{n}.in"), "w") as f:
+                f.write(content)
+            with open(os.path.join(self.folder, f"_{n}.out"), "w") as f:
+                f.write("old\n")
+        term = self.terminal([BIN, "run", "-j", "2", "picky.py"])
+        term.wait_for("[1/4] _1.in  OK")
+        term.wait_until(lambda: len(glob.glob(os.path.join(self.folder, ".*.tmp"))) == 2,
+                        "both hanging cases run")
+        term.type("\x03")
+        self.assertEqual(term.wait_exit(), (130, None))
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["_1.in", "_1.out", "_2.in", "_2.out", "_3.in", "_3.out", "_4.in", "_4.out", "picky.py"])
+        contents = []
+        for n in (1, 2, 3, 4):
+            with open(os.path.join(self.folder, f"_{n}.out")) as f:
+                contents.append(f.read())
+        self.assertEqual(contents, ["3\n", "old\n", "old\n", "old\n"])
+        self.assertEqual(python_running(os.path.join(self.folder, "picky.py")), [])
+        self.assertTrue(term.in_line_mode())
+
+
+if __name__ == "__main__":
+    unittest.main()

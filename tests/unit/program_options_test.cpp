@@ -1,0 +1,67 @@
+// The options of gen and run, the shell-like splitting of script lines and the suggested limit.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli_support.h"
+#include "cli/program_options.h"
+
+using namespace ovelan::cli;
+
+TEST(SplitCommandLine, QuotesAndEscapesButNothingElseOfAShell) {
+    const std::pair<const char*, std::vector<std::string>> rows[] = {
+        {"gen 1  2\t3", {"gen", "1", "2", "3"}},
+        {"gen 'a b' \"c d\" e\\ f", {"gen", "a b", "c d", "e f"}},
+        {"gen 'it''s' \"say \\\"hi\\\" \\n\"", {"gen", "its", "say \"hi\" \\n"}},
+        {"gen '' \"\" x", {"gen", "", "", "x"}},
+        {"gen $HOME *.in > out; `x`", {"gen", "$HOME", "*.in", ">", "out;", "`x`"}},
+        {"路径/生成器 中文", {"路径/生成器", "中文"}},
+    };
+    for (const auto& [line, expected] : rows) {
+        std::vector<std::string> words;
+        EXPECT_TRUE(split_command_line(line, words)) << line;
+        EXPECT_EQ(words, expected) << line;
+    }
+    std::vector<std::string> words;
+    for (const char* bad : {"gen 'open", "gen \"open", "gen end\\"}) EXPECT_FALSE(split_command_line(bad, words)) << bad;
+}
+
+TEST(ScriptCommands, SkipsBlankAndCommentLinesAndNamesABadOne) {
+    std::vector<std::vector<std::string>> commands;
+    std::size_t bad = 0;
+    ASSERT_TRUE(script_commands("# seeds\n\n  \ngen 1\r\n  # not this\ngen 2", commands, bad));
+    EXPECT_EQ(commands, (std::vector<std::vector<std::string>>{{"gen", "1"}, {"gen", "2"}}));
+    EXPECT_FALSE(script_commands("gen 1\n\ngen 'x\n", commands, bad));
+    EXPECT_EQ(bad, 3u);
+}
+
+TEST(SuggestedTimeLimit, TwiceTheSlowestRoundedUpToHalfSeconds) {
+    const std::pair<std::int64_t, std::int64_t> rows[] = {{0, 500}, {1, 500}, {250, 500}, {251, 1000},
+                                                          {1000, 2000}, {1001, 2500}};
+    for (const auto& [slowest, suggested] : rows) EXPECT_EQ(suggested_time_limit_ms(slowest), suggested) << slowest;
+}
+
+TEST(ProgramOptions, OptionsComeBeforeTheProgramWhoseArgumentsAreItsOwn) {
+    std::ostringstream out, err;
+    ProgramOptions o;
+    ASSERT_EQ(parse_program_options({"run", "-C", "d", "-t", "1.5", "-m", "256", "-j", "3", "--cases", "2-4",
+                                     "./sol", "-t", "--json"}, o, out, err), -1);
+    EXPECT_EQ(o.dir, "d");
+    EXPECT_EQ(o.time_limit_ms, 1500);
+    EXPECT_EQ(o.memory_mib, 256);
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_EQ((std::vector<std::uint64_t>{o.first_case, o.last_case}), (std::vector<std::uint64_t>{2, 4}));
+    EXPECT_EQ(o.program, (std::vector<std::string>{"./sol", "-t", "--json"}));
+    EXPECT_FALSE(o.json);
+
+    ASSERT_EQ(parse_program_options({"gen", "--cases", "7", "--", "-gen"}, o = {}, out, err), -1);
+    EXPECT_EQ(o.first_case, 7u);
+    EXPECT_EQ(o.program, std::vector<std::string>{"-gen"});
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"run"}, {"run", "-t", "0", "x"}, {"run", "-t", "abc", "x"}, {"run", "-j", "1.5", "x"},
+             {"run", "--cases", "5-2", "x"}, {"run", "-m"}, {"run", "--name", "{}.in", "x"},
+             {"gen", "x"}, {"gen", "--script", "s", "x"}, {"gen", "--cases", "1", "--name", "a/{}.in", "x"}}) {
+        EXPECT_EQ(parse_program_options(bad, o = {}, out, err), kUsageError) << bad.back();
+    }
+}
