@@ -147,6 +147,7 @@ std::string judgement_json(const Judgement& j) {
 
 std::string run_figures(const run::Result& r) {
     std::string line;
+    if (r.ran_again_alone) line += text::program_alone;
     if (r.verdict == run::Verdict::runtime_error && r.output_error == 0) {
         if (r.signal != 0) {
             line += std::string(text::program_signal) + run::signal_name(r.signal) + text::program_close;
@@ -174,7 +175,8 @@ std::string run_json(const run::Result& r) {
            ", \"memory_kib\": " + std::to_string(r.memory_kib) +
            ", \"exit\": " + (r.exit_code >= 0 ? std::to_string(r.exit_code) : std::string("null")) +
            ", \"signal\": " + (signal.empty() ? std::string("null") : judge::json_string(signal)) +
-           ", \"stderr\": " + judge::json_string(r.error_output);
+           ", \"stderr\": " + judge::json_string(r.error_output) +
+           ", \"ran_again_alone\": " + (r.ran_again_alone ? "true" : "false");
 }
 
 std::string command_line_text(const std::vector<std::string>& words) {

@@ -35,6 +35,7 @@ struct Round {
     std::uint64_t number = 0;
     std::string input, reference_output, candidate_output;  // in the scratch folder
     run::Result generator, reference, candidate;
+    bool generated = false;
     int solutions_done = 0;
     Judgement judgement;
 };
@@ -140,6 +141,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     std::map<std::size_t, std::pair<std::uint64_t, Role>> job_of;
     std::unordered_set<std::uint64_t> seen;
     std::uint64_t started = 0, finished = 0, checked = 0, skipped = 0;
+    std::uint64_t next_to_sort = 1;  // the first round not yet told new or a repeat
     std::size_t given = 0;
     Ending ending = Ending::no_difference;
     Round failing;
@@ -158,6 +160,9 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     };
     auto stop_at = [&](Round& r, Ending why, Role role) {
         if (ending != Ending::no_difference) return;
+        // The failing round counts as done, and as checked when both outputs were compared.
+        ++finished;
+        if (why == Ending::different) ++checked;
         ending = why;
         failed_role = role;
         failing = r;
@@ -213,18 +218,27 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
             if (role == Role::generator) {
                 r.generator = result;
                 if (result.verdict != run::Verdict::ok) return stop_at(r, Ending::generator_failed, role);
-                std::uint64_t hash = 0;
-                if (const int e = hash_file(r.input, hash)) {
-                    read_error = e;
-                    unreadable = r.input;
-                    return stop_at(r, Ending::unreadable, role);
+                r.generated = true;
+                // Inputs are told new or repeated in round order, whatever order the generators
+                // end in, so that the round kept is always the earliest with that input.
+                for (auto it = rounds.find(next_to_sort); it != rounds.end() && it->second.generated;
+                     it = rounds.find(next_to_sort)) {
+                    Round& sorted = it->second;
+                    ++next_to_sort;
+                    std::uint64_t hash = 0;
+                    if (const int e = hash_file(sorted.input, hash)) {
+                        read_error = e;
+                        unreadable = sorted.input;
+                        return stop_at(sorted, Ending::unreadable, role);
+                    }
+                    if (!seen.insert(hash).second) {
+                        ++skipped;
+                        end_round(sorted.number);
+                        continue;
+                    }
+                    ready.emplace_back(sorted.number, Role::reference);
+                    ready.emplace_back(sorted.number, Role::candidate);
                 }
-                if (!seen.insert(hash).second) {
-                    ++skipped;
-                    return end_round(number);
-                }
-                ready.emplace_back(number, Role::reference);
-                ready.emplace_back(number, Role::candidate);
                 return;
             }
             if (role == Role::checker) {

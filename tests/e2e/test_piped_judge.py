@@ -4,6 +4,7 @@ folder nor leaves its scratch folder behind. Also run against ovelan.exe under W
 fixtures built for Windows, where the rows Wine cannot show are skipped."""
 import json
 import os
+import re
 import unittest
 
 from harness import ON_WINDOWS, PipedTest, skip_on_wine
@@ -58,12 +59,7 @@ class JudgeTest(PipedTest):
 
     def verdicts(self, stdout):
         """Case input -> verdict, from the report's case lines."""
-        found = {}
-        for line in stdout.splitlines():
-            words = line.split()
-            if len(words) >= 2 and words[0].endswith(".in"):
-                found[words[0]] = words[1]
-        return found
+        return dict(re.findall(r"^(\w+\.in)  ([A-Z]+)", stdout, re.M))
 
 
 class TestCommand(JudgeTest):
