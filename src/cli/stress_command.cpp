@@ -158,11 +158,9 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
         ++finished;
         progress.update(finished);
     };
+    // The first failing round wins: an earlier one still running may take its place.
     auto stop_at = [&](Round& r, Ending why, Role role) {
-        if (ending != Ending::no_difference) return;
-        // The failing round counts as done, and as checked when both outputs were compared.
-        ++finished;
-        if (why == Ending::different) ++checked;
+        if (ending != Ending::no_difference && r.number >= failing.number) return;
         ending = why;
         failed_role = role;
         failing = r;
@@ -171,7 +169,15 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     const run::BatchEnd end = run::run_job_stream(
         jobs,
         [&](run::Job& job) {
-            if (ending != Ending::no_difference) return run::Supply::stop;
+            if (ending != Ending::no_difference) {
+                // The rounds before the failing one run to their end, so that the round reported
+                // is the first that fails whatever the number of jobs; later ones are dropped.
+                while (!ready.empty() && ready.front().first > failing.number) ready.pop_front();
+                if (ready.empty()) {
+                    return !rounds.empty() && rounds.begin()->first < failing.number ? run::Supply::later
+                                                                                      : run::Supply::stop;
+                }
+            }
             std::uint64_t number = 0;
             Role role = Role::generator;
             if (!ready.empty()) {
@@ -263,6 +269,9 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
             end_round(number);
         });
     progress.clear();
+    // The failing round counts as done, and as checked when both outputs were compared.
+    if (ending != Ending::no_difference) ++finished;
+    if (ending == Ending::different) ++checked;
 
     // The failing round's files, kept where the user works: stress-failed-R (or -R-2, …).
     std::string kept;
