@@ -144,6 +144,7 @@ class StressCommand(JudgeTest):
         self.ovelan("stress", "-j", "1", fixture("gen_seeded"), fixture("aplusb"), fixture("aplusb_wrong"))
         self.assertTrue(os.path.isdir(os.path.join(self.folder, f"stress-failed-{failing}-2")))
 
+    @skip_on_wine("90 rounds of three programs; Wine takes a tenth of a second to start each")
     def test_no_difference_counts_rounds_and_skipped_duplicates(self):
         distinct = len({seeded_input(r) for r in range(1, 31)})
         rows = [

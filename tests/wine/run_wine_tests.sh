@@ -106,7 +106,7 @@ for module in "${modules[@]}"; do
         stop_servers
     fi
     for attempt in 1 2 3; do
-        if OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
+        if OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" OVELAN_JUDGE_FIXTURES="$build/fixtures/judge" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
             /usr/bin/python3 -m unittest -v "$module" </dev/null; then
             break
         fi
