@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "cli/cli_support.h"
 #include "judge/check_report.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
@@ -75,6 +76,21 @@ JudgeVerdict verdict_of_run(run::Verdict v) {
         case run::Verdict::failed_to_start: break;
     }
     return JudgeVerdict::failed_to_start;
+}
+
+int prepare_judging(const ProgramOptions& o, JudgeSettings& settings, run::Limits& limits, ScratchFolder& scratch,
+                    std::ostream& err) {
+    if (!o.checker.empty()) {
+        if (const int status = prepare_program(o.checker, {}, settings.checker, err)) return status;
+    }
+    settings.mode = o.exact ? judge::CompareMode::exact : judge::CompareMode::tokens;
+    settings.checker_limits = {kCheckerTimeLimitMs, o.memory_mib << 10, o.output_mib << 20};
+    limits = {o.time_limit_ms != 0 ? o.time_limit_ms : kDefaultTimeLimitMs, o.memory_mib << 10, o.output_mib << 20};
+    if (const int e = scratch.create()) {
+        print_system_failure(err, text::judging_scratch_failed, "", e);
+        return 2;
+    }
+    return 0;
 }
 
 int compare_files(const std::string& answer, const std::string& output, judge::CompareMode mode,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/program_options.h"
+#include "cli/scratch.h"
 #include "judge/output_compare.h"
 #include "run/run.h"
 
@@ -49,6 +51,13 @@ struct JudgeSettings {
     judge::CompareMode mode = judge::CompareMode::tokens;
     run::Limits checker_limits;
 };
+
+// What test and stress set up once their programs are ready: the checker (compiled or found
+// when one is named), the comparison mode, the solutions' and the checker's limits, and the
+// scratch folder. Returns 0, or the status to end with after saying why on `err` (2; 130 when a
+// compile was interrupted).
+int prepare_judging(const ProgramOptions& o, JudgeSettings& settings, run::Limits& limits, ScratchFolder& scratch,
+                    std::ostream& err);
 
 // What judging one output found.
 struct Judgement {

@@ -118,20 +118,13 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     }
     std::vector<std::string> generator, reference, candidate;
     JudgeSettings settings;
+    run::Limits limits;
+    ScratchFolder scratch;
     for (auto [name, argv] : {std::pair{&o.program[0], &generator}, std::pair{&o.program[1], &reference},
-                              std::pair{&o.program[2], &candidate}, std::pair{&o.checker, &settings.checker}}) {
-        if (name->empty()) continue;
+                              std::pair{&o.program[2], &candidate}}) {
         if (const int status = prepare_program(*name, {}, *argv, err)) return status;
     }
-    settings.mode = o.exact ? judge::CompareMode::exact : judge::CompareMode::tokens;
-    settings.checker_limits = {kCheckerTimeLimitMs, o.memory_mib << 10, o.output_mib << 20};
-    ScratchFolder scratch;
-    if (const int e = scratch.create()) {
-        print_system_failure(err, text::judging_scratch_failed, "", e);
-        return 2;
-    }
-    const run::Limits limits{o.time_limit_ms != 0 ? o.time_limit_ms : kDefaultTimeLimitMs, o.memory_mib << 10,
-                             o.output_mib << 20};
+    if (const int status = prepare_judging(o, settings, limits, scratch, err)) return status;
     const run::Limits generator_limits{std::max(kGeneratorTimeLimitMs, limits.cpu_ms), limits.memory_kib,
                                        limits.output_bytes};
     const int jobs = o.jobs != 0 ? o.jobs : run::processor_count();

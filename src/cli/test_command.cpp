@@ -73,21 +73,12 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
 
     std::vector<std::string> solution;
     JudgeSettings settings;
+    run::Limits limits;
+    ScratchFolder scratch;
     if (const int status = prepare_program(o.program[0], {o.program.begin() + 1, o.program.end()}, solution, err)) {
         return status;
     }
-    if (!o.checker.empty()) {
-        if (const int status = prepare_program(o.checker, {}, settings.checker, err)) return status;
-    }
-    settings.mode = o.exact ? judge::CompareMode::exact : judge::CompareMode::tokens;
-    settings.checker_limits = {kCheckerTimeLimitMs, o.memory_mib << 10, o.output_mib << 20};
-    ScratchFolder scratch;
-    if (const int e = scratch.create()) {
-        print_system_failure(err, text::judging_scratch_failed, "", e);
-        return 2;
-    }
-    const run::Limits limits{o.time_limit_ms != 0 ? o.time_limit_ms : kDefaultTimeLimitMs, o.memory_mib << 10,
-                             o.output_mib << 20};
+    if (const int status = prepare_judging(o, settings, limits, scratch, err)) return status;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         cases[i].output_path = join_path(scratch.path(), std::to_string(i) + ".out");
     }
