@@ -116,6 +116,13 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
         err << text::stress_three_programs << text::cli_see_help << '\n';
         return kUsageError;
     }
+    // The folder a failing round is kept in must be there before the first round runs.
+    std::vector<FolderFile> listed;
+    std::string failed;
+    if (const int e = list_folder_files(o.dir, listed, failed)) {
+        print_system_failure(err, text::check_read_failed, failed, e);
+        return 2;
+    }
     std::vector<std::string> generator, reference, candidate;
     JudgeSettings settings;
     run::Limits limits;
