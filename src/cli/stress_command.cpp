@@ -186,7 +186,15 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
             } else {
                 const bool more = (o.rounds == 0 || started < o.rounds) &&
                                   (o.stress_time_ms == 0 || Clock::now() < deadline);
-                if (!more || rounds.size() >= static_cast<std::size_t>(jobs)) return run::Supply::later;
+                // A round whose input waits for an earlier round's generator runs nothing: it does
+                // not count against --jobs, so that a slow generator never leaves a core idle (up
+                // to a few such rounds a job).
+                std::size_t waiting = 0;
+                for (const auto& [n, r] : rounds) waiting += r.generated && n >= next_to_sort ? 1 : 0;
+                const auto job_count = static_cast<std::size_t>(jobs);
+                if (!more || rounds.size() - waiting >= job_count || waiting >= 4 * job_count) {
+                    return run::Supply::later;
+                }
                 number = ++started;
                 Round& r = rounds[number];
                 r.number = number;
