@@ -111,14 +111,16 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!judge_name.empty()) {
         std::vector<judge::ArchiveEntry> entries;
         for (const ZipEntrySummary& s : stored) entries.push_back({s.name, s.size});
-        const judge::JudgeVerdict v = judge::judge_archive(judge_name, entries, archive_size);
+        judge::JudgeContext context;
+        context.archive_size = archive_size;
+        const judge::JudgeVerdict v = judge::judge_archive(judge_name, entries, context);
         if (v.accepts) {
             out << judge_name << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
         } else {
             out << judge_name << text::pack_judge_rejects << printable_name(v.reason) << '\n';
             status = 2;
         }
-        if (!v.config.empty()) out << text::check_needs_config << printable_name(v.config) << '\n';
+        if (!v.config.file.empty()) out << text::check_needs_config << printable_name(v.config.file) << '\n';
     }
     return status;
 }
