@@ -2,6 +2,7 @@
 real binary (also as ovelan.exe under Wine). Fixture files are written as exact bytes."""
 import json
 import os
+import shutil
 import stat
 import subprocess
 import unittest
@@ -45,8 +46,62 @@ JUDGE_ROWS = [
     ("dmoj matches .out only by default", "dmoj", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
     ("qduoj refuses _N names", "qduoj", CLEAN, None),
     ("qduoj takes 1.in/1.out", "qduoj", {"1.in": b"1\n", "1.out": b"1\n"}, ["1.in"]),
-    ("domjudge keeps the archive's order", "domjudge",
-     {"_10.in": b"1\n", "_10.ans": b"1\n", "_9.in": b"2\n", "_9.ans": b"2\n"}, ["_10.in", "_9.in"]),
+    ("domjudge refuses a flat archive", "domjudge", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
+]
+
+ZEROS = (b"0\n" * 1048578)[:2097155]  # deflates so well that inflate's output outlasts its input
+
+# One row per pack behaviour: the folder, the arguments, the status, texts of the report
+# (standard output) and of the warnings (standard error), and afterwards each archive's
+# entries, files that keep their exact bytes and names that must not exist. No row may leave a
+# temporary file behind. `setup(folder)` prepares what a dict of bytes cannot.
+PACK_ROWS = [
+    dict(label="an entry whose inflated data outlasts its deflated input verifies",
+         files={"1.in": ZEROS, "1.out": b"0\n"}, args=["pack"], status=0,
+         out=["校验通过（CRC）", "已写入 data.zip，共 2 个文件"], archives={"data.zip": ["1.in", "1.out"]}),
+    dict(label="a judge that refuses keeps the old data.zip and writes nothing",
+         files={"a1b2.in": b"1\n", "a1b2.out": b"1\n", "data.zip": b"old"}, args=["pack", "--judge", "luogu"],
+         status=2, out=["校验通过（CRC）"], err=["luogu 不接受这个压缩包", "未写入 data.zip：评测平台不接受，原有的文件保持不变"],
+         kept={"data.zip": b"old"}),
+    dict(label="a judge that refuses with -o gets the file asked for",
+         files={"a1b2.in": b"1\n", "a1b2.out": b"1\n", "data.zip": b"old"},
+         args=["pack", "--judge", "luogu", "-o", "l.zip"], status=2, out=["已写入 l.zip，共 2 个文件"],
+         err=["luogu 不接受这个压缩包"], archives={"l.zip": ["a1b2.in", "a1b2.out"]}, kept={"data.zip": b"old"}),
+]
+
+
+
+def make_device(folder):
+    """A private character device (the null device's numbers) named dev.zip; needs root."""
+    os.mknod(os.path.join(folder, "dev.zip"), stat.S_IFCHR | 0o666, os.makedev(1, 3))
+
+
+def node_kind(folder, name):
+    return stat.S_IFMT(os.lstat(os.path.join(folder, name)).st_mode)
+
+
+# -o replaces a regular file or nothing; the POSIX-only rows need FIFOs, devices or links.
+NOT_REPLACED = "：不是普通文件（管道、设备或套接字）"
+PAIR = {"2.in": b"1\n", "2.out": b"2\n"}
+PACK_ROWS += [
+    dict(label="-o naming a FIFO is refused at once", posix_only=True, files=PAIR,
+         setup=lambda d: os.mkfifo(os.path.join(d, "f.zip")), args=["pack", "-o", "f.zip"], status=2,
+         err=["无法写入：f.zip" + NOT_REPLACED], kinds={"f.zip": stat.S_IFIFO}),
+    dict(label="-o naming a device is refused", posix_only=True, root_only=True, files=PAIR, setup=make_device,
+         args=["pack", "-o", "dev.zip"], status=2, err=["无法写入：dev.zip" + NOT_REPLACED],
+         kinds={"dev.zip": stat.S_IFCHR}),
+    dict(label="-o naming a symbolic link is refused, the file it names untouched", posix_only=True,
+         files={**PAIR, "real.zip": b"real"}, setup=lambda d: os.symlink("real.zip", os.path.join(d, "l.zip")),
+         args=["pack", "-o", "l.zip"], status=2, err=["无法写入：l.zip：是符号链接，不会替换它"],
+         kept={"real.zip": b"real"}, kinds={"l.zip": stat.S_IFLNK}),
+    dict(label="-o naming a read-only file is refused", files={**PAIR, "ro.zip": b"ro"},
+         setup=lambda d: os.chmod(os.path.join(d, "ro.zip"), 0o444), args=["pack", "-o", "ro.zip"], status=2,
+         err=["无法写入：ro.zip：Permission denied"], kept={"ro.zip": b"ro"}),
+    dict(label="-o naming a test-data file of the folder is refused", files=PAIR, args=["pack", "-o", "2.out"],
+         status=2, err=["-o 不能是目录里的测试数据文件：2.out"], kept=PAIR),
+    dict(label="-o elsewhere keeps the folder's file of the same name", files=PAIR,
+         setup=lambda d: os.mkdir(os.path.join(d, "t")), args=["pack", "-o", "t/2.out"], status=0,
+         archives={"t/2.out": ["2.in", "2.out"]}, kept=PAIR),
 ]
 
 
@@ -58,7 +113,11 @@ class CliTest(PipedTest):
     def refill(self, files):
         """Empties the run folder and puts `files` in it."""
         for name in os.listdir(self.folder):
-            os.remove(os.path.join(self.folder, name))
+            path = os.path.join(self.folder, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
         self.put_files(files)
 
     def check_json(self, *args):
@@ -100,8 +159,9 @@ class CliTest(PipedTest):
         self.assertEqual(result["cases"][0], {"number": 1, "input": "_1.in", "output": "_1.out"})
         self.assertEqual([c["number"] for c in result["cases"]], [1, 2, 10])
         self.assertEqual(sorted(result["judges"]), sorted(["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]))
-        self.assertIn("config", result["judges"]["dmoj"])
-        self.assertEqual(code, 2)  # qduoj refuses _N names
+        self.assertEqual(result["judges"]["dmoj"]["config"]["file"], "init.yml")
+        self.assertFalse(result["judges"]["qduoj"]["accepts"])
+        self.assertEqual(code, 1)  # the gap; judges not asked for leave the status alone
 
     def test_human_report(self):
         self.put_files({**CLEAN, "_2.in": b"5 6\r\n"})
@@ -137,6 +197,37 @@ class CliTest(PipedTest):
                     self.assertIn("no-such-folder", run.stderr + run.stdout)
                 self.assertEqual(os.listdir(self.folder), [])
 
+    def assertWarned(self, run, text):
+        """`text` is a warning: on standard error (which the Wine runs cannot read), never in the report."""
+        self.assertNotIn(text, run.stdout)
+        if not ON_WINDOWS:
+            self.assertIn(text, run.stderr)
+
+    def test_pack_rows(self):
+        for row in PACK_ROWS:
+            if (row.get("posix_only") and ON_WINDOWS) or (row.get("root_only") and os.geteuid() != 0):
+                continue
+            with self.subTest(row["label"]):
+                self.refill(row["files"])
+                if row.get("setup"):
+                    row["setup"](self.folder)
+                run = self.run_piped("", args=row["args"])
+                self.assertEqual(run.status, row["status"], (run.stdout, run.stderr))
+                for text in row.get("out", []):
+                    self.assertIn(text, run.stdout)
+                for text in row.get("err", []):
+                    self.assertWarned(run, text)
+                for name, entries in row.get("archives", {}).items():
+                    self.assertEqual([n for n, _ in self.read_zip(name)], entries)
+                for name, content in row.get("kept", {}).items():
+                    with open(os.path.join(self.folder, name), "rb") as f:
+                        self.assertEqual(f.read(), content, name)
+                for name, kind in row.get("kinds", {}).items():
+                    self.assertEqual(node_kind(self.folder, name), kind, name)
+                for name in row.get("absent", []):
+                    self.assertFalse(os.path.lexists(os.path.join(self.folder, name)), name)
+                self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".")])
+
     def read_zip(self, name):
         with zipfile.ZipFile(os.path.join(self.folder, name)) as z:
             self.assertIsNone(z.testzip())
@@ -146,7 +237,7 @@ class CliTest(PipedTest):
         self.put_files({"_10.in": b"10\r\n", "_10.out": b"100", "_2.in": b"2\n", "_2.ans": b"4\n",
                         "_3.in": b"3\n", "notes.txt": b"x"})
         run = self.run_piped("", args=["pack", "--judge", "qduoj", "--lf", "-o", "q.zip"])
-        self.assertIn("未打包：_3.in", run.stdout)
+        self.assertWarned(run, "未打包：_3.in")
         self.assertIn("校验通过", run.stdout)
         self.assertIn("qduoj 接受这个压缩包，2 组", run.stdout)
         self.assertEqual(run.status, 1)  # something was left out
@@ -171,16 +262,10 @@ class CliTest(PipedTest):
         self.put_files({"_1.in": os.urandom(200_000), "_1.out": b"1\n", "data.zip": b"old archive"})
         run = self.run_piped("", args=["pack"], file_size_limit=100_000)
         self.assertEqual(run.status, 2)
-        self.assertIn("data.zip: File too large", run.stdout)
+        self.assertIn("data.zip: File too large", run.stderr)
         self.assertEqual(sorted(os.listdir(self.folder)), ["_1.in", "_1.out", "data.zip"])
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
             self.assertEqual(f.read(), b"old archive")
-
-    def test_pack_reports_a_judge_that_still_refuses(self):
-        self.put_files({"a1b2.in": b"1\n", "a1b2.out": b"1\n"})
-        run = self.run_piped("", args=["pack", "--judge", "luogu"])
-        self.assertIn("luogu 不接受这个压缩包", run.stdout)
-        self.assertEqual(run.status, 2)
 
     def test_fix_rewrites_only_text_files_that_need_it(self):
         self.put_files({"_1.in": b"1 \r\n2\r\n", "_1.out": b"3", "_2.in": b"ok\n",
