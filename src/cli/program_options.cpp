@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_support.h"
+#include "cli/commands.h"
 #include "text/judge_texts.h"
 
 namespace ovelan::cli {
@@ -61,7 +62,11 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
         auto bad = [&]() { return usage_error(err, text::program_bad_value, s + " " + v); };
         const bool judging = o.command == "test" || o.command == "stress";
         if (s == "--help" || s == "-h") {
-            out << (judging ? text::judging_usage : text::program_usage);
+            if (judging) {
+                print_command_help(o.command, out);
+            } else {
+                out << text::program_usage;
+            }
             return 0;
         } else if (s == "--json") {
             o.json = true;

@@ -5,25 +5,69 @@
 
 namespace ovelan::text {
 
-inline constexpr const char cli_usage[] =
-    "用法：ovelan                      启动菜单程序\n"
-    "      ovelan check [目录] [--judge 平台]… [--json]\n"
-    "                                  检查测试数据（只读）\n"
-    "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
-    "                                  打包为评测平台接受的压缩包；-o 只替换普通文件，\n"
-    "                                  符号链接（不跟随）、设备、管道和只读文件都不替换\n"
-    "      ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
-    "                                  就地修正测试文件的换行与空白\n"
-    "      ovelan --help | --version\n"
-    "平台：luogu hydro loj uoj dmoj qduoj domjudge\n"
-    "退出状态：0 无问题；1 有问题但各平台都接受；2 有平台不接受或出错；64 用法错误\n";
+// The help texts. The general help lists the commands (a line each, from the table in
+// command_line.cpp), then the judges with where each rule comes from, then the exit statuses;
+// `ovelan help CMD` and `ovelan CMD --help` print that command's text below.
+inline constexpr const char help_head[] =
+    "用法：ovelan                启动菜单程序（在启动它的目录里工作）\n"
+    "      ovelan 命令 [参数]…   运行一个命令后结束\n"
+    "命令：\n";
+inline constexpr const char help_tail[] =
+    "  help 命令         该命令的用法与选项（也可用 ovelan 命令 --help）\n"
+    "  --help, --version 本说明；版本\n"
+    "各命令的参数里，-- 之后的都当作目录名（例如以 - 开头的目录）。\n";
+inline constexpr const char help_judges[] = "评测平台（规则来源）：\n";
+inline constexpr const char help_status[] =
+    "退出状态：0 无问题；1 有问题或警告；2 失败或指定的平台不接受；64 用法错误\n";
+inline constexpr const char summary_check[] = "检查测试数据（只读）";
+inline constexpr const char summary_pack[] = "打包为评测平台接受的压缩包";
+inline constexpr const char summary_fix[] = "就地修正测试文件的换行与空白";
+inline constexpr const char help_check[] =
+    "用法：ovelan check [目录] [--judge 平台[,平台]…]… [--json]\n"
+    "读取目录里的测试数据（.in/.out/.ans），报告测试点、每个文件的问题，以及各评测平台\n"
+    "是否接受这些文件打成的压缩包。只读，从不写文件。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --judge 平台        只看这些平台：可写多次或用逗号分隔，不分大小写，也可写\n"
+    "                      --judge=平台；默认列出全部平台，这时退出状态只看问题\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "退出状态：0 没有问题；1 有问题；2 指定的平台不接受或目录读不了；64 用法错误\n";
+inline constexpr const char help_pack[] =
+    "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
+    "把目录里的测试数据打成压缩包：先写成隐藏的临时文件，读回来核对每个条目的 CRC 和\n"
+    "大小，再看指定的平台是否接受，最后才替换目标文件。目录里的文件不会被改动。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --judge 平台        按这个平台的要求打包（只打包配对的测试点，按编号排序，需要时\n"
+    "                      改名）并给出它的结论；只能指定一个；默认打包全部测试数据\n"
+    "  --lf                在压缩包里把 CR LF 存为 LF 并补上末尾换行；UTF-16 和含 NUL\n"
+    "                      字节的文件原样打包并提示；默认按原样打包\n"
+    "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
+    "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
+    "                      只读文件和目录里的测试数据文件一律拒绝\n"
+    "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
+    "那个文件。两种情况退出状态都是 2。\n"
+    "退出状态：0 完成；1 有文件未打包或有警告；2 失败、校验不符或平台不接受；64 用法错误\n";
+inline constexpr const char help_fix[] =
+    "用法：ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
+    "就地修正测试文件：写临时文件后改名替换，保留权限。含 NUL 字节或 UTF-16 的文件\n"
+    "跳过并提示。不加选项等于 --lf --final-newline。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --lf                把 CR LF 换行改为 LF\n"
+    "  --final-newline     末尾没有换行的文件补上一个换行\n"
+    "  --trim              删去每行末尾的空格和制表符\n"
+    "退出状态：0 完成；1 有文件被跳过；2 有文件未能改写；64 用法错误\n";
 inline constexpr const char cli_unknown_option[] = "未知的选项：";
 inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
+inline constexpr const char cli_unknown_help[] = "没有这个命令的说明：";
 inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
+inline constexpr const char cli_valid_judges[] = "；可选：";
+inline constexpr const char cli_pack_one_judge[] = "pack 只能指定一个评测平台：";
+inline constexpr const char cli_empty_output[] = "-o 的文件名为空";
+inline constexpr const char cli_empty_dir[] = "目录名为空";
+inline constexpr const char cli_empty_command[] = "命令名为空";
 
 // check: the human report.
 inline constexpr const char check_cases[] = "测试点：";
@@ -73,8 +117,43 @@ inline constexpr const char reason_qduoj_names[] =
     "只认 1.in/1.out、2.in/2.out……从 1 连续，遇到缺号即停";
 inline constexpr const char fix_pack_paired_only[] = "只打包配对的测试点（.in 和一个输出）";
 inline constexpr const char fix_pack_rename_qduoj[] = "按编号顺序改名为 1.in/1.out、2.in/2.out……";
-inline constexpr const char config_uoj[] = "problem.conf（";
-inline constexpr const char config_dmoj[] = "init.yml（archive: data.zip 与 test_cases）";
+
+// The judges' rules: where each comes from (listed by the help text), reasons, warnings and
+// what pack does for them.
+inline constexpr const char source_luogu[] = "洛谷帮助文档 help.luogu.com.cn/manual/luogu/problem/（没有公开代码）";
+inline constexpr const char source_hydro[] = "hydro-dev/Hydro：packages/common/subtask.ts、packages/hydrojudge/src/cases.ts";
+inline constexpr const char source_loj[] = "lyrio-dev/lyrio：src/problem-type/common/auto-match-input-output.ts";
+inline constexpr const char source_uoj[] = "UniversalOJ/UOJ-System：judger/uoj_judger/include/uoj_judger.h、web/app/libs/uoj-judger-lib.php";
+inline constexpr const char source_dmoj[] = "DMOJ/judge-server：dmoj/problem.py；DMOJ/online-judge：judge/utils/problem_data.py";
+inline constexpr const char source_qduoj[] = "QingdaoU/OnlineJudge：problem/views/admin.py";
+inline constexpr const char source_domjudge[] = "DOMjudge/domjudge：webapp/src/Service/ImportProblemService.php";
+inline constexpr const char reason_hydro_reserved[] = "上传时文件名会被清理为空（保留的设备名等），上传失败：";
+inline constexpr const char warn_hydro_renamed[] = "上传时会改名：";
+inline constexpr const char warn_renamed_to[] = " → ";
+inline constexpr const char warn_hydro_files[] = "文件数达到 100 个：非管理员上传会被拒绝（Hydro 默认设置）";
+inline constexpr const char warn_hydro_size[] = "总大小达到 256 MiB：非管理员上传会被拒绝（Hydro 默认设置）";
+inline constexpr const char warn_hydro_cases[] = "测试点超过 100 组：评测机会拒绝（Hydro 默认设置）";
+inline constexpr const char warn_hydro_time[] = "总时限超过 60 秒（每组 ";
+inline constexpr const char warn_hydro_time_end[] = " 毫秒）：评测机会拒绝（Hydro 默认设置）";
+inline constexpr const char reason_loj_clash[] = "文件名只差大小写，LibreOJ 当作同一个文件：";
+inline constexpr const char warn_loj_takes[] = "同时有 .out 和 .ans，LibreOJ 取 ";
+inline constexpr const char warn_loj_no_archive[] = "LibreOJ 不收压缩包：测试数据须逐个文件上传";
+inline constexpr const char warn_loj_files[] = "文件数超过 40 个（LibreOJ 示例配置的上限）";
+inline constexpr const char warn_loj_size[] = "总大小超过 128 MiB（LibreOJ 示例配置的上限）";
+inline constexpr const char reason_uoj_empty_prefix[] = "文件名没有前缀，problem.conf 写不出空的 input_pre：";
+inline constexpr const char reason_uoj_conf_missing[] = "problem.conf 列出的文件不在压缩包里：";
+inline constexpr const char fix_pack_rename_uoj[] = "按编号顺序改名为 data1.in/data1.out、data2.in/data2.out……并写入 problem.conf";
+inline constexpr const char reason_dmoj_collision[] = " 落在同一批次同一编号，只留下后一个";
+inline constexpr const char reason_dmoj_no_output[] = "没有对应的 .out，会按空输出评测：";
+inline constexpr const char reason_dmoj_no_input[] = "没有对应的输入：";
+inline constexpr const char reason_dmoj_listed_missing[] = "init.yml 列出的文件不在压缩包里：";
+inline constexpr const char fix_pack_dmoj[] = "在压缩包旁写出列出每组测试点的 init.yml";
+inline constexpr const char reason_domjudge_flat[] =
+    "压缩包里没有 problem.yaml 或 domjudge-problem.ini，DOMjudge 不收平铺的压缩包";
+inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yaml 与 data/secret/ 下的 .in/.ans，编号补零";
+inline constexpr const char name_separator[] = "、";
+inline constexpr const char check_warning[] = "    注意：";
+inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
 // pack.
 inline constexpr const char pack_left_out[] = "未打包：";
@@ -157,17 +236,46 @@ inline constexpr const char program_suggested_note[] = " 秒（最慢 CPU 时间
 inline constexpr const char program_measure[] = "内存测量：";
 
 // test and stress: judging outputs.
-inline constexpr const char judging_usage[] =
-    "      ovelan test [选项] 程序 [参数…]\n"
-    "                                  对每组有答案（.out/.ans）的测试点运行程序并比较：AC WA TLE MLE OLE RE\n"
-    "      ovelan stress [选项] 生成器 标准程序 待测程序\n"
-    "                                  对拍：每轮 R 运行 生成器 R 得到输入，两个程序都解，比较输出，\n"
-    "                                  直到不同或出错（该轮文件保存在 stress-failed-R/）\n"
-    "  选项：-C 目录  -t 秒  -m MiB  -j N  --json（同 run）  --checker 检查器（检查器 输入 输出 答案，\n"
-    "    退出码 0 为通过，标准错误第一行为说明）  --exact（逐字节比较；默认按词比较，不计空白与换行）\n"
-    "    stress：--rounds N（最多 N 轮）  --time 秒（最多运行这么久）\n"
-    "  退出状态：0 全部 AC / 没有发现不同；1 有不通过 / 发现不同；2 无法运行（或生成器、检查器出错）；\n"
-    "    130 被中断\n";
+inline constexpr const char summary_test[] = "运行程序，与每组测试点的答案比较（AC WA TLE…）";
+inline constexpr const char summary_stress[] = "对拍：生成器逐轮造输入，比较两个程序的输出";
+inline constexpr const char help_test[] =
+    "用法：ovelan test [选项] 程序 [参数…]\n"
+    "对目录里每组有答案（同名的 .out，或 .ans）的测试点：程序 参数… < 输入，再把输出与答案\n"
+    "比较。每组一行：结果（AC WA TLE MLE OLE RE）、CPU 时间、用时、内存；WA 时给出两边第一处\n"
+    "不同的行号、列号和内容（最多 80 个字符）。最后是各结果的组数和最慢的一组。输出写在系统\n"
+    "临时目录里的私有目录中，用完删除：测试数据目录里什么也不写。\n"
+    "  -C 目录             测试数据所在的目录；默认为当前目录\n"
+    "  --cases A-B         只测编号在 A..B 的测试点（也可只写一个编号）；默认全部\n"
+    "  -t 秒               CPU 时间限制，可带小数；默认 5\n"
+    "  -m MiB              内存限制（常驻内存）；默认 1024\n"
+    "  --output-limit MiB  输出大小限制；默认 1024\n"
+    "  -j N                同时运行的程序数；默认为处理器数\n"
+    "  --checker 检查器    用检查器判断：检查器 输入 输出 答案；退出码 0 为通过，1 或 2 为错误，\n"
+    "                      其他为检查器出错；标准错误的第一行作为说明显示；默认按词比较\n"
+    "  --exact             逐字节比较；默认按词比较，空白和换行（包括 CR LF）不计\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "程序为 .cpp/.cc/.c 时先编译，.py 用 Python 运行，与 run 相同。\n"
+    "退出状态：0 全部 AC；1 有其他结果；2 无法运行（没有带答案的测试点、找不到程序、编译错误）；\n"
+    "  130 被中断；64 用法错误\n";
+inline constexpr const char help_stress[] =
+    "用法：ovelan stress [选项] 生成器 标准程序 待测程序\n"
+    "对拍：第 R 轮（R = 1, 2, …）运行 生成器 R，其标准输出就是输入；标准程序和待测程序都在\n"
+    "限制下解这个输入，再比较两者的输出。输入与前面某一轮相同的轮次跳过并计数。遇到输出不同\n"
+    "或某个程序失败（TLE、RE…）即停，显示轮次、重新生成输入的命令和第一处不同，并把该轮的\n"
+    "input.in、reference.out、candidate.out 保存到目录里的 stress-failed-R/（pack 不会打包它）。\n"
+    "  -C 目录             保存失败轮次的目录；默认为当前目录\n"
+    "  -t 秒               两个程序的 CPU 时间限制，可带小数；默认 5（生成器至少 10）\n"
+    "  -m MiB              内存限制（常驻内存）；默认 1024\n"
+    "  --output-limit MiB  输出大小限制；默认 1024\n"
+    "  -j N                同时进行的轮数；默认为处理器数；报告的总是第一个失败的轮次\n"
+    "  --rounds N          最多 N 轮；默认不限\n"
+    "  --time 秒           最多运行这么久（已开始的轮次做完）；默认不限\n"
+    "  --checker 检查器    用检查器判断：检查器 输入 待测输出 标准输出；退出码 0 为通过\n"
+    "  --exact             逐字节比较；默认按词比较，空白和换行（包括 CR LF）不计\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "在终端上显示一行进度（轮数、每秒轮数、用时），原地刷新；Ctrl-C 结束所有程序并显示总结。\n"
+    "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行，或生成器、检查器出错；\n"
+    "  130 被中断；64 用法错误\n";
 inline constexpr const char judging_answer[] = "答案 ";
 inline constexpr const char judging_output[] = "输出";
 inline constexpr const char judging_line[] = " 第 ";
