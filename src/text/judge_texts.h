@@ -23,6 +23,7 @@ inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
+inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
 
 // check: the human report.
 inline constexpr const char check_cases[] = "测试点：";

@@ -8,7 +8,7 @@ import subprocess
 import unittest
 import zipfile
 
-from harness import ON_WINDOWS, PipedTest, skip_on_wine
+from harness import BIN, ON_WINDOWS, PipedTest, environment, skip_on_wine
 
 CLEAN = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"5 6\n", "_2.out": b"11\n"}
 
@@ -103,6 +103,20 @@ PACK_ROWS += [
     dict(label="-o elsewhere keeps the folder's file of the same name", files=PAIR,
          setup=lambda d: os.mkdir(os.path.join(d, "t")), args=["pack", "-o", "t/2.out"], status=0,
          archives={"t/2.out": ["2.in", "2.out"]}, kept=PAIR),
+]
+
+PACK_ROWS += [
+    dict(label="nothing to pack is a failure naming the archive not written", files={"notes.txt": b"x", "data.zip": b"old"},
+         args=["pack"], status=2, err=["没有可打包的文件，未写入 data.zip（原有的文件保持不变）"], kept={"data.zip": b"old"}),
+    dict(label="a file longer than listed is stored cut to its listed size", posix_only=True, files={"1.in": b"1\n"},
+         setup=lambda d: os.symlink("/proc/version", os.path.join(d, "1.out")),  # listed as 0 bytes
+         args=["pack"], status=1, err=["打包时文件变长了，只存入列出时的长度：1.out"],
+         archives={"data.zip": {"1.in": b"1\n", "1.out": b""}}),
+    dict(label="--lf leaves UTF-16 and binary files as they are",
+         files={"1.in": "1 2\r\n".encode("utf-16"), "1.out": b"3\r\n", "2.in": b"a\x00\r\n", "2.out": b"x\r\n"},
+         args=["pack", "--lf"], status=1, err=["未转换换行（UTF-16 或含 NUL 字节，原样打包）：1.in、2.in"],
+         archives={"data.zip": {"1.in": "1 2\r\n".encode("utf-16"), "1.out": b"3\n", "2.in": b"a\x00\r\n",
+                                "2.out": b"x\n"}}),
 ]
 
 
@@ -218,7 +232,11 @@ class CliTest(PipedTest):
                 for text in row.get("err", []):
                     self.assertWarned(run, text)
                 for name, entries in row.get("archives", {}).items():
-                    self.assertEqual([n for n, _ in self.read_zip(name)], entries)
+                    stored = self.read_zip(name)
+                    if isinstance(entries, dict):
+                        self.assertEqual(dict(stored), entries)
+                    else:
+                        self.assertEqual([n for n, _ in stored], entries)
                 for name, content in row.get("kept", {}).items():
                     with open(os.path.join(self.folder, name), "rb") as f:
                         self.assertEqual(f.read(), content, name)
@@ -227,6 +245,22 @@ class CliTest(PipedTest):
                 for name in row.get("absent", []):
                     self.assertFalse(os.path.lexists(os.path.join(self.folder, name)), name)
                 self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".")])
+
+    @skip_on_wine("standard output on a full device or closed is set up by POSIX descriptors")
+    def test_a_report_that_cannot_be_written_is_a_failure(self):
+        self.put_files(CLEAN)
+        for args in (["check", "--json"], ["--help"], ["--version"], ["pack"], ["fix"]):
+            for where in ("/dev/full", "closed"):
+                with self.subTest(args=args, stdout=where):
+                    with open("/dev/full" if where == "/dev/full" else os.devnull, "wb") as sink:
+                        proc = subprocess.run([BIN, *args], stdin=subprocess.DEVNULL, stdout=sink,
+                                              stderr=subprocess.PIPE, cwd=self.folder, env=environment(self.folder),
+                                              preexec_fn=(lambda: os.close(1)) if where == "closed" else None,
+                                              timeout=60)
+                    self.assertEqual(proc.returncode, 2)
+                    self.assertIn("结果未能写到标准输出", proc.stderr.decode())
+        with zipfile.ZipFile(os.path.join(self.folder, "data.zip")) as z:
+            self.assertIsNone(z.testzip())  # never written through a descriptor left closed
 
     def read_zip(self, name):
         with zipfile.ZipFile(os.path.join(self.folder, name)) as z:

@@ -566,6 +566,38 @@ TEST(ZipPack, ListedFilesInTheirOrderUnderTheirEntryNamesWithLfLineEnds) {
     }
 }
 
+// write_archive() leaves the archive finished under its temporary name for the caller to read
+// back and commit; a file longer than listed is stored cut to its listed size and reported;
+// entries made in memory go in beside the files.
+TEST(ZipPack, WriteArchiveStopsBeforeTheRenameAndReportsFilesThatGrew) {
+    for (const std::uint64_t whole_limit : {std::uint64_t{32} << 20, std::uint64_t{0}}) {
+        SCOPED_TRACE(whole_limit == 0 ? "streamed" : "whole");
+        TempDir dir;
+        write_file(dir.path() / "1.in", "1 2\n");
+        write_file(dir.path() / "1.out", "3\n");
+        std::vector<PackFile> files;
+        std::string failed;
+        ASSERT_EQ(collect_pack_files(dir.path().string(), "", files, failed), 0);
+        write_file(dir.path() / "1.in", "1 2\nmore\n");  // grows after it was listed
+        files.push_back(memory_entry("problem.conf", "n_tests 1\n", 0));
+        PackOptions o = mode_options();
+        o.whole_file_limit = whole_limit;
+        ReplacingFile archive;
+        ASSERT_EQ(archive.create(dir.path().string(), "data.zip"), 0);
+        std::ostringstream out;
+        PackReport report;
+        ASSERT_EQ(write_archive(dir.path().string(), files, archive, out, o, report), 0) << out.str();
+        EXPECT_EQ(report.grown, std::vector<std::string>{"1.in"});
+        EXPECT_FALSE(fs::exists(dir.path() / "data.zip"));
+        const auto a = ziptest::read_archive(ziptest::slurp(archive.temporary_path()));
+        ASSERT_EQ(names_of(a), (std::vector<std::string>{"1.in", "1.out", "problem.conf"}));
+        EXPECT_EQ(a.entries[0].data, "1 2\n");
+        EXPECT_EQ(a.entries[2].data, "n_tests 1\n");
+        ASSERT_EQ(archive.commit(), 0);
+        EXPECT_TRUE(fs::exists(dir.path() / "data.zip"));
+    }
+}
+
 TEST(ZipPack, TellsTheHookAboutItsTemporaryFile) {
     TempDir dir;
     write_file(dir.path() / "1.in", "1\n");
