@@ -46,8 +46,7 @@ JUDGE_ROWS = [
     ("dmoj matches .out only by default", "dmoj", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
     ("qduoj refuses _N names", "qduoj", CLEAN, None),
     ("qduoj takes 1.in/1.out", "qduoj", {"1.in": b"1\n", "1.out": b"1\n"}, ["1.in"]),
-    ("domjudge keeps the archive's order", "domjudge",
-     {"_10.in": b"1\n", "_10.ans": b"1\n", "_9.in": b"2\n", "_9.ans": b"2\n"}, ["_10.in", "_9.in"]),
+    ("domjudge refuses a flat archive", "domjudge", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
 ]
 
 ZEROS = (b"0\n" * 1048578)[:2097155]  # deflates so well that inflate's output outlasts its input
@@ -174,8 +173,9 @@ class CliTest(PipedTest):
         self.assertEqual(result["cases"][0], {"number": 1, "input": "_1.in", "output": "_1.out"})
         self.assertEqual([c["number"] for c in result["cases"]], [1, 2, 10])
         self.assertEqual(sorted(result["judges"]), sorted(["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]))
-        self.assertIn("config", result["judges"]["dmoj"])
-        self.assertEqual(code, 2)  # qduoj refuses _N names
+        self.assertEqual(result["judges"]["dmoj"]["config"]["file"], "init.yml")
+        self.assertFalse(result["judges"]["qduoj"]["accepts"])
+        self.assertEqual(code, 1)  # the gap; judges not asked for leave the status alone
 
     def test_human_report(self):
         self.put_files({**CLEAN, "_2.in": b"5 6\r\n"})
