@@ -60,7 +60,7 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
         std::string v;
         auto bad = [&]() { return usage_error(err, text::program_bad_value, s + " " + v); };
         if (s == "--help" || s == "-h") {
-            out << text::program_usage;
+            out << (o.command == "gen" ? text::help_gen : text::help_run);
             return 0;
         } else if (s == "--json") {
             o.json = true;

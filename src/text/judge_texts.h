@@ -5,25 +5,70 @@
 
 namespace ovelan::text {
 
-inline constexpr const char cli_usage[] =
-    "用法：ovelan                      启动菜单程序\n"
-    "      ovelan check [目录] [--judge 平台]… [--json]\n"
-    "                                  检查测试数据（只读）\n"
-    "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
-    "                                  打包为评测平台接受的压缩包；-o 只替换普通文件，\n"
-    "                                  符号链接（不跟随）、设备、管道和只读文件都不替换\n"
-    "      ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
-    "                                  就地修正测试文件的换行与空白\n"
-    "      ovelan --help | --version\n"
-    "平台：luogu hydro loj uoj dmoj qduoj domjudge\n"
-    "退出状态：0 无问题；1 有问题但各平台都接受；2 有平台不接受或出错；64 用法错误\n";
+// The help texts. The general help lists the commands (a line each, from the table in
+// command_line.cpp), then the judges with where each rule comes from, then the exit statuses;
+// `ovelan help CMD` and `ovelan CMD --help` print that command's text below.
+inline constexpr const char help_head[] =
+    "用法：ovelan                启动菜单程序（在启动它的目录里工作）\n"
+    "      ovelan 命令 [参数]…   运行一个命令后结束\n"
+    "命令：\n";
+inline constexpr const char help_tail[] =
+    "  help 命令         该命令的用法与选项（也可用 ovelan 命令 --help）\n"
+    "  --help, --version 本说明；版本\n"
+    "check、pack、fix 的参数里，-- 之后的都当作目录名（例如以 - 开头的目录）；\n"
+    "gen、run 的 -- 之后是要运行的程序和它的参数。\n";
+inline constexpr const char help_judges[] = "评测平台（规则来源）：\n";
+inline constexpr const char help_status[] =
+    "退出状态：0 无问题；1 有问题或警告；2 失败或指定的平台不接受；64 用法错误\n";
+inline constexpr const char summary_check[] = "检查测试数据（只读）";
+inline constexpr const char summary_pack[] = "打包为评测平台接受的压缩包";
+inline constexpr const char summary_fix[] = "就地修正测试文件的换行与空白";
+inline constexpr const char help_check[] =
+    "用法：ovelan check [目录] [--judge 平台[,平台]…]… [--json]\n"
+    "读取目录里的测试数据（.in/.out/.ans），报告测试点、每个文件的问题，以及各评测平台\n"
+    "是否接受这些文件打成的压缩包。只读，从不写文件。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --judge 平台        只看这些平台：可写多次或用逗号分隔，不分大小写，也可写\n"
+    "                      --judge=平台；默认列出全部平台，这时退出状态只看问题\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "退出状态：0 没有问题；1 有问题；2 指定的平台不接受或目录读不了；64 用法错误\n";
+inline constexpr const char help_pack[] =
+    "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
+    "把目录里的测试数据打成压缩包：先写成隐藏的临时文件，读回来核对每个条目的 CRC 和\n"
+    "大小，再看指定的平台是否接受，最后才替换目标文件。目录里的文件不会被改动。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --judge 平台        按这个平台的要求打包（只打包配对的测试点，按编号排序，需要时\n"
+    "                      改名）并给出它的结论；只能指定一个；默认打包全部测试数据\n"
+    "  --lf                在压缩包里把 CR LF 存为 LF 并补上末尾换行；UTF-16 和含 NUL\n"
+    "                      字节的文件原样打包并提示；默认按原样打包\n"
+    "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
+    "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
+    "                      只读文件和目录里的测试数据文件一律拒绝\n"
+    "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
+    "那个文件。两种情况退出状态都是 2。\n"
+    "退出状态：0 完成；1 有文件未打包或有警告；2 失败、校验不符或平台不接受；64 用法错误\n";
+inline constexpr const char help_fix[] =
+    "用法：ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
+    "就地修正测试文件：写临时文件后改名替换，保留权限。含 NUL 字节或 UTF-16 的文件\n"
+    "跳过并提示。不加选项等于 --lf --final-newline。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --lf                把 CR LF 换行改为 LF\n"
+    "  --final-newline     末尾没有换行的文件补上一个换行\n"
+    "  --trim              删去每行末尾的空格和制表符\n"
+    "退出状态：0 完成；1 有文件被跳过；2 有文件未能改写；64 用法错误\n";
 inline constexpr const char cli_unknown_option[] = "未知的选项：";
 inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
+inline constexpr const char cli_unknown_help[] = "没有这个命令的说明：";
 inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
+inline constexpr const char cli_valid_judges[] = "；可选：";
+inline constexpr const char cli_pack_one_judge[] = "pack 只能指定一个评测平台：";
+inline constexpr const char cli_empty_output[] = "-o 的文件名为空";
+inline constexpr const char cli_empty_dir[] = "目录名为空";
+inline constexpr const char cli_empty_command[] = "命令名为空";
 
 // check: the human report.
 inline constexpr const char check_cases[] = "测试点：";
@@ -146,19 +191,44 @@ inline constexpr const char fix_nothing[] = "没有需要修改的文件";
 inline constexpr const char fix_separator[] = "，";
 
 // gen and run: making test data by running programs.
-inline constexpr const char program_usage[] =
-    "      ovelan gen [选项] --cases A-B 生成器 [参数…]\n"
-    "                                  对 A..B 中每个 N：生成器 参数… N > _N.in\n"
+inline constexpr const char summary_gen[] = "用生成器写出各组的输入文件";
+inline constexpr const char summary_run[] = "用标程写出各组的输出文件";
+inline constexpr const char help_gen[] =
+    "用法：ovelan gen [选项] --cases A-B 生成器 [参数…]\n"
     "      ovelan gen [选项] --script 文件\n"
-    "                                  文件第 k 行是第 k 组的命令（像 shell 一样分词，但不经过 shell）\n"
-    "      ovelan run [选项] 程序 [参数…]\n"
-    "                                  对每组有输入的测试点：程序 < 输入 > 输出（.out，或已有的 .ans）\n"
-    "  选项（写在程序之前）：-C 目录  --cases A-B  -t/--time-limit 秒（CPU，gen 默认 10，run 默认 5）\n"
-    "    -m/--memory-limit MiB（默认 1024）  --output-limit MiB（默认 1024）  -j/--jobs N（默认核数）\n"
-    "    --json  --name 模式（gen：写出的文件名，{} 为编号，默认 _{}.in）\n"
-    "  .cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），.py 用 python3 运行\n"
-    "  结果：OK TLE MLE OLE RE 无法启动；退出状态：0 全部 OK；1 有失败（其文件保持原样）；\n"
-    "    2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
+    "对 A..B 中每个 N 运行 生成器 参数… N，把它的标准输出写进 _N.in；或者把脚本文件的第 k 行\n"
+    "当作第 k 组的命令（空行和 # 开头的行跳过；像 shell 一样用引号和反斜杠分词，但不经过\n"
+    "shell：没有通配符、变量和重定向）。生成器的标准输入是空设备。选项写在生成器之前，\n"
+    "生成器之后的都是它自己的参数。\n"
+    "  -C 目录             测试数据所在的目录；默认为当前目录\n"
+    "  --cases A-B         编号范围（也可只写一个编号）；和 --script 一起时只做这些行\n"
+    "  --name 模式         写出的文件名，{} 为编号；默认 _{}.in\n"
+    "  -t, --time-limit 秒 每组的 CPU 时间上限，可带小数；默认 10\n"
+    "  -m, --memory-limit MiB  内存上限；默认 1024\n"
+    "  --output-limit MiB  输出上限；默认 1024\n"
+    "  -j, --jobs N        同时运行的个数；默认为核数\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），\n"
+    ".py 用 python3 运行，其他按路径运行，不含 / 的名字在 PATH 里找。\n"
+    "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。\n"
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
+inline constexpr const char help_run[] =
+    "用法：ovelan run [选项] 程序 [参数…]\n"
+    "对每组有输入的测试点运行 程序 参数… < 输入，把它的标准输出写进同名的 .out（该组已有\n"
+    ".ans 而没有 .out 时写 .ans）。选项写在程序之前，程序之后的都是它自己的参数。\n"
+    "  -C 目录             测试数据所在的目录；默认为当前目录\n"
+    "  --cases A-B         只运行这些编号（也可只写一个编号）；默认为全部\n"
+    "  -t, --time-limit 秒 每组的 CPU 时间上限，可带小数；默认 5\n"
+    "  -m, --memory-limit MiB  内存上限；默认 1024\n"
+    "  --output-limit MiB  输出上限；默认 1024\n"
+    "  -j, --jobs N        同时运行的个数；默认为核数\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），\n"
+    ".py 用 python3 运行，其他按路径运行，不含 / 的名字在 PATH 里找。\n"
+    "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。并行时 TLE 或\n"
+    "CPU 时间在上限 10% 以内的组会单独重测。最后给出最慢的组和建议时限（仅供参考）。\n"
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误、没有测试点）；130 被中断；\n"
+    "64 用法错误\n";
 inline constexpr const char program_bad_value[] = "参数值无效：";
 inline constexpr const char program_missing_program[] = "缺少要运行的程序";
 inline constexpr const char program_cases_or_script[] = "gen 需要 --cases A-B 或 --script 文件";
