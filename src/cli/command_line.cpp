@@ -43,8 +43,8 @@ const Command kCommands[] = {
     {"check", text::summary_check, text::help_check, true, with_arguments<run_check>},
     {"pack", text::summary_pack, text::help_pack, true, with_arguments<run_pack>},
     {"fix", text::summary_fix, text::help_fix, false, with_arguments<run_fix>},
-    {"gen", text::program_usage, text::program_usage, false, run_program_command},
-    {"run", text::program_usage, text::program_usage, false, run_program_command},
+    {"gen", text::summary_gen, text::help_gen, false, run_program_command},
+    {"run", text::summary_run, text::help_run, false, run_program_command},
     {"test", text::summary_test, text::help_test, false, run_program_command},
     {"stress", text::summary_stress, text::help_stress, false, run_program_command},
 };

@@ -62,11 +62,7 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
         auto bad = [&]() { return usage_error(err, text::program_bad_value, s + " " + v); };
         const bool judging = o.command == "test" || o.command == "stress";
         if (s == "--help" || s == "-h") {
-            if (judging) {
-                print_command_help(o.command, out);
-            } else {
-                out << text::program_usage;
-            }
+            print_command_help(o.command, out);
             return 0;
         } else if (s == "--json") {
             o.json = true;

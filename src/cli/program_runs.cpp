@@ -96,7 +96,7 @@ int compile(const std::string& source, bool cplusplus, std::string& binary, std:
     if (end == run::BatchEnd::interrupted) {
         fs::remove(temporary, ec);
         err << text::program_interrupted << '\n';
-        return 130;
+        return run::interrupted_status();
     }
     if (result.verdict == run::Verdict::failed_to_start) {
         print_system_failure(err, text::program_no_compiler, compiler, result.start_error);
@@ -239,7 +239,7 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
     if (end == run::BatchEnd::interrupted) {
         out << std::flush;
         err << text::program_interrupted << '\n';
-        return 130;
+        return run::interrupted_status();
     }
 
     std::map<std::string, std::size_t> counts;

@@ -119,6 +119,9 @@ BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
 // (ENOENT, EACCES).
 std::string find_program(const std::string& name, int& error);
 
+// The exit status for a batch ended by Ctrl-C: 130 on POSIX, STATUS_CONTROL_C_EXIT on Windows.
+int interrupted_status();
+
 // The ending of an executable's name: "" on POSIX, ".exe" on Windows.
 const char* executable_suffix();
 

@@ -748,6 +748,8 @@ std::string find_program(const std::string& name, int& error) {
 
 const char* executable_suffix() { return ""; }
 
+int interrupted_status() { return 128 + SIGINT; }
+
 std::vector<std::string> python_command(int& error) {
     const std::string python = find_program("python3", error);
     if (python.empty()) return {};

@@ -15,7 +15,8 @@ inline constexpr const char help_head[] =
 inline constexpr const char help_tail[] =
     "  help 命令         该命令的用法与选项（也可用 ovelan 命令 --help）\n"
     "  --help, --version 本说明；版本\n"
-    "各命令的参数里，-- 之后的都当作目录名（例如以 - 开头的目录）。\n";
+    "check、pack、fix 的参数里，-- 之后的都当作目录名（例如以 - 开头的目录）；\n"
+    "gen、run 的 -- 之后是要运行的程序和它的参数。\n";
 inline constexpr const char help_judges[] = "评测平台（规则来源）：\n";
 inline constexpr const char help_status[] =
     "退出状态：0 无问题；1 有问题或警告；2 失败或指定的平台不接受；64 用法错误\n";
@@ -190,19 +191,44 @@ inline constexpr const char fix_nothing[] = "没有需要修改的文件";
 inline constexpr const char fix_separator[] = "，";
 
 // gen and run: making test data by running programs.
-inline constexpr const char program_usage[] =
-    "      ovelan gen [选项] --cases A-B 生成器 [参数…]\n"
-    "                                  对 A..B 中每个 N：生成器 参数… N > _N.in\n"
+inline constexpr const char summary_gen[] = "用生成器写出各组的输入文件";
+inline constexpr const char summary_run[] = "用标程写出各组的输出文件";
+inline constexpr const char help_gen[] =
+    "用法：ovelan gen [选项] --cases A-B 生成器 [参数…]\n"
     "      ovelan gen [选项] --script 文件\n"
-    "                                  文件第 k 行是第 k 组的命令（像 shell 一样分词，但不经过 shell）\n"
-    "      ovelan run [选项] 程序 [参数…]\n"
-    "                                  对每组有输入的测试点：程序 < 输入 > 输出（.out，或已有的 .ans）\n"
-    "  选项（写在程序之前）：-C 目录  --cases A-B  -t/--time-limit 秒（CPU，gen 默认 10，run 默认 5）\n"
-    "    -m/--memory-limit MiB（默认 1024）  --output-limit MiB（默认 1024）  -j/--jobs N（默认核数）\n"
-    "    --json  --name 模式（gen：写出的文件名，{} 为编号，默认 _{}.in）\n"
-    "  .cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），.py 用 python3 运行\n"
-    "  结果：OK TLE MLE OLE RE 无法启动；退出状态：0 全部 OK；1 有失败（其文件保持原样）；\n"
-    "    2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
+    "对 A..B 中每个 N 运行 生成器 参数… N，把它的标准输出写进 _N.in；或者把脚本文件的第 k 行\n"
+    "当作第 k 组的命令（空行和 # 开头的行跳过；像 shell 一样用引号和反斜杠分词，但不经过\n"
+    "shell：没有通配符、变量和重定向）。生成器的标准输入是空设备。选项写在生成器之前，\n"
+    "生成器之后的都是它自己的参数。\n"
+    "  -C 目录             测试数据所在的目录；默认为当前目录\n"
+    "  --cases A-B         编号范围（也可只写一个编号）；和 --script 一起时只做这些行\n"
+    "  --name 模式         写出的文件名，{} 为编号；默认 _{}.in\n"
+    "  -t, --time-limit 秒 每组的 CPU 时间上限，可带小数；默认 10\n"
+    "  -m, --memory-limit MiB  内存上限；默认 1024\n"
+    "  --output-limit MiB  输出上限；默认 1024\n"
+    "  -j, --jobs N        同时运行的个数；默认为核数\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），\n"
+    ".py 用 python3 运行，其他按路径运行，不含 / 的名字在 PATH 里找。\n"
+    "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。\n"
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
+inline constexpr const char help_run[] =
+    "用法：ovelan run [选项] 程序 [参数…]\n"
+    "对每组有输入的测试点运行 程序 参数… < 输入，把它的标准输出写进同名的 .out（该组已有\n"
+    ".ans 而没有 .out 时写 .ans）。选项写在程序之前，程序之后的都是它自己的参数。\n"
+    "  -C 目录             测试数据所在的目录；默认为当前目录\n"
+    "  --cases A-B         只运行这些编号（也可只写一个编号）；默认为全部\n"
+    "  -t, --time-limit 秒 每组的 CPU 时间上限，可带小数；默认 5\n"
+    "  -m, --memory-limit MiB  内存上限；默认 1024\n"
+    "  --output-limit MiB  输出上限；默认 1024\n"
+    "  -j, --jobs N        同时运行的个数；默认为核数\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），\n"
+    ".py 用 python3 运行，其他按路径运行，不含 / 的名字在 PATH 里找。\n"
+    "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。并行时 TLE 或\n"
+    "CPU 时间在上限 10% 以内的组会单独重测。最后给出最慢的组和建议时限（仅供参考）。\n"
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误、没有测试点）；130 被中断；\n"
+    "64 用法错误\n";
 inline constexpr const char program_bad_value[] = "参数值无效：";
 inline constexpr const char program_missing_program[] = "缺少要运行的程序";
 inline constexpr const char program_cases_or_script[] = "gen 需要 --cases A-B 或 --script 文件";
