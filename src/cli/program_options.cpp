@@ -190,6 +190,25 @@ std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms) {
     return (twice + 499) / 500 * 500;
 }
 
+int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, std::ostream& err) {
+    std::vector<FolderFile> files;
+    std::string failed;
+    if (const int e = list_test_data(o.dir, files, failed)) {
+        print_system_failure(err, text::check_read_failed, failed, e);
+        return 2;
+    }
+    std::vector<judge::DataFile> names;
+    for (const FolderFile& f : files) names.push_back({f.name, f.size});
+    std::vector<judge::TestCase> found;
+    std::vector<judge::CaseProblem> problems;
+    judge::find_cases(names, found, problems);
+    cases.clear();
+    for (judge::TestCase& t : found) {
+        if (!o.cases_given || (t.number >= o.first_case && t.number <= o.last_case)) cases.push_back(std::move(t));
+    }
+    return 0;
+}
+
 int run_program_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ProgramOptions options;
     if (const int status = parse_program_options(args, options, out, err); status >= 0) return status;

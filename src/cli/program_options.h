@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "judge/test_data.h"
 #include "run/run.h"
 
 namespace ovelan::cli {
@@ -53,6 +54,10 @@ bool script_commands(const std::string& text, std::vector<std::vector<std::strin
 // A suggested time limit: twice the slowest CPU time, rounded up to the next 0.5 s (at least
 // 0.5 s).
 std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms);
+
+// The cases of the options' folder (as check finds them), only those numbered within --cases
+// when given. Returns 0, or 2 after saying on `err` that the folder cannot be read.
+int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& cases, std::ostream& err);
 
 // Makes `argv` the command that starts the program `name` with `args`: a `.cpp`, `.cc` or `.c`
 // source is compiled first (into a cache outside the data folder, by content), a `.py` runs

@@ -10,22 +10,12 @@
 namespace ovelan::cli {
 
 int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
-    std::vector<FolderFile> files;
-    std::string failed;
-    if (const int e = list_test_data(o.dir, files, failed)) {
-        print_system_failure(err, text::check_read_failed, failed, e);
-        return 2;
-    }
-    std::vector<judge::DataFile> names;
-    for (const FolderFile& f : files) names.push_back({f.name, f.size});
     std::vector<judge::TestCase> found;
-    std::vector<judge::CaseProblem> problems;
-    judge::find_cases(names, found, problems);
+    if (const int status = folder_cases(o, found, err)) return status;
 
     std::vector<std::string> argv;
     std::vector<BatchCase> cases;
     for (const judge::TestCase& t : found) {
-        if (o.cases_given && (t.number < o.first_case || t.number > o.last_case)) continue;
         BatchCase c;
         c.number = t.number;
         c.name = t.input;

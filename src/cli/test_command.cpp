@@ -24,7 +24,6 @@ struct JudgedCase {
     std::string input_path, answer_path, output_path;
     run::Result run;
     Judgement judgement;
-    bool reported = false;
 };
 
 std::string case_json(const JudgedCase& c) {
@@ -39,21 +38,12 @@ std::string case_json(const JudgedCase& c) {
 }  // namespace
 
 int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
-    std::vector<FolderFile> files;
-    std::string failed;
-    if (const int e = list_test_data(o.dir, files, failed)) {
-        print_system_failure(err, text::check_read_failed, failed, e);
-        return 2;
-    }
-    std::vector<judge::DataFile> names;
-    for (const FolderFile& f : files) names.push_back({f.name, f.size});
     std::vector<judge::TestCase> found;
-    std::vector<judge::CaseProblem> problems;
-    judge::find_cases(names, found, problems);
+    if (const int status = folder_cases(o, found, err)) return status;
+    std::string failed;
     std::vector<JudgedCase> cases;
     std::size_t without_answer = 0;
     for (const judge::TestCase& t : found) {
-        if (o.cases_given && (t.number < o.first_case || t.number > o.last_case)) continue;
         if (t.output.empty()) {
             ++without_answer;
             continue;
@@ -94,7 +84,6 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     int read_failure = 0;
     auto report = [&](std::size_t i) {
         JudgedCase& c = cases[i];
-        c.reported = true;
         order.push_back(i);
         remove_file(c.output_path);
         if (o.json) return;
