@@ -63,8 +63,14 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
             if (!judge::is_known_judge(j)) return usage_error(err, text::cli_unknown_judge, j);
             if (a.command == "pack" && !a.judges.empty()) return usage_error(err, text::cli_extra_argument, s);
             a.judges.push_back(j);
-        } else if (s == "--json" && a.command == "check") {
+        } else if (s == "--json" && (a.command == "check" || a.command == "pack")) {
             a.json = true;
+        } else if ((s == "--time-limit" || s == "--memory-limit") && a.command == "pack") {
+            std::string limit;
+            if (!value(limit)) return usage_error(err, text::cli_missing_value, s);
+            const bool ok = s == "--time-limit" ? judge::parse_time_limit(limit, a.time_limit_ms)
+                                                : judge::parse_memory_limit(limit, a.memory_limit_mb);
+            if (!ok) return usage_error(err, text::cli_bad_limit, limit);
         } else if (s == "--lf" && a.command != "check") {
             a.lf = true;
         } else if (s == "-o" && a.command == "pack") {

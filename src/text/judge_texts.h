@@ -22,6 +22,7 @@ inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
+inline constexpr const char cli_bad_limit[] = "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
 inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
 
@@ -109,6 +110,7 @@ inline constexpr const char reason_domjudge_flat[] =
 inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yaml 与 data/secret/ 下的 .in/.ans，编号补零";
 inline constexpr const char name_separator[] = "、";
 inline constexpr const char check_warning[] = "    注意：";
+inline constexpr const char pack_judge_warns[] = " 注意：";
 inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
 // pack.
