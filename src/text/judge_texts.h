@@ -9,14 +9,15 @@ inline constexpr const char cli_usage[] =
     "用法：ovelan                      启动菜单程序\n"
     "      ovelan check [目录] [--judge 平台]… [--json]\n"
     "                                  检查测试数据（只读）\n"
-    "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
+    "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件] [--json]\n"
+    "                  [--time-limit 时间] [--memory-limit 内存]\n"
     "                                  打包为评测平台接受的压缩包；-o 只替换普通文件，\n"
     "                                  符号链接（不跟随）、设备、管道和只读文件都不替换\n"
     "      ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
     "                                  就地修正测试文件的换行与空白\n"
     "      ovelan --help | --version\n"
     "平台：luogu hydro loj uoj dmoj qduoj domjudge\n"
-    "退出状态：0 无问题；1 有问题但各平台都接受；2 有平台不接受或出错；64 用法错误\n";
+    "退出状态：0 无问题；1 有问题（或有文件未打包）；2 用 --judge 指定的平台不接受，或出错；64 用法错误\n";
 inline constexpr const char cli_unknown_option[] = "未知的选项：";
 inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
