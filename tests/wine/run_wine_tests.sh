@@ -3,7 +3,8 @@
 # module of tests/e2e (the same case tables as on Linux; the harness turns the expected texts
 # into GBK with CR LF), and this folder's modules: the program in a real Wine console on code
 # pages 936 and 65001 (test_wine_console.py, which needs the zh_CN.UTF-8 locale) and the pack
-# mode through cmd and a stand-in PowerShell (test_wine_pack.py). Wine gets a private prefix in
+# mode through cmd and a stand-in PowerShell (test_wine_pack.py), and gen and run with a
+# MinGW-built fixture program (test_wine_run.py). Wine gets a private prefix in
 # a temporary folder, code page 936 (LANG=zh_CN.UTF-8) and no display; its server is killed when
 # the run ends, also on failure, which also ends the explorer process that opening the folder
 # leaves behind.
@@ -89,7 +90,7 @@ wine "$build/console_text_test.exe" </dev/null
 
 cd "$e2e"
 modules=()
-for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_pack.py "$wine_tests"/test_wine_console.py}; do
+for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_pack.py "$wine_tests"/test_wine_run.py "$wine_tests"/test_wine_console.py}; do
     path=$(basename "$path")
     modules+=("${path%.py}")
 done
