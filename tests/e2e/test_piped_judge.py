@@ -1,23 +1,22 @@
 """`ovelan test` and `ovelan stress` on small fixture programs (tests/judge/fixtures): verdicts,
 the difference shown, the files kept, the statuses, and that test writes nothing in the data
-folder nor leaves its scratch folder behind. Also run against ovelan.exe under Wine, with the
-fixtures built for Windows, where the rows Wine cannot show are skipped."""
+folder nor leaves its scratch folder behind. Under Wine, tests/wine/test_wine_judge.py runs a few
+of these with the fixtures built for Windows."""
 import json
 import os
 import re
 import unittest
 
-from harness import ON_WINDOWS, PipedTest, skip_on_wine
+from harness import ON_WINDOWS, PipedTest
 
 FIXTURES = os.environ.get("OVELAN_JUDGE_FIXTURES", "")
-SUFFIX = ".exe" if ON_WINDOWS else ""
 
 AB = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"150 2\n", "_2.out": b"152\n",
       "_3.in": b"50 60\n", "_3.ans": b"110\n", "_4.in": b"7 7\n"}
 
 
 def fixture(name):
-    return os.path.join(FIXTURES, name + SUFFIX)
+    return os.path.join(FIXTURES, name)
 
 
 def seeded_input(round_number):
@@ -32,8 +31,8 @@ def seeded_input(round_number):
 class JudgeTest(PipedTest):
     def setUp(self):
         super().setUp()
-        if not FIXTURES:
-            self.skipTest("OVELAN_JUDGE_FIXTURES is not set")
+        if not FIXTURES or ON_WINDOWS:
+            self.skipTest("OVELAN_JUDGE_FIXTURES is not set (under Wine: test_wine_judge.py)")
         self.scratch = os.path.join(self.folder, ".tmp")
         os.mkdir(self.scratch)
 
@@ -86,7 +85,6 @@ class TestCommand(JudgeTest):
                     self.assertIn(line, run.stdout.splitlines())
                 self.assertEqual(self.snapshot(), before)
 
-    @skip_on_wine("the Windows C runtime writes its own line ends")
     def test_exact_shows_the_bytes_that_differ(self):
         self.put_all(AB)
         run = self.ovelan("test", "--exact", "--cases", "1", fixture("aplusb_spaces"))
@@ -144,7 +142,6 @@ class StressCommand(JudgeTest):
         self.ovelan("stress", "-j", "1", fixture("gen_seeded"), fixture("aplusb"), fixture("aplusb_wrong"))
         self.assertTrue(os.path.isdir(os.path.join(self.folder, f"stress-failed-{failing}-2")))
 
-    @skip_on_wine("90 rounds of three programs; Wine takes a tenth of a second to start each")
     def test_no_difference_counts_rounds_and_skipped_duplicates(self):
         distinct = len({seeded_input(r) for r in range(1, 31)})
         rows = [

@@ -3,7 +3,9 @@
 # module of tests/e2e (the same case tables as on Linux; the harness turns the expected texts
 # into GBK with CR LF), and this folder's modules: the program in a real Wine console on code
 # pages 936 and 65001 (test_wine_console.py, which needs the zh_CN.UTF-8 locale) and the pack
-# mode through cmd and a stand-in PowerShell (test_wine_pack.py). Wine gets a private prefix in
+# mode through cmd and a stand-in PowerShell (test_wine_pack.py), and gen and run with a
+# MinGW-built fixture program (test_wine_run.py), and test and stress with MinGW-built a+b
+# programs (test_wine_judge.py). Wine gets a private prefix in
 # a temporary folder, code page 936 (LANG=zh_CN.UTF-8) and no display; its server is killed when
 # the run ends, also on failure, which also ends the explorer process that opening the folder
 # leaves behind.
@@ -89,7 +91,7 @@ wine "$build/console_text_test.exe" </dev/null
 
 cd "$e2e"
 modules=()
-for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_pack.py "$wine_tests"/test_wine_console.py}; do
+for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_pack.py "$wine_tests"/test_wine_run.py "$wine_tests"/test_wine_judge.py "$wine_tests"/test_wine_console.py}; do
     path=$(basename "$path")
     modules+=("${path%.py}")
 done
@@ -106,7 +108,7 @@ for module in "${modules[@]}"; do
         stop_servers
     fi
     for attempt in 1 2 3; do
-        if OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" OVELAN_JUDGE_FIXTURES="$build/fixtures/judge" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
+        if OVELAN_WINE=wine OVELAN_BIN="$build/ovelan.exe" PYTHONPATH="$wine_tests" PYTHONDONTWRITEBYTECODE=1 \
             /usr/bin/python3 -m unittest -v "$module" </dev/null; then
             break
         fi

@@ -1,0 +1,60 @@
+"""ovelan.exe test and stress under Wine, with MinGW-built a+b programs (tests/judge/fixtures):
+AC, WA with its difference and TLE for test, which leaves the data folder as it was, and a
+stress run that finds the round where a > 100."""
+import os
+import shutil
+import unittest
+
+from harness import BIN, WINE, PipedTest
+from wine_console import FIXTURES
+
+PROGRAMS = ["aplusb", "aplusb_wrong", "slow", "gen_seeded"]
+DATA = {"_1.in": b"1 2\r\n", "_1.out": b"3\r\n", "_2.in": b"150 2\r\n", "_2.out": b"152\r\n"}
+
+
+class JudgeUnderWine(PipedTest):
+    def setUp(self):
+        if not (BIN and WINE):
+            self.skipTest("the Windows build under Wine only")
+        super().setUp()
+        os.mkdir(os.path.join(self.folder, "bin"))
+        for name in PROGRAMS:
+            shutil.copy(os.path.join(FIXTURES, "judge", name + ".exe"), os.path.join(self.folder, "bin"))
+        for name, content in DATA.items():
+            self.put(name, content)
+
+    def data(self):
+        return {name: open(os.path.join(self.folder, name), "rb").read() for name in sorted(os.listdir(self.folder))
+                if not os.path.isdir(os.path.join(self.folder, name))}
+
+    def test_ac_wa_and_tle_leave_the_folder_as_it_was(self):
+        before = self.data()
+        run = self.run_piped("", args=["test", "bin\\aplusb.exe"])
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertIn("_1.in  AC", run.stdout)
+        self.assertIn("共 2 组：AC 2", run.stdout)
+
+        run = self.run_piped("", args=["test", "bin\\aplusb_wrong.exe"])
+        self.assertEqual(run.status, 1, run.stdout)
+        self.assertIn("_2.in  WA", run.stdout)
+        self.assertIn("    答案 _2.out 第 1 行第 1 列：152\n    输出 第 1 行第 1 列：153\n", run.stdout)
+
+        run = self.run_piped("", args=["test", "-t", "0.5", "bin\\slow.exe"])
+        self.assertEqual(run.status, 1, run.stdout)
+        self.assertIn("_1.in  TLE", run.stdout)
+        self.assertEqual(self.data(), before)
+
+    def test_stress_finds_the_difference_and_keeps_the_round(self):
+        run = self.run_piped("", args=["stress", "-j", "1", "bin\\gen_seeded.exe", "bin\\aplusb.exe",
+                                       "bin\\aplusb_wrong.exe"])
+        self.assertEqual(run.status, 1, run.stdout)
+        self.assertIn("第 1 轮：输出不同", run.stdout)
+        self.assertIn("    bin\\aplusb.exe 第 1 行第 1 列：170\n    bin\\aplusb_wrong.exe 第 1 行第 1 列：171\n",
+                      run.stdout)
+        self.assertEqual(run.file("stress-failed-1/input.in"), "126 44\n")
+        self.assertEqual(sorted(os.listdir(os.path.join(self.folder, "stress-failed-1"))),
+                         ["candidate.out", "input.in", "reference.out"])
+
+
+if __name__ == "__main__":
+    unittest.main()
