@@ -144,7 +144,7 @@ void print_judgement_detail(std::ostream& out, const Judgement& j, const std::st
     if (j.compared && !j.comparison.same) {
         for (const auto& [label, side] : {std::pair{&expected_label, &j.comparison.expected},
                                           std::pair{&got_label, &j.comparison.got}}) {
-            out << "    " << printable_name(*label) << text::judging_line << side->line << text::judging_column
+            out << "    " << *label << text::judging_line << side->line << text::judging_column
                 << side->column << text::judging_column_end << side_text(*side) << '\n';
         }
     } else if (!j.compared && !j.comment.empty()) {

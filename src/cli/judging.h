@@ -81,7 +81,8 @@ run::Job checker_job(const JudgeSettings& settings, const std::string& input, co
 Judgement checker_judgement(const run::Result& result);
 
 // Writes the lines that show a judgement's detail, each indented: the first difference, one
-// line per side led by its label (the answer's, then the output's), or the checker's comment.
+// line per side led by its label (the answer's, then the output's; written as they are, so a
+// name read from the folder must come escaped), or the checker's comment.
 // Nothing for an accepted built-in comparison without a comment.
 void print_judgement_detail(std::ostream& out, const Judgement& j, const std::string& expected_label,
                             const std::string& got_label);

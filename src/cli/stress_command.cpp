@@ -347,7 +347,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                 case Ending::checker_failed: out << text::judging_checker_failed << '\n'; break;
                 case Ending::unreadable: out << text::check_read_failed << printable_name(unreadable) << '\n'; break;
                 default:
-                    out << printable_name(*role_name) << "  " << verdict_text(verdict_of_run(failed_run.verdict))
+                    out << *role_name << "  " << verdict_text(verdict_of_run(failed_run.verdict))
                         << run_figures(failed_run) << '\n';
             }
             out << "    " << text::stress_generator_command << command_line_text(again) << '\n';

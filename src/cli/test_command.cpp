@@ -89,7 +89,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         if (o.json) return;
         if (progress) out << '[' << order.size() << '/' << cases.size() << "] ";
         out << printable_name(c.input) << "  " << verdict_text(c.judgement.verdict) << run_figures(c.run) << '\n';
-        print_judgement_detail(out, c.judgement, text::judging_answer + c.answer, text::judging_output);
+        print_judgement_detail(out, c.judgement, text::judging_answer + printable_name(c.answer), text::judging_output);
         out << std::flush;
     };
     const run::BatchEnd end = run::run_job_stream(

@@ -117,8 +117,11 @@ class TestCommand(JudgeTest):
 
 class StressCommand(JudgeTest):
     def kept(self, folder):
-        return {name: open(os.path.join(self.folder, folder, name), "rb").read().replace(b"\r\n", b"\n")
-                for name in sorted(os.listdir(os.path.join(self.folder, folder)))}
+        found = {}
+        for name in sorted(os.listdir(os.path.join(self.folder, folder))):
+            with open(os.path.join(self.folder, folder, name), "rb") as f:
+                found[name] = f.read()
+        return found
 
     def test_finds_the_round_where_a_exceeds_100_and_keeps_its_files(self):
         self.put_all(AB)

@@ -24,8 +24,13 @@ class JudgeUnderWine(PipedTest):
             self.put(name, content)
 
     def data(self):
-        return {name: open(os.path.join(self.folder, name), "rb").read() for name in sorted(os.listdir(self.folder))
-                if not os.path.isdir(os.path.join(self.folder, name))}
+        found = {}
+        for name in sorted(os.listdir(self.folder)):
+            path = os.path.join(self.folder, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    found[name] = f.read()
+        return found
 
     def test_ac_wa_and_tle_leave_the_folder_as_it_was(self):
         before = self.data()
