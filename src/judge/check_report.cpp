@@ -16,6 +16,8 @@ const char* kind_text(const std::string& kind) {
         {"two-outputs", text::kind_two_outputs},
         {"gap", text::kind_gap},
         {"empty-input", text::kind_empty_input},
+        {"repeated-number", text::kind_repeated_number},
+        {"unreadable", text::kind_unreadable},
         {"duplicate-input", text::kind_duplicate_input},
         {"crlf", text::kind_crlf},
         {"no-final-newline", text::kind_no_final_newline},
@@ -39,6 +41,9 @@ constexpr std::size_t kOrderShown = 5;
 int check_status(const CheckResult& result) {
     for (const auto& [name, verdict] : result.judges) {
         if (!verdict.accepts) return 2;
+    }
+    for (const Problem& p : result.problems) {
+        if (p.kind == "unreadable") return 2;
     }
     return result.problems.empty() ? 0 : 1;
 }
@@ -66,7 +71,7 @@ std::string check_json(const CheckResult& result) {
     for (std::size_t i = 0; i < result.cases.size(); ++i) {
         const TestCase& c = result.cases[i];
         if (i) j += ", ";
-        j += "{\"number\": " + std::to_string(c.number) + ", \"input\": " + json_string(c.input) +
+        j += "{\"number\": " + c.number + ", \"input\": " + json_string(c.input) +
              ", \"output\": " + (c.output.empty() ? std::string("null") : json_string(c.output)) + "}";
     }
     j += "],\n \"problems\": [";
@@ -74,12 +79,15 @@ std::string check_json(const CheckResult& result) {
         const Problem& p = result.problems[i];
         if (i) j += ", ";
         j += "{\"kind\": " + json_string(p.kind);
+        // Numbers are written exactly, as JSON numbers of any length.
         if (p.kind == "gap") {
-            j += ", \"number\": " + std::to_string(p.number);
+            j += ", \"number\": " + p.number;
         } else {
             j += ", \"file\": " + json_string(p.file);
+            if (!p.number.empty()) j += ", \"number\": " + p.number;
         }
         if (p.line != 0) j += ", \"line\": " + std::to_string(p.line);
+        if (!p.reason.empty()) j += ", \"reason\": " + json_string(p.reason);
         j += "}";
     }
     j += "],\n \"judges\": {";
@@ -124,17 +132,19 @@ std::string check_text(const CheckResult& result) {
                 // A run of missing numbers on one line: 3-9.
                 std::size_t last = i;
                 while (last + 1 < all.size() && all[last + 1].kind == "gap" &&
-                       all[last + 1].number == all[last].number + 1) {
+                       all[last + 1].number == next_number(all[last].number)) {
                     ++last;
                 }
-                t += text::kind_gap + std::to_string(p.number);
-                if (last > i) t += "-" + std::to_string(all[last].number);
+                t += text::kind_gap + p.number;
+                if (last > i) t += "-" + all[last].number;
                 i = last;
             } else {
                 t += printable_name(p.file);
                 t += p.line != 0 ? text::check_line + std::to_string(p.line) + text::check_line_end
                                  : std::string("：");
                 t += kind_text(p.kind);
+                if (p.kind == "repeated-number") t += p.number;
+                if (p.kind == "unreadable") t += printable_name(p.reason);
             }
             t += "\n";
         }

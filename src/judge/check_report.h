@@ -13,11 +13,13 @@
 namespace ovelan::judge {
 
 // One problem found: a kind of test_data.h (CaseProblem) or text_faults.h (TextFault).
+// Besides those, `unreadable`: a file that could not be read, with the system's reason.
 struct Problem {
     std::string kind;
     std::string file;          // empty for a gap
     std::uint64_t line = 0;    // the first line of a text fault; 0 for the others
-    std::uint64_t number = 0;  // the missing number of a gap
+    std::string number;        // the missing number of a gap, the number of a repeated one
+    std::string reason;        // why an unreadable file could not be read
 };
 
 struct CheckResult {
@@ -26,7 +28,8 @@ struct CheckResult {
     std::vector<std::pair<std::string, JudgeVerdict>> judges;  // in the order asked
 };
 
-// 2 when a judge does not accept, else 1 when a problem was found, else 0.
+// 2 when a judge does not accept or a file could not be read, else 1 when a problem was
+// found, else 0.
 int check_status(const CheckResult& result);
 
 // The JSON object: {"cases": [...], "problems": [...], "judges": {...}} and a line end.

@@ -22,6 +22,12 @@ PROBLEM_ROWS = [
     ("empty-input", {**CLEAN, "_3.in": b"", "_3.out": b"0\n"}, [("empty-input", "_3.in", None)], 1),
     ("duplicate-input", {**CLEAN, "_3.in": b"5 6\n", "_3.out": b"11\n"},
      [("duplicate-input", "_3.in", None)], 1),
+    ("duplicate-input among inputs of one size",
+     {**CLEAN, "_3.in": b"5 7\n", "_3.out": b"1\n", "_4.in": b"5 6\n", "_4.out": b"1\n",
+      "_5.in": b"5 7\n", "_5.out": b"1\n"},
+     [("duplicate-input", "_4.in", None), ("duplicate-input", "_5.in", None)], 1),
+    ("repeated-number", {"1.in": b"1\n", "1.out": b"1\n", "01.in": b"2\n", "01.out": b"2\n"},
+     [("repeated-number", "1.in", None)], 1),
     ("crlf", {**CLEAN, "_2.in": b"5\n6\r\n"}, [("crlf", "_2.in", 2)], 1),
     ("no-final-newline", {**CLEAN, "_2.out": b"11"}, [("no-final-newline", "_2.out", 1)], 1),
     ("trailing-blank", {**CLEAN, "_1.in": b"1\n1 2 \n"}, [("trailing-blank", "_1.in", 2)], 1),
@@ -102,6 +108,31 @@ class CliTest(PipedTest):
         self.assertEqual(sorted(result["judges"]), sorted(["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]))
         self.assertIn("config", result["judges"]["dmoj"])
         self.assertEqual(code, 2)  # qduoj refuses _N names
+
+    def test_case_numbers_are_exact_at_any_length(self):
+        small, large = "99999999999999999999", "100000000000000000000"
+        self.put_files({f"_{large}.in": b"2\n", f"_{large}.out": b"2\n",
+                        f"_{small}.in": b"1\n", f"_{small}.out": b"1\n"})
+        result, _ = self.check_json("--judge", "loj")
+        self.assertEqual([c["number"] for c in result["cases"]], [int(small), int(large)])
+        run = self.run_piped("", args=["pack", "--judge", "qduoj"])
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertEqual(self.read_zip("data.zip"), [("1.in", b"1\n"), ("1.out", b"1\n"), ("2.in", b"2\n"), ("2.out", b"2\n")])
+
+    @skip_on_wine("file permissions")
+    def test_an_unreadable_file_is_one_problem_among_the_others(self):
+        self.put_files({**CLEAN, "_2.in": b"5 6\r\n", "_3.in": b"1 2\n", "_3.out": b"3\n"})
+        os.chmod(os.path.join(self.folder, "_2.out"), 0)
+        os.chmod(os.path.join(self.folder, "_3.in"), 0)  # a copy of _1.in: no longer compared
+        run = self.run_piped("", args=["check", "--json", "--judge", "loj"], unprivileged=True)
+        result = json.loads(run.stdout)
+        got = [(p["kind"], p["file"], p.get("reason")) for p in result["problems"]]
+        self.assertEqual(got, [("crlf", "_2.in", None), ("unreadable", "_2.out", "Permission denied"),
+                               ("unreadable", "_3.in", "Permission denied")])
+        self.assertEqual(run.status, 2)
+        run = self.run_piped("", args=["check", "--judge", "loj"], unprivileged=True)
+        self.assertIn("_2.out：无法读取：Permission denied", run.stdout)
+        self.assertIn("loj", run.stdout)
 
     def test_human_report(self):
         self.put_files({**CLEAN, "_2.in": b"5 6\r\n"})

@@ -95,6 +95,22 @@ TEST(TextFaults, FoundPastTheHeadAtEveryPlaceInAWord) {
     }
 }
 
+// The word-at-a-time path must see a blank before a line end at every offset, also when the
+// blank ends one word and the line end starts the next.
+TEST(TextFaults, TrailingBlankAtEveryOffset) {
+    for (const char blank : {' ', '\t'}) {
+        for (const char* end : {"\n", "\r\n"}) {
+            for (std::size_t offset = 0; offset < 1100; ++offset) {
+                // Words follow the line end, so that it is read as part of a whole word.
+                const std::string text = std::string(offset, 'x') + blank + end + std::string(20, 'y') + "\n";
+                const std::string expected = end[0] == '\r' ? "crlf@1 trailing-blank@1 " : "trailing-blank@1 ";
+                ASSERT_EQ(faults_as_text(scan_text(text)), expected)
+                    << "blank " << int(blank) << " at " << offset << (end[0] == '\r' ? " before CR LF" : "");
+            }
+        }
+    }
+}
+
 TEST(FixText, RepairsOnlyWhatIsAsked) {
     const struct {
         std::string text;
@@ -130,9 +146,23 @@ TEST(TestData, NamesKindsAndNaturalOrder) {
     EXPECT_FALSE(natural_less("_10.in", "_2.in"));
     EXPECT_TRUE(natural_less("_2.in", "_2.out"));
     EXPECT_TRUE(natural_less("a1_2.in", "a1_10.in"));
+    // Numbers past 64 bits keep their order exactly; leading zeros do not count.
+    EXPECT_TRUE(natural_less("_99999999999999999999.in", "_100000000000000000000.in"));
+    EXPECT_TRUE(natural_less("_1000000000000000001.in", "_1000000000000000002.in"));
+    EXPECT_FALSE(natural_less("_1000000000000000002.in", "_1000000000000000001.in"));
+    EXPECT_TRUE(natural_less("_002.in", "_10.in"));
+    EXPECT_EQ(digit_strings("a007b0c123456789012345678901"),
+              (std::vector<std::string>{"7", "0", "123456789012345678901"}));
+    EXPECT_EQ(compare_numbers("0010", "10"), 0);
+    EXPECT_LT(compare_numbers("9", "10"), 0);
+    EXPECT_EQ(next_number("0"), "1");
+    EXPECT_EQ(next_number("199"), "200");
+    EXPECT_EQ(next_number("99999999999999999999"), "100000000000000000000");
 }
 
 TEST(TestData, CasesAndTheirProblems) {
+    std::string hundred_gaps;
+    for (int n = 1; n <= 100; ++n) hundred_gaps += "gap:" + std::to_string(n) + " ";
     const struct {
         const char* label;
         std::vector<DataFile> files;
@@ -155,15 +185,23 @@ TEST(TestData, CasesAndTheirProblems) {
         {"no digit run is no case", {{"a.in", 1}, {"a.out", 1}, {"a1b2.in", 1}, {"a1b2.out", 1}}, "", ""},
         {"numeric order", {{"_10.in", 1}, {"_10.out", 1}, {"_9.in", 1}, {"_9.out", 1}},
          "9:_9.in>_9.out 10:_10.in>_10.out ", "gap:1 gap:2 gap:3 gap:4 gap:5 gap:6 gap:7 gap:8 "},
+        {"one number twice", {{"1.in", 1}, {"1.out", 1}, {"01.in", 1}, {"01.out", 1}},
+         "1:01.in>01.out 1:1.in>1.out ", "repeated-number:1.in "},
+        {"numbers past 64 bits",
+         {{"_18446744073709551617.in", 1}, {"_18446744073709551617.out", 1},
+          {"_18446744073709551615.in", 1}, {"_18446744073709551615.out", 1}},
+         "18446744073709551615:_18446744073709551615.in>_18446744073709551615.out "
+         "18446744073709551617:_18446744073709551617.in>_18446744073709551617.out ",
+         hundred_gaps},  // a stray huge number lists at most 100 gaps
     };
     for (const auto& r : rows) {
         std::vector<TestCase> cases;
         std::vector<CaseProblem> problems;
         find_cases(r.files, cases, problems);
         std::string got_cases, got_problems;
-        for (const TestCase& c : cases) got_cases += std::to_string(c.number) + ":" + c.input + ">" + c.output + " ";
+        for (const TestCase& c : cases) got_cases += c.number + ":" + c.input + ">" + c.output + " ";
         for (const CaseProblem& p : problems) {
-            got_problems += p.kind + ":" + (p.kind == "gap" ? std::to_string(p.number) : p.file) + " ";
+            got_problems += p.kind + ":" + (p.kind == "gap" ? p.number : p.file) + " ";
         }
         EXPECT_EQ(got_cases, r.cases) << r.label;
         EXPECT_EQ(got_problems, r.problems) << r.label;
@@ -239,9 +277,9 @@ TEST(Judges, ZippedSizeLimit) {
 
 TEST(CheckReport, JsonAndStatus) {
     CheckResult r;
-    r.cases = {{1, "_1.in", "_1.out", 3}, {2, "_2.in", "", 3}};
+    r.cases = {{"1", "_1.in", "_1.out", 3}, {"2", "_2.in", "", 3}};
     EXPECT_EQ(check_status(r), 0);
-    r.problems = {{"missing-output", "_2.in", 0, 0}, {"gap", "", 0, 3}, {"crlf", "a\"b.in", 4, 0}};
+    r.problems = {{"missing-output", "_2.in", 0, "", ""}, {"gap", "", 0, "3", ""}, {"crlf", "a\"b.in", 4, "", ""}};
     EXPECT_EQ(check_status(r), 1);
     JudgeVerdict yes;
     yes.accepts = true;
@@ -264,10 +302,10 @@ TEST(CheckReport, JsonAndStatus) {
 
 TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {
     CheckResult r;
-    r.cases = {{1, "_1.in", "_1.out", 3}, {9, "_9.in", "_9.out", 3}};
-    for (std::uint64_t n : {2, 3, 4, 6}) r.problems.push_back({"gap", "", 0, n});
-    r.problems.push_back({"crlf", "_9.in", 2, 0});
-    r.problems.push_back({"bom", "_\x1b]0;t\x07.out", 1, 0});
+    r.cases = {{"1", "_1.in", "_1.out", 3}, {"9", "_9.in", "_9.out", 3}};
+    for (const char* n : {"2", "3", "4", "6"}) r.problems.push_back({"gap", "", 0, n, ""});
+    r.problems.push_back({"crlf", "_9.in", 2, "", ""});
+    r.problems.push_back({"bom", "_\x1b]0;t\x07.out", 1, "", ""});
     EXPECT_EQ(check_text(r),
               "测试点：2 组（_1.in … _9.in）\n"
               "问题：\n"
@@ -275,4 +313,25 @@ TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {
               "  编号缺失：6\n"
               "  _9.in 第2行：CR LF 换行（Windows 换行）\n"
               "  _\\x1b]0;t\\x07.out 第1行：开头有 BOM\n");  // a name cannot reach the terminal raw
+}
+
+TEST(CheckReport, RepeatedNumbersUnreadableFilesAndHugeGaps) {
+    CheckResult r;
+    r.cases = {{"1", "01.in", "01.out", 3}, {"1", "1.in", "1.out", 3}};
+    r.problems = {{"repeated-number", "1.in", 0, "1", ""},
+                  {"gap", "", 0, "18446744073709551615", ""},
+                  {"gap", "", 0, "18446744073709551616", ""},
+                  {"unreadable", "2.out", 0, "", "Permission denied"}};
+    EXPECT_EQ(check_text(r),
+              "测试点：2 组（01.in … 1.in）\n"
+              "问题：\n"
+              "  1.in：编号与前面的输入文件相同：1\n"
+              "  编号缺失：18446744073709551615-18446744073709551616\n"
+              "  2.out：无法读取：Permission denied\n");
+    const std::string json = check_json(r);
+    EXPECT_NE(json.find("{\"kind\": \"repeated-number\", \"file\": \"1.in\", \"number\": 1}"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"kind\": \"gap\", \"number\": 18446744073709551616}"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"kind\": \"unreadable\", \"file\": \"2.out\", \"reason\": \"Permission denied\"}"),
+              std::string::npos) << json;
+    EXPECT_EQ(check_status(r), 2);  // the report is incomplete
 }
