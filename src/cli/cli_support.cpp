@@ -62,6 +62,8 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
             if (!value(a.output)) return usage_error(err, text::cli_missing_value, s);
         } else if ((s == "--final-newline" || s == "--trim") && a.command == "fix") {
             (s == "--trim" ? a.trim : a.final_newline) = true;
+        } else if ((s == "--dry-run" || s == "--bom" || s == "--utf8") && a.command == "fix") {
+            (s == "--dry-run" ? a.dry_run : s == "--bom" ? a.bom : a.utf8) = true;
         } else if (!s.empty() && s[0] == '-' && s != "-") {
             return usage_error(err, text::cli_unknown_option, s);
         } else if (!a.dir_given) {

@@ -11,7 +11,7 @@ inline constexpr const char cli_usage[] =
     "                                  检查测试数据（只读）\n"
     "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
     "                                  打包为评测平台接受的压缩包\n"
-    "      ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
+    "      ovelan fix [目录] [--lf] [--final-newline] [--trim] [--bom] [--utf8] [--dry-run]\n"
     "                                  就地修正测试文件的换行与空白\n"
     "      ovelan --help | --version\n"
     "平台：luogu hydro loj uoj dmoj qduoj domjudge\n"
@@ -95,5 +95,11 @@ inline constexpr const char fix_skipped[] = "跳过（不是纯文本）：";
 inline constexpr const char fix_failed[] = "修改失败：";
 inline constexpr const char fix_nothing[] = "没有需要修改的文件";
 inline constexpr const char fix_separator[] = "，";
+inline constexpr const char fix_bom[] = "删去开头的 BOM";
+inline constexpr const char fix_utf8[] = "UTF-16 转为 UTF-8";
+inline constexpr const char fix_would_change[] = "将修改 ";
+inline constexpr const char fix_read_only[] = "跳过（只读文件）：";
+inline constexpr const char fix_link_outside[] = "跳过（符号链接指向目录以外的文件）：";
+inline constexpr const char fix_changed_meanwhile[] = "未修改（修改过程中文件被改动）：";
 
 }  // namespace ovelan::text

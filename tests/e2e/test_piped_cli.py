@@ -221,7 +221,8 @@ class CliTest(PipedTest):
         run = self.run_piped("", args=["fix"])
         self.assertIn("已修改 _1.in：CR LF 改为 LF", run.stdout)
         self.assertIn("已修改 _1.out：补上末尾换行", run.stdout)
-        self.assertIn("跳过（不是纯文本）：_2.out", run.stdout)
+        if not ON_WINDOWS:  # Wine's standard error is not kept
+            self.assertIn("跳过（不是纯文本）：_2.out", run.stderr)
         self.assertNotIn("_2.in", run.stdout)
         self.assertEqual(run.status, 1)
         files = {}

@@ -126,6 +126,15 @@ TEST(FixText, RepairsOnlyWhatIsAsked) {
         {"", {true, true, true}, "", false, false, false},
         {"ok\n", {true, true, true}, "ok\n", false, false, false},
         {"1\r\n", {false, true, false}, "1\r\n", false, false, false},
+        // No CR LF is left with lf: a run of CRs, a CR at the end that meets the final line end,
+        // a CR that trimming would put right before the line end.
+        {"x\r\r\n", {true, true, false}, "x\n", true, false, false},
+        {"a\nb\r", {true, true, false}, "a\nb\n", false, true, false},
+        {"a\nb\r", {true, false, false}, "a\nb\r", false, false, false},
+        {"x \r \n", {true, true, true}, "x\n", true, false, true},
+        // Without lf only the last CR ends the line.
+        {"x \r\r\n", {false, false, true}, "x \r\r\n", false, false, false},
+        {"x\t \r\n", {false, false, true}, "x\r\n", false, false, true},
     };
     for (const auto& c : cases) {
         FixDone done;
@@ -133,6 +142,70 @@ TEST(FixText, RepairsOnlyWhatIsAsked) {
         EXPECT_EQ(done.lf, c.lf) << c.text;
         EXPECT_EQ(done.final_newline, c.final_newline) << c.text;
         EXPECT_EQ(done.trim, c.trim) << c.text;
+    }
+}
+
+TEST(FixText, MarksAndEncodings) {
+    const struct {
+        std::string text;
+        FixRequest request;
+        std::string fixed;  // "binary" when the fixer refuses the text
+    } cases[] = {
+        {"\xEF\xBB\xBF" "1\n", {false, false, false, true, false}, "1\n"},
+        {"\xEF\xBB\xBF" "1\n", {true, true, false, false, false}, "\xEF\xBB\xBF" "1\n"},
+        {"\xEF\xBB", {false, true, false, true, false}, "\xEF\xBB\n"},  // too short to be a mark
+        // PowerShell's > writes UTF-16 LE with a mark and CR LF.
+        {std::string("\xFF\xFE" "1\0 \0\x2D\x4E\r\0\n\0", 12), {true, true, false, false, true},
+         "1 \xE4\xB8\xAD\n"},
+        {std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), {false, false, false, false, true}, "\xF0\x9F\x98\x80"},
+        {std::string("\xFF\xFE" "1\0", 4), {true, true, false, false, false}, "binary"},  // not asked to convert
+        {std::string("\xFF\xFE\x00\xD8" "1\0", 6), {false, false, false, false, true}, "binary"},  // lone surrogate
+        {std::string("\xFF\xFE" "1", 3), {false, false, false, false, true}, "binary"},  // odd length
+        {std::string("1\n\0\n", 4), {true, true, true, true, true}, "binary"},
+    };
+    for (const auto& c : cases) {
+        std::string fixed;
+        TextFixer fixer(c.request, [&](const char* d, std::size_t n) { fixed.append(d, n); });
+        for (const char ch : c.text) fixer.feed(&ch, 1);  // one byte at a time
+        fixer.finish();
+        EXPECT_EQ(fixer.binary() ? "binary" : fixed, c.fixed) << c.text;
+        if (!fixer.binary()) {
+            EXPECT_EQ(fixer.done().bom, c.request.bom && c.text.rfind("\xEF\xBB\xBF", 0) == 0) << c.text;
+            EXPECT_EQ(fixer.done().utf8, c.request.utf8) << c.text;
+        }
+    }
+}
+
+// Every text of up to six bytes made of a letter, blanks, CR and LF, under every request: a
+// second repair changes nothing, lf leaves no CR LF, and the pieces the text comes in do not
+// matter.
+TEST(FixText, RepairingTwiceChangesNothing) {
+    const char alphabet[] = {'a', ' ', '\t', '\r', '\n'};
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0, length = 1; length <= 6; ++length) {
+        const std::size_t to = texts.size();
+        for (std::size_t k = from; k < to; ++k) {
+            for (const char c : alphabet) texts.push_back(texts[k] + c);
+        }
+        from = to;
+    }
+    for (int bits = 0; bits < 8; ++bits) {
+        const FixRequest request{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, false, false};
+        for (const std::string& text : texts) {
+            FixDone done, again;
+            const std::string once = fix_text(text, request, done);
+            ASSERT_EQ(fix_text(once, request, again), once) << bits << ": " << testing::PrintToString(text);
+            ASSERT_FALSE(again.any()) << bits << ": " << testing::PrintToString(text);
+            ASSERT_EQ(done.any(), once != text) << bits << ": " << testing::PrintToString(text);
+            if (request.lf) {
+                ASSERT_EQ(once.find("\r\n"), std::string::npos) << testing::PrintToString(text);
+            }
+            std::string pieces;
+            TextFixer fixer(request, [&](const char* d, std::size_t n) { pieces.append(d, n); });
+            for (const char ch : text) fixer.feed(&ch, 1);
+            fixer.finish();
+            ASSERT_EQ(pieces, once) << testing::PrintToString(text);
+        }
     }
 }
 
