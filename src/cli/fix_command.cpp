@@ -104,7 +104,10 @@ public:
         if (survey.binary()) return passed_over(text::fix_skipped, name);
         if (!survey.done().any()) return Outcome::unchanged;
         if (a_.dry_run) return report(text::fix_would_change, name, survey.done());
-        if (!state.writable) return passed_over(text::fix_read_only, name);
+        if (!state.writable) {
+            left_unfixed = true;
+            return passed_over(text::fix_read_only, name);
+        }
 
         const auto [dir, base] = split_path(path);
         ReplacingFile file;
@@ -118,6 +121,7 @@ public:
     }
 
     int changed = 0;
+    bool left_unfixed = false;  // a file that needs a repair was passed over
 
 private:
     // Writes the repaired file into `file` and puts it in the target's place. Returns 0, an
@@ -194,8 +198,8 @@ int run_fix(const Arguments& a, std::ostream& out, std::ostream& err) {
             case Outcome::failed: status = 2; break;
         }
     }
-    // After a failure nothing can be said about the files that failed.
-    if (fixer.changed == 0 && status < 2) out << text::fix_nothing << '\n';
+    // Not after a failure, nor when a file that needs a repair was passed over.
+    if (fixer.changed == 0 && status < 2 && !fixer.left_unfixed) out << text::fix_nothing << '\n';
     return status;
 }
 
