@@ -9,6 +9,7 @@
 #include "zip/zip_pack.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
+#include "text/texts.h"
 
 namespace ovelan::cli {
 
@@ -23,7 +24,15 @@ int list_test_data(const std::string& dir, std::vector<FolderFile>& files, std::
 }
 
 void print_system_failure(std::ostream& err, const char* what, const std::string& name, int e) {
-    err << what << printable_name(name) << "：" << std::strerror(e) << '\n';
+    err << what << printable_name(name) << "：";
+    if (e == kZipNotRegularFile) {
+        err << text::file_failed_not_regular;
+    } else if (e == kZipSymbolicLink) {
+        err << text::cli_symbolic_link;
+    } else {
+        err << std::strerror(e);
+    }
+    err << '\n';
 }
 
 bool by_natural_name(const FolderFile& a, const FolderFile& b) {

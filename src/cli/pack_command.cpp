@@ -1,5 +1,13 @@
-// ovelan pack: packs a folder's test data with the built-in archiver, reads the archive back to
-// check its CRCs, and gives the named judge's verdict on it.
+// ovelan pack: packs a folder's test data with the built-in archiver and puts the archive in
+// place only once it is known to be good. The steps, one function each over a PackRun:
+//   find_target      where the archive goes, and whether that file may be replaced at all
+//   choose_entries   the files (and entries made in memory) in their order, and what is left out
+//   write_temporary  the archive under a hidden temporary name beside its target
+//   verify_temporary the temporary archive read back: every CRC and size, the entries planned
+//   give_verdict     the named judge's verdict on the archive as written
+//   commit_archive   the rename over the target, or nothing when a judge refuses without -o
+// A judge's own package layout or configuration entries belong in choose_entries(); files
+// written beside the archive belong in commit_archive().
 #include <algorithm>
 #include <map>
 #include <ostream>
@@ -9,6 +17,7 @@
 #include "cli/commands.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
+#include "judge/text_faults.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
 #include "zip/zip_files.h"
@@ -18,6 +27,40 @@
 namespace ovelan::cli {
 
 namespace {
+
+// Where the archive goes and how messages name it.
+struct PackTarget {
+    std::string dir, name;  // the archive is dir/name
+    std::string shown;      // as messages name it: -o as given, else data.zip or DIR/data.zip
+    bool named = false;     // given with -o
+    bool exists = false;    // a file of that name is there now
+    std::uint32_t mode = 0; // the permissions the archive gets: the old file's, or 0 for a new file's
+};
+
+// One run of pack, filled in step by step.
+struct PackRun {
+    PackRun(const Arguments& a, std::ostream& o, std::ostream& e) : args(a), out(o), err(e) {}
+
+    const Arguments& args;
+    std::ostream& out;  // the report
+    std::ostream& err;  // warnings and failures
+    std::string judge;  // the judge named with --judge, or empty
+    PackTarget target;
+    std::vector<PackFile> entries;      // in archive order: the folder's files and entries made in memory
+    std::vector<std::string> left_out;  // test-data files not packed
+    int status = 0;                     // the worst so far: 1 after a warning
+    ReplacingFile archive;
+    std::vector<ZipEntrySummary> stored;  // the entries read back from the archive
+    std::uint64_t archive_size = 0;
+    bool accepted = true;  // the judge named takes the archive (true when none was named)
+};
+
+// Writes `head` and the names, separated, as one line of `to`.
+void print_names(std::ostream& to, const char* head, const std::vector<std::string>& names) {
+    to << head;
+    for (std::size_t i = 0; i < names.size(); ++i) to << (i ? "、" : "") << printable_name(names[i]);
+    to << '\n';
+}
 
 // The files `pack` puts in, in their order, and those it leaves out.
 void choose_pack_files(const std::vector<PackFile>& all, const std::string& judge_name,
@@ -68,59 +111,181 @@ void choose_pack_files(const std::vector<PackFile>& all, const std::string& judg
     std::sort(left_out.begin(), left_out.end(), judge::natural_less);
 }
 
+// True when the file is UTF-16 text or holds NUL bytes: its line ends are not converted, as
+// `fix` does not touch it either. A file that cannot be read counts as text here; packing it
+// then reports the failure.
+bool keeps_its_bytes(const std::string& path, std::vector<std::uint8_t>& piece) {
+    judge::TextScanner scanner;
+    if (read_in_pieces(path, piece, [&](const char* data, std::size_t n) { scanner.feed(data, n); }) != 0) {
+        return false;
+    }
+    for (const judge::TextFault& t : scanner.finish()) {
+        if (t.kind == "utf16" || t.kind == "nul") return true;
+    }
+    return false;
+}
+
+// Splits -o (or DIR/data.zip) into folder and name and refuses a target that must not be
+// replaced: anything but a regular file, a read-only file, a test-data file of DIR itself.
+// Returns 0, or 2 after the message.
+int find_target(PackRun& run) {
+    const Arguments& a = run.args;
+    PackTarget& t = run.target;
+    t.named = !a.output.empty();
+    if (t.named) {
+        const std::size_t slash = a.output.find_last_of("/\\");
+        t.dir = slash == std::string::npos ? "." : a.output.substr(0, slash + 1);
+        t.name = slash == std::string::npos ? a.output : a.output.substr(slash + 1);
+        t.shown = a.output;
+    } else {
+        t.dir = a.dir;
+        t.name = "data.zip";
+        t.shown = a.dir == "." ? t.name : join_path(a.dir, t.name);
+    }
+    std::string failed;
+    if (const int e = check_replaceable(t.dir, t.name, t.mode, failed)) {
+        // The target as the user wrote it; its folder when that is what is missing.
+        const bool target = failed == join_path(t.dir, t.name);
+        print_system_failure(run.err, text::pack_write_failed, target ? t.shown : failed, e);
+        return 2;
+    }
+    t.exists = t.mode != 0;
+    if (t.named && is_test_data_name(t.name)) {
+        bool same = false;
+        if (same_file(t.dir, a.dir, same) == 0 && same) {
+            run.err << text::pack_target_is_test_data << printable_name(t.shown) << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// The entries in archive order, each with its line-end conversion decided, and the files left
+// out. Returns 0, or 2 after the message when the folder cannot be read or nothing is left to
+// pack (the target is then not written).
+int choose_entries(PackRun& run) {
+    std::vector<PackFile> all;
+    std::string failed;
+    if (const int e = collect_pack_files(run.args.dir, "", all, failed)) {
+        print_system_failure(run.err, text::check_read_failed, failed, e);
+        return 2;
+    }
+    choose_pack_files(all, run.judge, run.entries, run.left_out);
+    if (!run.left_out.empty()) {
+        print_names(run.err, text::pack_left_out, run.left_out);
+        run.status = 1;
+    }
+    if (run.entries.empty()) {
+        run.err << text::pack_nothing << printable_name(run.target.shown)
+                << (run.target.exists ? text::pack_old_kept : "") << '\n';
+        return 2;
+    }
+    if (run.args.lf) {
+        std::vector<std::string> kept;
+        std::vector<std::uint8_t> piece;
+        for (PackFile& f : run.entries) {
+            f.to_lf = !f.in_memory && !keeps_its_bytes(join_path(run.args.dir, f.name), piece);
+            if (!f.in_memory && !f.to_lf) kept.push_back(f.name);
+        }
+        if (!kept.empty()) {
+            print_names(run.err, text::pack_lf_kept, kept);
+            run.status = 1;
+        }
+    }
+    return 0;
+}
+
+// Writes the archive under its temporary name and closes it. Returns 0, or 2 after the message
+// (the temporary file is then gone).
+int write_temporary(PackRun& run, const PackOptions& options) {
+    if (const int e = run.archive.create(run.target.dir, run.target.name, run.target.mode)) {
+        print_system_failure(run.err, text::pack_write_failed, run.target.shown, e);
+        return 2;
+    }
+    if (options.on_temporary_file) options.on_temporary_file(run.archive.temporary_path());
+    PackReport report;
+    if (write_archive(run.args.dir, run.entries, run.archive, run.err, options, report) != 0) return 2;
+    if (!report.grown.empty()) {
+        print_names(run.err, text::pack_grown, report.grown);
+        run.status = std::max(run.status, 1);
+    }
+    return 0;
+}
+
+// Reads the temporary archive back: every entry's CRC and size, and the entries planned in
+// their order. Returns 0, or 2 after the message.
+int verify_temporary(PackRun& run) {
+    std::string problem;
+    bool ok = verify_zip(run.archive.temporary_path(), run.stored, run.archive_size, problem);
+    if (ok) {
+        ok = run.stored.size() == run.entries.size();
+        for (std::size_t i = 0; ok && i < run.stored.size(); ++i) ok = run.stored[i].name == run.entries[i].entry_name;
+        if (!ok) problem = text::pack_entries_differ;
+    }
+    if (!ok) {
+        run.err << text::pack_verify_failed << printable_name(problem) << '\n';
+        return 2;
+    }
+    run.out << text::pack_verified << '\n';
+    return 0;
+}
+
+// The named judge's verdict on the archive as written: acceptance in the report, a refusal
+// as a warning. Sets run.accepted.
+void give_verdict(PackRun& run) {
+    if (run.judge.empty()) return;
+    std::vector<judge::ArchiveEntry> entries;
+    for (const ZipEntrySummary& s : run.stored) entries.push_back({s.name, s.size});
+    const judge::JudgeVerdict v = judge::judge_archive(run.judge, entries, run.archive_size);
+    run.accepted = v.accepts;
+    if (v.accepts) {
+        run.out << run.judge << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
+    } else {
+        run.err << run.judge << text::pack_judge_rejects << printable_name(v.reason) << '\n';
+    }
+    if (!v.config.empty()) run.out << text::check_needs_config << printable_name(v.config) << '\n';
+}
+
+// Puts the archive in place, unless the judge named refuses it and no -o asked for it anyway:
+// then an existing data.zip stays as it was and nothing is written. Returns the final status.
+int commit_archive(PackRun& run) {
+    if (!run.accepted && !run.target.named) {
+        run.archive.discard();
+        run.err << text::pack_not_written << printable_name(run.target.shown)
+                << (run.target.exists ? text::pack_refused_old_kept : text::pack_refused_nothing_written) << '\n';
+        return 2;
+    }
+    if (const int e = run.archive.commit()) {
+        print_system_failure(run.err, text::pack_write_failed, run.target.shown, e);
+        return 2;
+    }
+    run.out << text::pack_written << printable_name(run.target.shown) << text::pack_entries << run.entries.size()
+            << text::pack_entries_unit << '\n';
+    return run.accepted ? run.status : 2;
+}
+
+// Removes an uncommitted temporary archive and then tells the interrupt hook that it is gone,
+// whichever way the run ends.
+struct TemporaryForgotten {
+    ReplacingFile& archive;
+    const PackOptions& options;
+    ~TemporaryForgotten() {
+        archive.discard();
+        if (options.on_temporary_file) options.on_temporary_file("");
+    }
+};
+
 }  // namespace
 
 int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
-    std::string target_dir = a.dir, target_name = "data.zip";
-    if (!a.output.empty()) {
-        const std::size_t slash = a.output.find_last_of("/\\");
-        target_dir = slash == std::string::npos ? "." : a.output.substr(0, slash + 1);
-        target_name = slash == std::string::npos ? a.output : a.output.substr(slash + 1);
-    }
-    std::vector<PackFile> all, chosen;
-    std::string failed;
-    if (const int e = collect_pack_files(a.dir, target_name, all, failed)) {
-        print_system_failure(err, text::check_read_failed, failed, e);
-        return 2;
-    }
-    const std::string judge_name = a.judges.empty() ? "" : a.judges.front();
-    std::vector<std::string> left_out;
-    choose_pack_files(all, judge_name, chosen, left_out);
-    for (PackFile& f : chosen) f.to_lf = a.lf;
+    PackRun run(a, out, err);
+    run.judge = a.judges.empty() ? "" : a.judges.front();
     const PackOptions options = screen_pack_options(out);
-    if (!left_out.empty()) {
-        out << text::pack_left_out;
-        for (std::size_t i = 0; i < left_out.size(); ++i) out << (i ? "、" : "") << printable_name(left_out[i]);
-        out << '\n';
-    }
-    // The files are read from the folder, the archive written where -o says.
-    const int packed = pack_files(a.dir, chosen, target_dir, target_name, out, options);
-    if (packed != 0) return packed == 1 ? 1 : 2;
-    const std::string path = join_path(target_dir, target_name);
-    const std::string shown = !a.output.empty() ? a.output : a.dir == "." ? target_name : path;
-    out << text::pack_written << printable_name(shown) << text::pack_entries << chosen.size() << text::pack_entries_unit << '\n';
-    std::vector<ZipEntrySummary> stored;
-    std::uint64_t archive_size = 0;
-    std::string problem;
-    if (!verify_zip(path, stored, archive_size, problem)) {
-        out << text::pack_verify_failed << printable_name(problem) << '\n';
-        return 2;
-    }
-    out << text::pack_verified << '\n';
-    int status = left_out.empty() ? 0 : 1;
-    if (!judge_name.empty()) {
-        std::vector<judge::ArchiveEntry> entries;
-        for (const ZipEntrySummary& s : stored) entries.push_back({s.name, s.size});
-        const judge::JudgeVerdict v = judge::judge_archive(judge_name, entries, archive_size);
-        if (v.accepts) {
-            out << judge_name << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
-        } else {
-            out << judge_name << text::pack_judge_rejects << printable_name(v.reason) << '\n';
-            status = 2;
-        }
-        if (!v.config.empty()) out << text::check_needs_config << printable_name(v.config) << '\n';
-    }
-    return status;
+    if (find_target(run) != 0 || choose_entries(run) != 0) return 2;
+    const TemporaryForgotten forget{run.archive, options};
+    if (write_temporary(run, options) != 0 || verify_temporary(run) != 0) return 2;
+    give_verdict(run);
+    return commit_archive(run);
 }
 
 }  // namespace ovelan::cli

@@ -10,7 +10,8 @@ inline constexpr const char cli_usage[] =
     "      ovelan check [目录] [--judge 平台]… [--json]\n"
     "                                  检查测试数据（只读）\n"
     "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
-    "                                  打包为评测平台接受的压缩包\n"
+    "                                  打包为评测平台接受的压缩包；-o 只替换普通文件，\n"
+    "                                  符号链接（不跟随）、设备、管道和只读文件都不替换\n"
     "      ovelan fix [目录] [--lf] [--final-newline] [--trim] [--bom] [--utf8] [--dry-run]\n"
     "                                  就地修正测试文件的换行与空白\n"
     "      ovelan --help | --version\n"
@@ -22,6 +23,7 @@ inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
+inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
 
 // check: the human report.
 inline constexpr const char check_cases[] = "测试点：";
@@ -85,6 +87,20 @@ inline constexpr const char pack_verified[] = "校验通过（CRC）";
 inline constexpr const char pack_verify_failed[] = "校验失败：";
 inline constexpr const char pack_judge_accepts[] = " 接受这个压缩包，";
 inline constexpr const char pack_judge_rejects[] = " 不接受这个压缩包：";
+inline constexpr const char pack_write_failed[] = "无法写入：";
+inline constexpr const char pack_target_is_test_data[] = "-o 不能是目录里的测试数据文件：";
+inline constexpr const char pack_nothing[] = "没有可打包的文件，未写入 ";
+inline constexpr const char pack_old_kept[] = "（原有的文件保持不变）";
+inline constexpr const char pack_lf_kept[] = "未转换换行（UTF-16 或含 NUL 字节，原样打包）：";
+inline constexpr const char pack_grown[] = "打包时文件变长了，只存入列出时的长度：";
+inline constexpr const char pack_entries_differ[] = "压缩包里的条目与要打包的文件不一致";
+inline constexpr const char pack_not_written[] = "未写入 ";
+inline constexpr const char pack_refused_old_kept[] =
+    "：评测平台不接受，原有的文件保持不变（仍要写出就用 -o 指定文件名）";
+inline constexpr const char pack_refused_nothing_written[] =
+    "：评测平台不接受（仍要写出就用 -o 指定文件名）";
+// A file that pack or fix does not replace because it is a symbolic link.
+inline constexpr const char cli_symbolic_link[] = "是符号链接，不会替换它";
 
 // fix.
 inline constexpr const char fix_changed[] = "已修改 ";

@@ -14,6 +14,14 @@
 
 namespace ovelan {
 
+// Failure codes of this layer besides errno values: a file that is a FIFO, a device or a
+// socket, and a symbolic link where a file is to be replaced.
+inline constexpr int kZipNotRegularFile = -2001;
+inline constexpr int kZipSymbolicLink = -2002;
+
+// An English phrase for a failure code of this layer: strerror() for errno values.
+std::string zip_failure_text(int error_number);
+
 // A regular file found directly in a folder, as the system describes it (through a link).
 struct FolderFile {
     std::string name;
@@ -34,6 +42,18 @@ std::string join_path(const std::string& dir, const std::string& name);
 // The entry name to store in an archive for a file name of this platform: UTF-8 (on Windows the
 // ANSI code page is converted; a name that cannot be converted is kept as it is).
 std::string archive_entry_name(const std::string& native_name);
+
+// Whether `dir/name` may be replaced by a new file. Returns 0 when nothing has that name (`mode`
+// 0) or a regular file that this user may write does (its mode in `mode`, as FolderFile gives
+// it). Otherwise returns kZipNotRegularFile (FIFO, device, socket), kZipSymbolicLink, EISDIR,
+// EACCES (read-only, even for an administrator), ENOTDIR or the errno of a failing look-up, with
+// `failed` set to the path concerned: the folder when the folder is missing, else the target.
+int check_replaceable(const std::string& dir, const std::string& name, std::uint32_t& mode,
+                      std::string& failed);
+
+// Sets `same` when `a` and `b` name the same file or folder (links followed). Returns 0, or the
+// errno of the look-up that failed (`same` is then false).
+int same_file(const std::string& a, const std::string& b, bool& same);
 
 // A file opened for reading, closed when the object goes.
 class InputFile {
@@ -70,18 +90,25 @@ public:
     int create(const std::string& dir, const std::string& name, std::uint32_t mode = 0);
     // The temporary file's path while it exists (empty before create() and after commit()).
     const std::string& temporary_path() const { return temp_path_; }
+    // The path of the file it replaces.
+    const std::string& target_path() const { return target_path_; }
 
     void write(const void* data, std::size_t n) override;
     void write_at(std::uint64_t offset, const void* data, std::size_t n) override;
 
-    // Flushes the file to the disk, closes it and renames it over the target. Returns 0, or
-    // the errno value; the temporary file is then removed and the target left as it was.
+    // Flushes the file to the disk and closes it, leaving it under its temporary name to be read
+    // back before commit(). Returns 0, or the errno value; the temporary file is then removed.
+    int finish();
+    // Finishes the file if that was not done yet and renames it over the target, which must
+    // still pass check_replaceable(): a FIFO, a device, a socket, a symbolic link, a folder or
+    // a read-only file put there meanwhile is never replaced. Returns 0, or the failure code;
+    // the temporary file is then removed and the target left as it was.
     int commit();
     // Closes and removes an uncommitted temporary file now (what the destructor does).
     void discard();
 
 private:
-    std::string dir_, temp_path_, target_path_;
+    std::string dir_, name_, temp_path_, target_path_;
     std::intptr_t handle_ = -1;  // the descriptor, or the Windows handle; -1 when closed
 };
 

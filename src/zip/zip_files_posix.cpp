@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace ovelan {
 
@@ -21,7 +22,60 @@ void close_read_only(int fd) {
     }
 }
 
+// The folder part of a target's path as a message names it: no trailing separator.
+std::string folder_shown(const std::string& dir) {
+    std::string shown = dir.empty() ? "." : dir;
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return shown;
+}
+
 }  // namespace
+
+std::string zip_failure_text(int error_number) {
+    if (error_number == kZipNotRegularFile) return "not a regular file (FIFO, device or socket)";
+    if (error_number == kZipSymbolicLink) return "a symbolic link, not replaced";
+    return std::strerror(error_number);
+}
+
+int check_replaceable(const std::string& dir, const std::string& name, std::uint32_t& mode,
+                      std::string& failed) {
+    mode = 0;
+    struct stat st;
+    const std::string folder = folder_shown(dir);
+    if (::stat(folder.c_str(), &st) != 0) {
+        failed = folder;
+        return errno;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        failed = folder;
+        return ENOTDIR;
+    }
+    const std::string path = join_path(dir, name);
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return 0;
+        failed = path;
+        return errno;
+    }
+    failed = path;
+    if (S_ISLNK(st.st_mode)) return kZipSymbolicLink;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return kZipNotRegularFile;
+    // Without a write bit the file is read-only to everyone, the administrator included, whom
+    // access() would let through.
+    if ((st.st_mode & 0222) == 0) return EACCES;
+    if (::access(path.c_str(), W_OK) != 0) return errno;
+    failed.clear();
+    mode = static_cast<std::uint32_t>(st.st_mode);
+    return 0;
+}
+
+int same_file(const std::string& a, const std::string& b, bool& same) {
+    same = false;
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return errno;
+    same = sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return 0;
+}
 
 int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed) {
     files.clear();
@@ -121,12 +175,29 @@ ReplacingFile::~ReplacingFile() { discard(); }
 
 int ReplacingFile::create(const std::string& dir, const std::string& name, std::uint32_t mode) {
     dir_ = dir;
+    name_ = name;
     target_path_ = join_path(dir, name);
     // A hidden name that never matches a test-data pattern, so it is never packed itself.
     // At most 200 bytes of the name, so that the temporary name of a 255-byte name fits too.
     std::string temp = join_path(dir, "." + name.substr(0, 200) + ".XXXXXX");
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
+    if (fd <= 2) {
+        // Standard output (or input, or error) was closed: keep the file off its number, or
+        // whatever the program prints would be written into it.
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        const int e = errno;
+        if (::close(fd) != 0) {
+            // Nothing was written through it yet.
+        }
+        if (moved < 0) {
+            if (::unlink(temp.c_str()) != 0) {
+                // Hidden and never packed; nothing more can be done.
+            }
+            return e;
+        }
+        fd = moved;
+    }
     handle_ = fd;
     temp_path_ = temp;
     mode_t permissions = static_cast<mode_t>(mode & 07777);
@@ -169,11 +240,22 @@ void ReplacingFile::write_at(std::uint64_t offset, const void* data, std::size_t
     }
 }
 
-int ReplacingFile::commit() {
+int ReplacingFile::finish() {
+    if (handle_ < 0) return temp_path_.empty() ? EBADF : 0;
     int error_number = 0;
     if (::fsync(fd_of(handle_)) != 0) error_number = errno;
     if (::close(fd_of(handle_)) != 0 && error_number == 0) error_number = errno;
     handle_ = -1;
+    if (error_number != 0) discard();
+    return error_number;
+}
+
+int ReplacingFile::commit() {
+    int error_number = finish();
+    if (error_number != 0) return error_number;
+    std::uint32_t mode = 0;
+    std::string failed;
+    error_number = check_replaceable(dir_, name_, mode, failed);
     if (error_number == 0 && ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
         error_number = errno;
     }

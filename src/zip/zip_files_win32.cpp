@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace ovelan {
 
@@ -50,7 +51,88 @@ void close_quietly(std::intptr_t& h) {
     h = -1;
 }
 
+// The folder part of a target's path as a message names it: no trailing separator.
+std::string folder_shown(const std::string& dir) {
+    std::string shown = dir.empty() ? "." : dir;
+    while (shown.size() > 1 && (shown.back() == '/' || shown.back() == '\\') && shown[shown.size() - 2] != ':') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
+// Opens `path` only to ask about it (a link itself when `link_itself`), or returns
+// INVALID_HANDLE_VALUE with the error left in GetLastError().
+HANDLE open_for_attributes(const std::string& path, bool link_itself) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (link_itself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, flags, nullptr);
+}
+
 }  // namespace
+
+std::string zip_failure_text(int error_number) {
+    if (error_number == kZipNotRegularFile) return "not a regular file (FIFO, device or socket)";
+    if (error_number == kZipSymbolicLink) return "a symbolic link, not replaced";
+    return std::strerror(error_number);
+}
+
+int check_replaceable(const std::string& dir, const std::string& name, std::uint32_t& mode,
+                      std::string& failed) {
+    mode = 0;
+    const std::string folder = folder_shown(dir);
+    const DWORD folder_attributes = GetFileAttributesA(folder.c_str());
+    if (folder_attributes == INVALID_FILE_ATTRIBUTES) {
+        failed = folder;
+        return last_error_number();
+    }
+    if (!(folder_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        failed = folder;
+        return ENOTDIR;
+    }
+    const std::string path = join_path(dir, name);
+    const HANDLE h = open_for_attributes(path, true);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return 0;
+        failed = path;
+        return last_error_number();
+    }
+    failed = path;
+    // Devices (NUL, CON, COM1 in any folder) and pipes are not disk files.
+    const DWORD type = GetFileType(h);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool described = GetFileInformationByHandle(h, &info) != 0;
+    const int described_error = described ? 0 : last_error_number();
+    std::intptr_t handle = reinterpret_cast<std::intptr_t>(h);
+    close_quietly(handle);
+    if (type != FILE_TYPE_DISK) return kZipNotRegularFile;
+    if (!described) return described_error;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return kZipSymbolicLink;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+    failed.clear();
+    mode = 0100644;
+    return 0;
+}
+
+int same_file(const std::string& a, const std::string& b, bool& same) {
+    same = false;
+    BY_HANDLE_FILE_INFORMATION info[2]{};
+    const std::string* paths[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k) {
+        const HANDLE h = open_for_attributes(*paths[k], false);
+        if (h == INVALID_HANDLE_VALUE) return last_error_number();
+        const bool described = GetFileInformationByHandle(h, &info[k]) != 0;
+        const int e = described ? 0 : last_error_number();
+        std::intptr_t handle = reinterpret_cast<std::intptr_t>(h);
+        close_quietly(handle);
+        if (!described) return e;
+    }
+    same = info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+    return 0;
+}
 
 int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed) {
     files.clear();
@@ -140,6 +222,8 @@ ReplacingFile::~ReplacingFile() { discard(); }
 
 int ReplacingFile::create(const std::string& dir, const std::string& name, std::uint32_t mode) {
     (void)mode;  // Windows files have no permission bits to copy
+    dir_ = dir;
+    name_ = name;
     target_path_ = join_path(dir, name);
     // A hidden name that never matches a test-data pattern, so it is never packed itself.
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -193,11 +277,22 @@ void ReplacingFile::write_at(std::uint64_t offset, const void* data, std::size_t
     }
 }
 
-int ReplacingFile::commit() {
+int ReplacingFile::finish() {
+    if (handle_ == -1) return temp_path_.empty() ? EBADF : 0;
     int error_number = 0;
     if (!FlushFileBuffers(handle_of(handle_))) error_number = last_error_number();
     if (!CloseHandle(handle_of(handle_)) && error_number == 0) error_number = last_error_number();
     handle_ = -1;
+    if (error_number != 0) discard();
+    return error_number;
+}
+
+int ReplacingFile::commit() {
+    int error_number = finish();
+    if (error_number != 0) return error_number;
+    std::uint32_t mode = 0;
+    std::string failed;
+    error_number = check_replaceable(dir_, name_, mode, failed);
     if (error_number == 0 &&
         !MoveFileExA(temp_path_.c_str(), target_path_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -119,14 +119,26 @@ struct Job {
     std::uint64_t size = 0;  // bytes actually read
     std::uint64_t reserved = 0;  // share of the queue budget held for it
     int error_number = 0;
+    bool grown = false;  // the file was longer than listed; only its listed size was read
 };
+
+// How a failure line names a file of `dir`: alone for the working folder, else with its folder.
+std::string path_in(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir == "." ? name : join_path(dir, name);
+}
+
+// True when the file has more bytes to give: it grew after it was listed.
+bool has_more(InputFile& file, std::uint8_t* spare) {
+    int ignored = 0;
+    return file.read_up_to(spare, 1, ignored) == 1;
+}
 
 class Packer {
 public:
     Packer(const std::string& dir, const std::vector<PackFile>& files, const PackOptions& options,
-           ZipWriter& writer, Progress& progress, const std::string& zip_name)
+           ZipWriter& writer, Progress& progress, const std::string& archive_shown, PackReport& report)
         : dir_(dir), files_(files), options_(options), writer_(writer), progress_(progress),
-          zip_name_(zip_name), jobs_(files.size()) {}
+          archive_shown_(archive_shown), report_(report), jobs_(files.size()) {}
 
     ~Packer() { stop_workers(); }
 
@@ -149,9 +161,10 @@ public:
                     wait_for_job(i);
                 }
                 if (job.state == Job::State::Failed) {
-                    throw PackError{files_[i].name, job.error_number};
+                    throw PackError{path_in(dir_, files_[i].name), job.error_number};
                 }
                 write_entry(i, job.crc, job.size, job.data);
+                if (job.grown) report_.grown.push_back(files_[i].name);
                 std::vector<std::uint8_t>().swap(job.data);
                 {
                     std::lock_guard<std::mutex> lk(m_);
@@ -165,7 +178,9 @@ public:
     }
 
 private:
-    bool is_streamed(std::size_t i) const { return files_[i].size > options_.whole_file_limit; }
+    bool is_streamed(std::size_t i) const {
+        return !files_[i].in_memory && files_[i].size > options_.whole_file_limit;
+    }
 
     void start_workers() {
         unsigned n = options_.workers;
@@ -261,15 +276,22 @@ private:
                             RawBuffer& out_buf, std::vector<std::uint8_t>& converted) {
         Job& job = jobs_[i];
         const PackFile& f = files_[i];
-        InputFile file;
-        if (const int e = file.open(join_path(dir_, f.name))) {
-            job.error_number = e;
-            return Job::State::Failed;
-        }
         std::uint8_t* in = in_buf.get(static_cast<std::size_t>(f.size) + 1);
-        const long long got = file.read_up_to(in, static_cast<std::size_t>(f.size), job.error_number);
-        if (got < 0) return Job::State::Failed;
-        std::size_t n = static_cast<std::size_t>(got);
+        std::size_t n = 0;
+        if (f.in_memory) {
+            n = f.content.size();
+            std::memcpy(in, f.content.data(), n);
+        } else {
+            InputFile file;
+            if (const int e = file.open(join_path(dir_, f.name))) {
+                job.error_number = e;
+                return Job::State::Failed;
+            }
+            const long long got = file.read_up_to(in, static_cast<std::size_t>(f.size), job.error_number);
+            if (got < 0) return Job::State::Failed;
+            n = static_cast<std::size_t>(got);
+            job.grown = n == f.size && has_more(file, in + n);
+        }
         bytes_done_ += n;
         if (f.to_lf) {
             bool pending_cr = false;
@@ -294,7 +316,7 @@ private:
         try {
             writer_.add_deflated(info(i), crc, size, data.data(), data.size());
         } catch (const ZipWriteError& e) {
-            throw PackError{zip_name_, e.error_number};
+            throw PackError{archive_shown_, e.error_number};
         }
     }
 
@@ -310,7 +332,7 @@ private:
     void stream_entry(std::size_t i) {
         const PackFile& f = files_[i];
         InputFile file;
-        if (const int e = file.open(join_path(dir_, f.name))) throw PackError{f.name, e};
+        if (const int e = file.open(join_path(dir_, f.name))) throw PackError{path_in(dir_, f.name), e};
         std::unique_ptr<StreamDeflater> engine = StreamDeflater::create(options_.stream_engine);
         std::vector<std::uint8_t> buf(kStreamChunk), converted;
         bool pending_cr = false;
@@ -328,7 +350,7 @@ private:
                     std::min<std::uint64_t>(kStreamChunk, f.size - read_total));
                 int error_number = 0;
                 const long long got = file.read_up_to(buf.data(), want, error_number);
-                if (got < 0) throw PackError{f.name, error_number};
+                if (got < 0) throw PackError{path_in(dir_, f.name), error_number};
                 std::size_t n = static_cast<std::size_t>(got);
                 read_total += n;
                 const bool last = n < want || read_total == f.size;
@@ -347,8 +369,9 @@ private:
                 if (last) break;
             }
             writer_.end_streamed(crc, stored_total);
+            if (read_total == f.size && has_more(file, buf.data())) report_.grown.push_back(f.name);
         } catch (const ZipWriteError& e) {
-            throw PackError{zip_name_, e.error_number};
+            throw PackError{archive_shown_, e.error_number};
         }
     }
 
@@ -357,7 +380,8 @@ private:
     const PackOptions& options_;
     ZipWriter& writer_;
     Progress& progress_;
-    const std::string& zip_name_;
+    const std::string& archive_shown_;
+    PackReport& report_;
 
     std::mutex m_;
     std::condition_variable work_cv_;  // workers: budget freed or abort
@@ -374,7 +398,7 @@ private:
 void print_failure(std::ostream& out, const PackOptions& options, const std::string& file,
                    int error_number) {
     out << (options.shown_name ? options.shown_name(file) : file) << ": "
-        << std::strerror(error_number) << '\n' << std::flush;
+        << zip_failure_text(error_number) << '\n' << std::flush;
 }
 
 }  // namespace
@@ -442,6 +466,17 @@ int pack_zip(const std::string& dir, const std::string& zip_name, std::ostream& 
     return pack_files(dir, files, dir, zip_name, out, options);
 }
 
+PackFile memory_entry(const std::string& entry_name, const std::string& content, std::time_t mtime) {
+    PackFile f;
+    f.entry_name = entry_name;
+    f.content = content;
+    f.size = content.size();
+    f.mtime = mtime;
+    f.mode = 0100644;
+    f.in_memory = true;
+    return f;
+}
+
 int pack_files(const std::string& dir, const std::vector<PackFile>& files,
                const std::string& archive_dir, const std::string& zip_name, std::ostream& out,
                const PackOptions& options) {
@@ -453,23 +488,37 @@ int pack_files(const std::string& dir, const std::vector<PackFile>& files,
     // existing archive stays whole until then.
     ReplacingFile archive;
     if (const int e = archive.create(archive_dir, zip_name)) {
-        print_failure(out, options, zip_name, e);
+        print_failure(out, options, path_in(archive_dir, zip_name), e);
         return 2;
     }
     const auto& tell = options.on_temporary_file;
     if (tell) tell(archive.temporary_path());
+    PackReport report;
+    int status = write_archive(dir, files, archive, out, options, report);
+    if (status == 0) {
+        if (const int e = archive.commit()) {
+            print_failure(out, options, path_in(archive_dir, zip_name), e);
+            status = 2;
+        }
+    }
+    if (tell) tell("");
+    return status;
+}
 
+int write_archive(const std::string& dir, const std::vector<PackFile>& files, ReplacingFile& archive,
+                  std::ostream& out, const PackOptions& options, PackReport& report) {
     std::uint64_t total_bytes = 0;
     for (const PackFile& f : files) total_bytes += f.size;
     Progress progress(options.progress_sink, options.progress_label, options.progress_delay,
                       total_bytes, files.size());
-
+    const std::string archive_shown =
+        archive.target_path().rfind("./", 0) == 0 ? archive.target_path().substr(2) : archive.target_path();
     int error_number = 0;
-    std::string error_file = zip_name;
+    std::string error_file = archive_shown;
     try {
         ZipWriter writer(archive, options.limits);
         {
-            Packer packer(dir, files, options, writer, progress, zip_name);
+            Packer packer(dir, files, options, writer, progress, archive_shown, report);
             packer.run();
         }
         writer.finish();
@@ -483,11 +532,10 @@ int pack_files(const std::string& dir, const std::vector<PackFile>& files,
     } catch (const std::runtime_error&) {
         error_number = EIO;  // an engine refused valid input: not expected to happen
     }
-    if (error_number == 0) error_number = archive.commit();
+    if (error_number == 0) error_number = archive.finish();
     progress.clear();
-    if (error_number != 0) archive.discard();  // gone before the hook forgets it
-    if (tell) tell("");
     if (error_number != 0) {
+        archive.discard();
         print_failure(out, options, error_file, error_number);
         return 2;
     }

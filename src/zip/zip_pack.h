@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zip/zip_deflate.h"
+#include "zip/zip_files.h"
 #include "zip/zip_writer.h"
 
 namespace ovelan {
@@ -66,6 +67,20 @@ struct PackFile {
     std::uint32_t mode = 0;
     // Store CR LF line ends as LF and end the text with a line end (the file is not changed).
     bool to_lf = false;
+    // An entry made in memory (a configuration file, say): its bytes are `content` (`size` is
+    // their count) and `name` is not used.
+    bool in_memory = false;
+    std::string content;
+};
+
+// An entry of `content` stored under `entry_name`, with the time `mtime` and a regular file's
+// 0644 mode.
+PackFile memory_entry(const std::string& entry_name, const std::string& content, std::time_t mtime);
+
+// What write_archive() noticed beside failures.
+struct PackReport {
+    // Files that were longer when read than when listed: stored cut to their listed size.
+    std::vector<std::string> grown;
 };
 
 // Lists the regular files (or links to them) of `dir` that is_test_data_name() accepts, except
@@ -79,6 +94,15 @@ int collect_pack_files(const std::string& dir, const std::string& zip_name,
 int pack_files(const std::string& dir, const std::vector<PackFile>& files,
                const std::string& archive_dir, const std::string& zip_name, std::ostream& out,
                const PackOptions& options);
+
+// Writes `files` of `dir`, in the order given, into `archive` (created, not yet finished) and
+// finishes it, so that it can be read back before it is committed. Files that grew while they
+// were read are stored cut to their listed size and named in `report`. Returns 0; on a failure
+// prints the failing path (the file, or the archive's target) and the reason to `out`, removes
+// the temporary file and returns 2. Does not tell options.on_temporary_file: the caller, who
+// owns the archive, does.
+int write_archive(const std::string& dir, const std::vector<PackFile>& files, ReplacingFile& archive,
+                  std::ostream& out, const PackOptions& options, PackReport& report);
 
 // Turns CR LF line ends into LF across pieces of one text: `pending_cr` carries a CR that
 // ended the previous piece (false to start); with `last`, a carried CR is kept and a line end

@@ -69,10 +69,14 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
         }
         z.next_in = reinterpret_cast<Bytef*>(&in[0]);
         z.avail_in = static_cast<uInt>(want);
-        while (z.avail_in > 0 && !ended) {
+        // Inflate until this piece is used up and, after the last piece, until the stream ends:
+        // inflate may still hold output when the input runs out with the output buffer full.
+        while (!ended && (z.avail_in > 0 || left == 0)) {
             z.next_out = reinterpret_cast<Bytef*>(&out[0]);
             z.avail_out = static_cast<uInt>(out.size());
             const int rc = inflate(&z, Z_NO_FLUSH);
+            // Z_BUF_ERROR: no progress possible, so the data ends before the stream does.
+            if (rc == Z_BUF_ERROR && left == 0 && z.avail_in == 0) break;
             if (rc != Z_OK && rc != Z_STREAM_END) {
                 problem = r.summary.name + ": bad deflate data";
                 ok = false;

@@ -13,7 +13,7 @@ import time
 import unittest
 import zipfile
 
-from harness import BIN, ON_WINDOWS, PipedTest, skip_on_wine
+from harness import BIN, ON_WINDOWS, PipedTest, environment, skip_on_wine
 
 CLEAN = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"5 6\n", "_2.out": b"11\n"}
 
@@ -81,6 +81,75 @@ FIX_ROWS = [
      {"_1.in": b"1\r\n" * 100_000}, ("err", "修改失败：_1.in：File too large"), 2, True),
 ]
 
+ZEROS = (b"0\n" * 1048578)[:2097155]  # deflates so well that inflate's output outlasts its input
+
+# One row per pack behaviour: the folder, the arguments, the status, texts of the report
+# (standard output) and of the warnings (standard error), and afterwards each archive's
+# entries, files that keep their exact bytes and names that must not exist. No row may leave a
+# temporary file behind. `setup(folder)` prepares what a dict of bytes cannot.
+PACK_ROWS = [
+    dict(label="an entry whose inflated data outlasts its deflated input verifies",
+         files={"1.in": ZEROS, "1.out": b"0\n"}, args=["pack"], status=0,
+         out=["校验通过（CRC）", "已写入 data.zip，共 2 个文件"], archives={"data.zip": ["1.in", "1.out"]}),
+    dict(label="a judge that refuses keeps the old data.zip and writes nothing",
+         files={"a1b2.in": b"1\n", "a1b2.out": b"1\n", "data.zip": b"old"}, args=["pack", "--judge", "luogu"],
+         status=2, out=["校验通过（CRC）"], err=["luogu 不接受这个压缩包", "未写入 data.zip：评测平台不接受，原有的文件保持不变"],
+         kept={"data.zip": b"old"}),
+    dict(label="a judge that refuses with -o gets the file asked for",
+         files={"a1b2.in": b"1\n", "a1b2.out": b"1\n", "data.zip": b"old"},
+         args=["pack", "--judge", "luogu", "-o", "l.zip"], status=2, out=["已写入 l.zip，共 2 个文件"],
+         err=["luogu 不接受这个压缩包"], archives={"l.zip": ["a1b2.in", "a1b2.out"]}, kept={"data.zip": b"old"}),
+]
+
+
+
+def make_device(folder):
+    """A private character device (the null device's numbers) named dev.zip; needs root."""
+    os.mknod(os.path.join(folder, "dev.zip"), stat.S_IFCHR | 0o666, os.makedev(1, 3))
+
+
+def node_kind(folder, name):
+    return stat.S_IFMT(os.lstat(os.path.join(folder, name)).st_mode)
+
+
+# -o replaces a regular file or nothing; the POSIX-only rows need FIFOs, devices or links.
+NOT_REPLACED = "：不是普通文件（管道、设备或套接字）"
+PAIR = {"2.in": b"1\n", "2.out": b"2\n"}
+PACK_ROWS += [
+    dict(label="-o naming a FIFO is refused at once", posix_only=True, files=PAIR,
+         setup=lambda d: os.mkfifo(os.path.join(d, "f.zip")), args=["pack", "-o", "f.zip"], status=2,
+         err=["无法写入：f.zip" + NOT_REPLACED], kinds={"f.zip": stat.S_IFIFO}),
+    dict(label="-o naming a device is refused", posix_only=True, root_only=True, files=PAIR, setup=make_device,
+         args=["pack", "-o", "dev.zip"], status=2, err=["无法写入：dev.zip" + NOT_REPLACED],
+         kinds={"dev.zip": stat.S_IFCHR}),
+    dict(label="-o naming a symbolic link is refused, the file it names untouched", posix_only=True,
+         files={**PAIR, "real.zip": b"real"}, setup=lambda d: os.symlink("real.zip", os.path.join(d, "l.zip")),
+         args=["pack", "-o", "l.zip"], status=2, err=["无法写入：l.zip：是符号链接，不会替换它"],
+         kept={"real.zip": b"real"}, kinds={"l.zip": stat.S_IFLNK}),
+    dict(label="-o naming a read-only file is refused", files={**PAIR, "ro.zip": b"ro"},
+         setup=lambda d: os.chmod(os.path.join(d, "ro.zip"), 0o444), args=["pack", "-o", "ro.zip"], status=2,
+         err=["无法写入：ro.zip：Permission denied"], kept={"ro.zip": b"ro"}),
+    dict(label="-o naming a test-data file of the folder is refused", files=PAIR, args=["pack", "-o", "2.out"],
+         status=2, err=["-o 不能是目录里的测试数据文件：2.out"], kept=PAIR),
+    dict(label="-o elsewhere keeps the folder's file of the same name", files=PAIR,
+         setup=lambda d: os.mkdir(os.path.join(d, "t")), args=["pack", "-o", "t/2.out"], status=0,
+         archives={"t/2.out": ["2.in", "2.out"]}, kept=PAIR),
+]
+
+PACK_ROWS += [
+    dict(label="nothing to pack is a failure naming the archive not written", files={"notes.txt": b"x", "data.zip": b"old"},
+         args=["pack"], status=2, err=["没有可打包的文件，未写入 data.zip（原有的文件保持不变）"], kept={"data.zip": b"old"}),
+    dict(label="a file longer than listed is stored cut to its listed size", posix_only=True, files={"1.in": b"1\n"},
+         setup=lambda d: os.symlink("/proc/version", os.path.join(d, "1.out")),  # listed as 0 bytes
+         args=["pack"], status=1, err=["打包时文件变长了，只存入列出时的长度：1.out"],
+         archives={"data.zip": {"1.in": b"1\n", "1.out": b""}}),
+    dict(label="--lf leaves UTF-16 and binary files as they are",
+         files={"1.in": "1 2\r\n".encode("utf-16"), "1.out": b"3\r\n", "2.in": b"a\x00\r\n", "2.out": b"x\r\n"},
+         args=["pack", "--lf"], status=1, err=["未转换换行（UTF-16 或含 NUL 字节，原样打包）：1.in、2.in"],
+         archives={"data.zip": {"1.in": "1 2\r\n".encode("utf-16"), "1.out": b"3\n", "2.in": b"a\x00\r\n",
+                                "2.out": b"x\n"}}),
+]
+
 
 class CliTest(PipedTest):
     def put_files(self, files, folder=None):
@@ -94,7 +163,11 @@ class CliTest(PipedTest):
     def refill(self, files):
         """Empties the run folder and puts `files` in it."""
         for name in os.listdir(self.folder):
-            os.remove(os.path.join(self.folder, name))
+            path = os.path.join(self.folder, name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
         self.put_files(files)
 
     def check_json(self, *args):
@@ -198,6 +271,57 @@ class CliTest(PipedTest):
                     self.assertIn("no-such-folder", run.stderr + run.stdout)
                 self.assertEqual(os.listdir(self.folder), [])
 
+    def assertWarned(self, run, text):
+        """`text` is a warning: on standard error (which the Wine runs cannot read), never in the report."""
+        self.assertNotIn(text, run.stdout)
+        if not ON_WINDOWS:
+            self.assertIn(text, run.stderr)
+
+    def test_pack_rows(self):
+        for row in PACK_ROWS:
+            if (row.get("posix_only") and ON_WINDOWS) or (row.get("root_only") and os.geteuid() != 0):
+                continue
+            with self.subTest(row["label"]):
+                self.refill(row["files"])
+                if row.get("setup"):
+                    row["setup"](self.folder)
+                run = self.run_piped("", args=row["args"])
+                self.assertEqual(run.status, row["status"], (run.stdout, run.stderr))
+                for text in row.get("out", []):
+                    self.assertIn(text, run.stdout)
+                for text in row.get("err", []):
+                    self.assertWarned(run, text)
+                for name, entries in row.get("archives", {}).items():
+                    stored = self.read_zip(name)
+                    if isinstance(entries, dict):
+                        self.assertEqual(dict(stored), entries)
+                    else:
+                        self.assertEqual([n for n, _ in stored], entries)
+                for name, content in row.get("kept", {}).items():
+                    with open(os.path.join(self.folder, name), "rb") as f:
+                        self.assertEqual(f.read(), content, name)
+                for name, kind in row.get("kinds", {}).items():
+                    self.assertEqual(node_kind(self.folder, name), kind, name)
+                for name in row.get("absent", []):
+                    self.assertFalse(os.path.lexists(os.path.join(self.folder, name)), name)
+                self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".")])
+
+    @skip_on_wine("standard output on a full device or closed is set up by POSIX descriptors")
+    def test_a_report_that_cannot_be_written_is_a_failure(self):
+        self.put_files(CLEAN)
+        for args in (["check", "--json"], ["--help"], ["--version"], ["pack"], ["fix"]):
+            for where in ("/dev/full", "closed"):
+                with self.subTest(args=args, stdout=where):
+                    with open("/dev/full" if where == "/dev/full" else os.devnull, "wb") as sink:
+                        proc = subprocess.run([BIN, *args], stdin=subprocess.DEVNULL, stdout=sink,
+                                              stderr=subprocess.PIPE, cwd=self.folder, env=environment(self.folder),
+                                              preexec_fn=(lambda: os.close(1)) if where == "closed" else None,
+                                              timeout=60)
+                    self.assertEqual(proc.returncode, 2)
+                    self.assertIn("结果未能写到标准输出", proc.stderr.decode())
+        with zipfile.ZipFile(os.path.join(self.folder, "data.zip")) as z:
+            self.assertIsNone(z.testzip())  # never written through a descriptor left closed
+
     def read_zip(self, name):
         with zipfile.ZipFile(os.path.join(self.folder, name)) as z:
             self.assertIsNone(z.testzip())
@@ -207,7 +331,7 @@ class CliTest(PipedTest):
         self.put_files({"_10.in": b"10\r\n", "_10.out": b"100", "_2.in": b"2\n", "_2.ans": b"4\n",
                         "_3.in": b"3\n", "notes.txt": b"x"})
         run = self.run_piped("", args=["pack", "--judge", "qduoj", "--lf", "-o", "q.zip"])
-        self.assertIn("未打包：_3.in", run.stdout)
+        self.assertWarned(run, "未打包：_3.in")
         self.assertIn("校验通过", run.stdout)
         self.assertIn("qduoj 接受这个压缩包，2 组", run.stdout)
         self.assertEqual(run.status, 1)  # something was left out
@@ -232,16 +356,10 @@ class CliTest(PipedTest):
         self.put_files({"_1.in": os.urandom(200_000), "_1.out": b"1\n", "data.zip": b"old archive"})
         run = self.run_piped("", args=["pack"], file_size_limit=100_000)
         self.assertEqual(run.status, 2)
-        self.assertIn("data.zip: File too large", run.stdout)
+        self.assertIn("data.zip: File too large", run.stderr)
         self.assertEqual(sorted(os.listdir(self.folder)), ["_1.in", "_1.out", "data.zip"])
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
             self.assertEqual(f.read(), b"old archive")
-
-    def test_pack_reports_a_judge_that_still_refuses(self):
-        self.put_files({"a1b2.in": b"1\n", "a1b2.out": b"1\n"})
-        run = self.run_piped("", args=["pack", "--judge", "luogu"])
-        self.assertIn("luogu 不接受这个压缩包", run.stdout)
-        self.assertEqual(run.status, 2)
 
     def test_each_fix_row(self):
         for label, files, args, after, line, status, posix_only in FIX_ROWS:
@@ -295,7 +413,6 @@ class CliTest(PipedTest):
             st = os.stat(os.path.join(self.folder, "_3.in"))
             self.assertEqual((st.st_uid, st.st_gid), (65534, 65534))
         # Owner and group of a file with one name stay too (rename path).
-        shutil.rmtree(os.path.join(self.folder, "sub"))
         self.refill({"_4.in": b"4\r\n"})
         if os.geteuid() == 0:
             os.chown(os.path.join(self.folder, "_4.in"), 65534, 65534)

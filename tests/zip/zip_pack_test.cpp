@@ -395,12 +395,13 @@ TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
         bool unreadable;               // one input file cannot be opened
         rlim_t file_size_limit;        // 0: none; else writes past it fail with EFBIG
         std::uint64_t whole_file_limit;
-        const char* message;
+        const char* file;  // the file the failure line names, with its folder
+        const char* reason;
     } cases[] = {
-        {"unreadable input", true, 0, 32u << 20, "b.in: Permission denied\n"},
-        {"unreadable input, streamed", true, 0, 0, "b.in: Permission denied\n"},
-        {"write fails", false, 20000, 32u << 20, "data.zip: File too large\n"},
-        {"write fails while streaming", false, 20000, 0, "data.zip: File too large\n"},
+        {"unreadable input", true, 0, 32u << 20, "b.in", "Permission denied"},
+        {"unreadable input, streamed", true, 0, 0, "b.in", "Permission denied"},
+        {"write fails", false, 20000, 32u << 20, "data.zip", "File too large"},
+        {"write fails while streaming", false, 20000, 0, "data.zip", "File too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -432,7 +433,7 @@ TEST(ZipPack, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
             return pack_zip(d.string(), "data.zip", os, o);
         });
         EXPECT_EQ(status, 2);
-        EXPECT_EQ(out, c.message);
+        EXPECT_EQ(out, (d / c.file).string() + ": " + c.reason + "\n");
         EXPECT_EQ(ziptest::slurp((d / "data.zip").string()), old);
         struct stat after;
         ASSERT_EQ(stat((d / "data.zip").c_str(), &after), 0);
@@ -565,6 +566,38 @@ TEST(ZipPack, ListedFilesInTheirOrderUnderTheirEntryNamesWithLfLineEnds) {
     }
 }
 
+// write_archive() leaves the archive finished under its temporary name for the caller to read
+// back and commit; a file longer than listed is stored cut to its listed size and reported;
+// entries made in memory go in beside the files.
+TEST(ZipPack, WriteArchiveStopsBeforeTheRenameAndReportsFilesThatGrew) {
+    for (const std::uint64_t whole_limit : {std::uint64_t{32} << 20, std::uint64_t{0}}) {
+        SCOPED_TRACE(whole_limit == 0 ? "streamed" : "whole");
+        TempDir dir;
+        write_file(dir.path() / "1.in", "1 2\n");
+        write_file(dir.path() / "1.out", "3\n");
+        std::vector<PackFile> files;
+        std::string failed;
+        ASSERT_EQ(collect_pack_files(dir.path().string(), "", files, failed), 0);
+        write_file(dir.path() / "1.in", "1 2\nmore\n");  // grows after it was listed
+        files.push_back(memory_entry("problem.conf", "n_tests 1\n", 0));
+        PackOptions o = mode_options();
+        o.whole_file_limit = whole_limit;
+        ReplacingFile archive;
+        ASSERT_EQ(archive.create(dir.path().string(), "data.zip"), 0);
+        std::ostringstream out;
+        PackReport report;
+        ASSERT_EQ(write_archive(dir.path().string(), files, archive, out, o, report), 0) << out.str();
+        EXPECT_EQ(report.grown, std::vector<std::string>{"1.in"});
+        EXPECT_FALSE(fs::exists(dir.path() / "data.zip"));
+        const auto a = ziptest::read_archive(ziptest::slurp(archive.temporary_path()));
+        ASSERT_EQ(names_of(a), (std::vector<std::string>{"1.in", "1.out", "problem.conf"}));
+        EXPECT_EQ(a.entries[0].data, "1 2\n");
+        EXPECT_EQ(a.entries[2].data, "n_tests 1\n");
+        ASSERT_EQ(archive.commit(), 0);
+        EXPECT_TRUE(fs::exists(dir.path() / "data.zip"));
+    }
+}
+
 TEST(ZipPack, TellsTheHookAboutItsTemporaryFile) {
     TempDir dir;
     write_file(dir.path() / "1.in", "1\n");
@@ -613,6 +646,47 @@ TEST(ZipReplacingFile, ReplacesOnlyOnCommitAndRemovesWhatWasNotCommitted) {
     EXPECT_EQ(listing(dir.path()), std::set<std::string>{"t.zip"});
 }
 
+// Whatever took the target's place between create() and commit(), only a regular file that may
+// be written is replaced; the temporary file is gone either way. finish() leaves it readable.
+TEST(ZipReplacingFile, CommitReplacesOnlyAWritableRegularFile) {
+    const struct {
+        const char* label;
+        std::function<void(const fs::path&)> put;  // makes the target
+        int error;
+    } cases[] = {
+        {"nothing", [](const fs::path&) {}, 0},
+        {"a regular file", [](const fs::path& t) { write_file(t, "old"); }, 0},
+        {"a FIFO", [](const fs::path& t) { ASSERT_EQ(mkfifo(t.c_str(), 0644), 0); }, kZipNotRegularFile},
+        {"a symbolic link", [](const fs::path& t) { fs::create_symlink("elsewhere", t); }, kZipSymbolicLink},
+        {"a folder", [](const fs::path& t) { fs::create_directory(t); }, EISDIR},
+        {"a read-only file", [](const fs::path& t) {
+             write_file(t, "old");
+             fs::permissions(t, fs::perms::owner_read | fs::perms::group_read);
+         }, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ReplacingFile f;
+        ASSERT_EQ(f.create(dir.path().string(), "t.zip"), 0);
+        f.write("new", 3);
+        ASSERT_EQ(f.finish(), 0);
+        EXPECT_EQ(ziptest::slurp(f.temporary_path()), "new");
+        c.put(dir.path() / "t.zip");
+        EXPECT_EQ(f.commit(), c.error);
+        EXPECT_EQ(f.temporary_path(), "");
+        EXPECT_EQ(listing(dir.path()), std::set<std::string>{"t.zip"});
+        if (c.error == 0) {
+            EXPECT_EQ(ziptest::slurp((dir.path() / "t.zip").string()), "new");
+        }
+    }
+    TempDir dir;
+    std::uint32_t mode = 0;
+    std::string failed;
+    EXPECT_EQ(check_replaceable((dir.path() / "none").string() + "/", "x.zip", mode, failed), ENOENT);
+    EXPECT_EQ(failed, (dir.path() / "none").string());
+}
+
 TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
     TempDir dir;
     write_file(dir.path() / "a.in", random_ints(100000, 9));
@@ -637,6 +711,44 @@ TEST(ZipReader, VerifiesEveryEntryAndFindsADamagedOne) {
     EXPECT_FALSE(verify_zip(path, entries, size, problem));
     EXPECT_EQ(problem.rfind("a.in: ", 0), 0u) << problem;
     EXPECT_FALSE(verify_zip((dir.path() / "none.zip").string(), entries, size, problem));
+}
+
+// Text that deflates well and is a few bytes over a multiple of the reader's 1 MiB buffer: the
+// last input piece leaves output waiting inside inflate. A stream cut short still fails.
+TEST(ZipReader, ReadsEntriesWhoseOutputOutlastsTheirInput) {
+    TempDir dir;
+    for (const std::size_t size : {(1u << 20) + 3, (2u << 20) + 3, (5u << 20) + 1}) {
+        std::string zeros;
+        while (zeros.size() < size) zeros += "0\n";
+        zeros.resize(size);
+        write_file(dir.path() / "1.in", zeros);
+        std::ostringstream out;
+        ASSERT_EQ(pack_zip(dir.path().string(), "data.zip", out, mode_options()), 0) << out.str();
+        const std::string path = (dir.path() / "data.zip").string();
+        std::vector<ZipEntrySummary> entries;
+        std::uint64_t archive_size = 0;
+        std::string problem;
+        EXPECT_TRUE(verify_zip(path, entries, archive_size, problem)) << size << ": " << problem;
+    }
+    // The same entry with its deflate stream cut by 8 bytes and the sizes adjusted to match.
+    const std::string data = "0\n0\n0\n" + random_ints(3000, 4);
+    std::string deflated = zdeflate(data);
+    deflated.resize(deflated.size() - 8);
+    MemoryOutput zip;
+    {
+        ZipWriter writer(zip, ZipLimits{});
+        ZipEntryInfo info;
+        info.name = "1.in";
+        writer.add_deflated(info, zcrc(data), data.size(), reinterpret_cast<const std::uint8_t*>(deflated.data()),
+                            deflated.size());
+        writer.finish();
+    }
+    write_file(dir.path() / "cut.zip", zip.bytes);
+    std::vector<ZipEntrySummary> entries;
+    std::uint64_t archive_size = 0;
+    std::string problem;
+    EXPECT_FALSE(verify_zip((dir.path() / "cut.zip").string(), entries, archive_size, problem));
+    EXPECT_EQ(problem, "1.in: deflate data does not end");
 }
 
 TEST(ZipPack, FailureLinesShowNamesThroughTheCallersHook) {

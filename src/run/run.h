@@ -1,0 +1,114 @@
+// The runner: starts other programs (generators, solutions, checkers, compilers) directly,
+// never through a shell, under CPU-time, wall-time, memory and output limits, and kills each
+// one's whole process tree when it ends or is stopped. run_posix.cpp serves Linux,
+// run_win32.cpp Windows (CMake picks one). A library of its own: it knows nothing of the
+// console or the texts; callers turn its results into words.
+//
+// A program never gets the terminal: standard input is a file or the null device, standard
+// output goes to a temporary file beside its target that is renamed over the target only when
+// the run is OK (so the target is either as it was or complete), standard error is kept up to
+// kKeptErrorBytes.
+//
+// Typical use (a checker-based tester would do the same with its own paths):
+//     run::Job job;
+//     job.argv = {run::find_program("./sol")...};   // or the path of a compiled binary
+//     job.input_path = "data/_1.in";
+//     job.output_path = "work/_1.out";                // written only if OK
+//     run::run_jobs({job}, 1, [](std::size_t i, const run::Result& r) { ... });
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ovelan::run {
+
+// How a run ended, most specific first.
+enum class Verdict {
+    ok,               // exit status 0, within every limit
+    time_limit,       // CPU time over the limit, or wall time over max(2 x limit, limit + 1 s)
+    memory_limit,     // peak resident memory over the limit, or refused for want of address space
+    output_limit,     // standard output reached the output limit
+    runtime_error,    // any other failure: a nonzero exit status or a signal
+    failed_to_start,  // not found, not executable (start_error says why)
+};
+
+// The limits of one run.
+struct Limits {
+    std::int64_t cpu_ms = 5000;                 // CPU time of the whole tree
+    std::int64_t memory_kib = 1024 * 1024;      // resident memory of the whole tree
+    std::int64_t output_bytes = 1024LL << 20;   // standard output
+};
+
+// The wall-time limit that goes with a CPU-time limit: max(2 x cpu, cpu + 1 s).
+std::int64_t wall_limit_ms(std::int64_t cpu_ms);
+
+// The largest amount of standard error a Result keeps; the rest is read and dropped.
+inline constexpr std::size_t kKeptErrorBytes = 64 * 1024;
+
+// One program to run.
+struct Job {
+    // The program and its arguments; argv[0] is the path to execute as it is (no PATH
+    // search: resolve a bare name first with find_program).
+    std::vector<std::string> argv;
+    // Standard input: this file, or the null device when empty.
+    std::string input_path;
+    // Standard output: written to a new temporary file in this file's folder and renamed over
+    // it when the verdict is OK; removed otherwise. Empty: standard output is discarded.
+    std::string output_path;
+    Limits limits;
+};
+
+// What one run did. Figures cover the whole process tree.
+struct Result {
+    Verdict verdict = Verdict::failed_to_start;
+    std::int64_t cpu_ms = 0;
+    std::int64_t wall_ms = 0;
+    std::int64_t memory_kib = 0;   // peak resident memory
+    int exit_code = -1;            // the exit status when the program exited, else -1
+    int signal = 0;                // the signal that ended it (POSIX), else 0
+    int start_error = 0;           // for failed_to_start: the errno value (Windows: translated)
+    int output_error = 0;          // an errno when the output could not be created or renamed
+                                   // (the verdict is then runtime_error, or failed_to_start)
+    bool ran_again_alone = false;  // its first CPU time was within 10 % of the limit beside other
+                                   // runs, so this is the figure of a second run alone
+    std::string error_output;      // the first kKeptErrorBytes of standard error
+};
+
+// How run_jobs ended.
+enum class BatchEnd {
+    finished,     // every job ran and was reported
+    interrupted,  // Ctrl-C, SIGTERM or SIGHUP (Windows: a console close or break): every running
+                  // tree was killed and its temporary output removed; jobs not yet reported never
+                  // will be
+};
+
+// Runs `jobs`, up to `parallel` (at least 1) at once, and calls finished(index, result) on the
+// calling thread as each job's verdict is final, in the order they finish. A job whose CPU time
+// ends within 10 % of its limit while other jobs ran beside it is run again alone, and that
+// second run is the one reported (ran_again_alone). Two jobs must not share an output_path.
+// While it runs, Ctrl-C, SIGTERM and SIGHUP (Windows: Ctrl-C, Ctrl-Break and closing the
+// console) end the batch as described under BatchEnd instead of ending the program; the caller
+// restores its terminal and chooses the exit status.
+BatchEnd run_jobs(const std::vector<Job>& jobs, int parallel,
+                  const std::function<void(std::size_t, const Result&)>& finished);
+
+// The path to execute for `name`: `name` itself when it holds a slash (or, on Windows, a
+// backslash or a drive), otherwise the first executable `name` in a folder of PATH (on Windows
+// also with `.exe`). Returns the path, or an empty string with the errno value in `error`
+// (ENOENT, EACCES).
+std::string find_program(const std::string& name, int& error);
+
+// The number of processors the program may use, at least 1.
+int processor_count();
+
+// How memory is measured on this system, for reports: "rusage+watchdog" (Linux),
+// "job-object" (Windows).
+const char* memory_measure();
+
+// Terminal signal's short name ("SIGSEGV"), or an empty string when unknown or on Windows.
+std::string signal_name(int signal);
+
+}  // namespace ovelan::run

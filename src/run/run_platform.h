@@ -1,0 +1,52 @@
+// The platform half of the runner, behind run_jobs: starts runs, watches them and reports each
+// one's result. run_posix.cpp and run_win32.cpp each define it; run_jobs.cpp schedules over it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/run.h"
+
+namespace ovelan::run {
+
+// A run that has ended. Its standard output, if any, is still in the temporary file: the
+// scheduler decides whether it replaces the target (commit_output) or goes (discard_output).
+struct Ended {
+    int id = 0;
+    Result result;
+    std::string temporary_output;  // empty when output was discarded or never created
+};
+
+// Renames `temporary` over `target`. Returns 0 or the errno value (the temporary file is then
+// removed).
+int commit_output(const std::string& temporary, const std::string& target);
+// Removes `temporary` (nothing when empty).
+void discard_output(const std::string& temporary);
+
+class Supervisor {
+public:
+    // Takes over Ctrl-C and the termination signals (or console events) until it goes.
+    Supervisor();
+    // Kills whatever still runs, removes its temporary files and gives the signals back.
+    ~Supervisor();
+    Supervisor(const Supervisor&) = delete;
+    Supervisor& operator=(const Supervisor&) = delete;
+
+    // Starts `job` (kept by reference until its result is returned) under the number `id`.
+    // A run that cannot start is returned by the next wait() as failed_to_start.
+    void start(int id, const Job& job);
+    // Waits until at least one run has ended and adds each ended run to `ended`.
+    // Returns false, with every running tree killed and its temporary file removed, when
+    // Ctrl-C or a termination signal came.
+    bool wait(std::vector<Ended>& ended);
+    // How many runs are started and not yet returned by wait().
+    int running() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace ovelan::run

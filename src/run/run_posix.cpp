@@ -1,0 +1,762 @@
+// The runner on Linux.
+//
+// Each program starts in a session and process group of its own (so it has no controlling
+// terminal: opening /dev/tty fails and Ctrl-C never reaches it), through clone(CLONE_VM |
+// CLONE_VFORK) as posix_spawn does it, with its limits set in between. The program itself is a
+// child subreaper too, a setting that survives exec: while it lives, descendants whose parent
+// died are handed to it rather than to us, so its tree stays whole under it. This process is a
+// child subreaper as well, so what is left when the program ends comes to us, never to init.
+//
+// A watchdog pass at least every 10 ms walks each tree through /proc (/proc/PID/stat for CPU
+// ticks, resident pages and address space; /proc/PID/task/TID/children for the tree), kills the
+// tree (SIGKILL to the process group and to every process found) once its CPU time, resident
+// memory or wall time passes the limit, and adopts the orphans handed to us. Final CPU time and
+// peak memory come from wait4's rusage. Signals (SIGCHLD, SIGINT, SIGTERM, SIGHUP) are taken
+// through a signalfd while a Supervisor lives.
+#include "run/run.h"
+#include "run/run_platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+extern char** environ;
+
+namespace ovelan::run {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWatchIntervalMs = 10;
+const long kPageKib = ::sysconf(_SC_PAGESIZE) / 1024;
+const long kTicksPerSecond = ::sysconf(_SC_CLK_TCK);
+
+std::int64_t ms_since(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+std::int64_t cpu_us(const rusage& ru) {
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000LL + ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
+}
+
+// The address-space safety net for a memory limit: never the limit itself, which is on
+// resident memory, but far enough above it that only a runaway program meets it.
+std::int64_t address_space_net_kib(std::int64_t limit_kib) {
+    return std::max<std::int64_t>(4 * limit_kib, limit_kib + (std::int64_t{1} << 20));
+}
+
+// What /proc/PID/stat says about one process.
+struct ProcStat {
+    char state = '?';
+    pid_t pgrp = 0, session = 0;
+    std::int64_t cpu_ticks = 0;  // utime + stime + cutime + cstime
+    int threads = 1;
+    std::int64_t vm_kib = 0, rss_kib = 0;
+};
+
+bool read_small_file(const char* path, char* buffer, std::size_t size, std::size_t& got) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = ::read(fd, buffer, size - 1);
+    ::close(fd);
+    if (n < 0) return false;
+    got = static_cast<std::size_t>(n);
+    buffer[got] = '\0';
+    return true;
+}
+
+bool read_stat(pid_t pid, ProcStat& s) {
+    char path[64], buffer[1024];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::size_t got = 0;
+    if (!read_small_file(path, buffer, sizeof buffer, got)) return false;
+    // The command name in parentheses may hold anything: the fields start after the last ')'.
+    const char* p = std::strrchr(buffer, ')');
+    if (p == nullptr) return false;
+    long long f[60] = {};
+    int n = 0;
+    s.state = p[2];
+    for (const char* q = p + 3; *q != '\0' && n < 60;) {
+        char* end = nullptr;
+        f[n++] = std::strtoll(q, &end, 10);
+        if (end == q) break;
+        q = end;
+        while (*q == ' ') ++q;
+    }
+    // f[0] is field 4 (ppid): field k is f[k - 4].
+    if (n < 21) return false;
+    s.pgrp = static_cast<pid_t>(f[1]);
+    s.session = static_cast<pid_t>(f[2]);
+    s.cpu_ticks = f[10] + f[11] + f[12] + f[13];
+    s.threads = static_cast<int>(f[16]);
+    s.vm_kib = f[19] / 1024;
+    s.rss_kib = f[20] * kPageKib;
+    return true;
+}
+
+// Adds the children of every thread of `pid` to `out`.
+void read_children(pid_t pid, int threads, std::vector<pid_t>& out) {
+    auto read_one = [&](const char* path) {
+        char buffer[4096];
+        std::size_t got = 0;
+        if (!read_small_file(path, buffer, sizeof buffer, got)) return;
+        for (char* q = buffer; *q != '\0';) {
+            char* end = nullptr;
+            const long v = std::strtol(q, &end, 10);
+            if (end == q) break;
+            out.push_back(static_cast<pid_t>(v));
+            q = end;
+        }
+    };
+    char path[320];
+    if (threads <= 1) {
+        std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", static_cast<int>(pid), static_cast<int>(pid));
+        read_one(path);
+        return;
+    }
+    std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+    DIR* dir = ::opendir(path);
+    if (dir == nullptr) return;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::snprintf(path, sizeof path, "/proc/%d/task/%s/children", static_cast<int>(pid), e->d_name);
+        read_one(path);
+    }
+    ::closedir(dir);
+}
+
+// The parts of an ELF64 file's loadable image span, to tell a start refused for want of
+// address space from a crash. Returns 0 when the file is no ELF64 executable.
+std::int64_t elf_image_kib(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    unsigned char header[64];
+    std::int64_t result = 0;
+    if (::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+        std::memcmp(header, "\x7f" "ELF", 4) == 0 && header[4] == 2 && header[5] == 1) {
+        std::uint64_t phoff = 0;
+        std::uint16_t phentsize = 0, phnum = 0;
+        std::memcpy(&phoff, header + 32, 8);
+        std::memcpy(&phentsize, header + 54, 2);
+        std::memcpy(&phnum, header + 56, 2);
+        std::uint64_t low = UINT64_MAX, high = 0;
+        for (unsigned i = 0; i < phnum && phentsize >= 56; ++i) {
+            unsigned char ph[56];
+            if (::pread(fd, ph, sizeof ph, static_cast<off_t>(phoff + i * phentsize)) != 56) break;
+            std::uint32_t type = 0;
+            std::uint64_t vaddr = 0, memsz = 0;
+            std::memcpy(&type, ph, 4);
+            std::memcpy(&vaddr, ph + 16, 8);
+            std::memcpy(&memsz, ph + 40, 8);
+            if (type != 1) continue;  // PT_LOAD
+            low = std::min(low, vaddr);
+            high = std::max(high, vaddr + memsz);
+        }
+        if (high > low) result = static_cast<std::int64_t>((high - low) / 1024);
+    }
+    ::close(fd);
+    return result;
+}
+
+// Words a program prints when an allocation failed (C++, C library, Python).
+bool tells_of_failed_allocation(const std::string& error_output) {
+    for (const char* word : {"std::bad_alloc", "MemoryError", "Cannot allocate memory", "out of memory"}) {
+        if (error_output.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// What the child needs between clone and exec, prepared by the parent: the child shares our
+// memory and must not allocate.
+struct ChildSetup {
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    int stdin_fd = -1, stdout_fd = -1, stderr_fd = -1;
+    rlimit address_space{}, cpu{}, file_size{};
+    int error = 0;  // written by the child when exec fails
+};
+
+int child_main(void* argument) {
+    ChildSetup& c = *static_cast<ChildSetup*>(argument);
+    // Every signal back to its default before any is let through: our handlers live in memory
+    // the child shares, and ignored signals (SIGPIPE under some parents) would be inherited.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &default_action, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A session of its own: no controlling terminal, and its own process group to kill.
+    if (::setsid() < 0) goto failed;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (::setrlimit(RLIMIT_AS, &c.address_space) != 0 || ::setrlimit(RLIMIT_CPU, &c.cpu) != 0 ||
+        ::setrlimit(RLIMIT_FSIZE, &c.file_size) != 0) {
+        goto failed;
+    }
+    {
+        const rlimit no_core{0, 0};  // a crash leaves no core file among the test data
+        ::setrlimit(RLIMIT_CORE, &no_core);
+    }
+    if (::dup2(c.stdin_fd, 0) < 0 || ::dup2(c.stdout_fd, 1) < 0 || ::dup2(c.stderr_fd, 2) < 0) goto failed;
+    ::close_range(3, ~0U, 0);  // descriptors the caller opened without close-on-exec stay ours
+    ::execve(c.path, c.argv, environ);
+failed:
+    c.error = errno;
+    ::_exit(127);
+}
+
+}  // namespace
+
+int commit_output(const std::string& temporary, const std::string& target) {
+    if (::rename(temporary.c_str(), target.c_str()) == 0) return 0;
+    const int e = errno;
+    ::unlink(temporary.c_str());
+    return e;
+}
+
+void discard_output(const std::string& temporary) {
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+}
+
+struct Supervisor::State {
+    struct Run {
+        int id = 0;
+        const Job* job = nullptr;
+        pid_t pid = -1;  // the program; -1 once reaped
+        int error_fd = -1;
+        std::string error_output;
+        std::string temporary_output;
+        int output_fd = -1;
+        Clock::time_point started;
+        std::int64_t wall_limit_ms = 0, net_kib = 0, image_kib = 0;
+        std::set<pid_t> tree;     // descendants seen alive in the tree
+        std::set<pid_t> adopted;  // orphans handed to us, alive
+        std::int64_t reaped_cpu_us = 0, reaped_max_rss_kib = 0;  // of adopted orphans we reaped
+        std::int64_t peak_tree_kib = 0, peak_vm_kib = 0, live_cpu_ms = 0;
+        Verdict killed_for = Verdict::ok;  // time_limit or memory_limit when the watchdog killed it
+        bool main_reaped = false;
+        int status = 0;
+        rusage usage{};
+        Result result;
+        bool done = false;
+    };
+
+    int signal_fd = -1;
+    sigset_t previous_mask{};
+    std::vector<Run> runs;
+    std::vector<char> child_stack;
+    int null_fd = -1;
+    bool interrupted = false;
+    unsigned temporary_counter = 0;
+
+    Run* run_of(pid_t pid) {
+        for (Run& r : runs) {
+            if (r.pid == pid || r.tree.count(pid) != 0 || r.adopted.count(pid) != 0) return &r;
+        }
+        return nullptr;
+    }
+
+    // Everything alive in r's tree, from the program and the orphans adopted for it.
+    void walk(Run& r, std::int64_t& cpu_ticks, std::int64_t& rss_kib) {
+        std::vector<pid_t> stack(r.adopted.begin(), r.adopted.end());
+        if (!r.main_reaped) stack.push_back(r.pid);
+        std::set<pid_t> seen;
+        cpu_ticks = 0;
+        rss_kib = 0;
+        while (!stack.empty()) {
+            const pid_t p = stack.back();
+            stack.pop_back();
+            if (!seen.insert(p).second) continue;
+            ProcStat s;
+            if (!read_stat(p, s)) continue;
+            cpu_ticks += s.cpu_ticks;
+            rss_kib += s.rss_kib;
+            if (p == r.pid) r.peak_vm_kib = std::max(r.peak_vm_kib, s.vm_kib);
+            read_children(p, s.threads, stack);
+        }
+        seen.erase(r.pid);
+        r.tree.insert(seen.begin(), seen.end());
+    }
+
+    // SIGKILL to the program's group and to every process of its tree, until a walk finds
+    // none alive that is not a zombie: a process forking meanwhile is caught by the next pass.
+    void kill_tree(Run& r) {
+        for (int pass = 0; pass < 100; ++pass) {
+            ::kill(-r.pid, SIGKILL);  // the group outlives its leader while members remain
+            std::vector<pid_t> stack(r.adopted.begin(), r.adopted.end());
+            stack.insert(stack.end(), r.tree.begin(), r.tree.end());
+            if (!r.main_reaped) stack.push_back(r.pid);
+            std::set<pid_t> seen;
+            bool any_alive = false;
+            while (!stack.empty()) {
+                const pid_t p = stack.back();
+                stack.pop_back();
+                if (!seen.insert(p).second) continue;
+                ProcStat s;
+                if (!read_stat(p, s)) continue;
+                if (s.state != 'Z' && s.state != 'X') {
+                    any_alive = true;
+                    ::kill(p, SIGKILL);
+                }
+                read_children(p, s.threads, stack);
+                if (p != r.pid) r.tree.insert(p);
+            }
+            if (!any_alive) return;
+        }
+    }
+
+    // Orphans handed to us: our children that are no program we started. Each belongs to the
+    // run whose tree held it, or whose process group or session it is in; one that belongs to
+    // none (it left its group and was orphaned between two passes) is killed at once.
+    void adopt_orphans() {
+        std::vector<pid_t> ours;
+        read_children(::getpid(), 2, ours);
+        for (pid_t p : ours) {
+            bool is_program = false;
+            for (const Run& r : runs) is_program = is_program || (!r.main_reaped && r.pid == p);
+            if (is_program) continue;
+            Run* owner = run_of(p);
+            ProcStat s;
+            if (owner == nullptr && read_stat(p, s)) {
+                for (Run& r : runs) {
+                    if (s.pgrp == r.pid || s.session == r.pid) owner = &r;
+                }
+            }
+            if (owner != nullptr && !owner->done) {
+                owner->adopted.insert(p);
+                owner->tree.erase(p);
+            } else if (owner == nullptr) {
+                ::kill(p, SIGKILL);
+            }
+        }
+    }
+
+    // Reaps every child that has ended: a program (its tree is killed first, while its group
+    // still exists), or an adopted orphan (its figures join its run's).
+    void reap() {
+        for (;;) {
+            siginfo_t info{};
+            if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
+            const pid_t pid = info.si_pid;
+            Run* r = run_of(pid);
+            if (r == nullptr) {
+                // Unknown until now: look at its group while it is a zombie.
+                ProcStat s;
+                if (read_stat(pid, s)) {
+                    for (Run& x : runs) {
+                        if (s.pgrp == x.pid || s.session == x.pid) r = &x;
+                    }
+                }
+            }
+            if (r != nullptr && r->pid == pid && !r->main_reaped) {
+                adopt_orphans();
+                kill_tree(*r);
+            }
+            int status = 0;
+            rusage ru{};
+            if (::wait4(pid, &status, 0, &ru) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (r == nullptr) continue;
+            if (r->pid == pid && !r->main_reaped) {
+                r->main_reaped = true;
+                r->status = status;
+                r->usage = ru;
+            } else {
+                r->adopted.erase(pid);
+                r->tree.erase(pid);
+                r->reaped_cpu_us += cpu_us(ru);
+                r->reaped_max_rss_kib = std::max<std::int64_t>(r->reaped_max_rss_kib, ru.ru_maxrss);
+            }
+        }
+    }
+
+    void drain_error(Run& r) {
+        if (r.error_fd < 0) return;
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(r.error_fd, buffer, sizeof buffer);
+            if (n > 0) {
+                const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, r.error_output.size());
+                r.error_output.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0) {
+                ::close(r.error_fd);
+                r.error_fd = -1;
+            }
+            return;
+        }
+    }
+
+    // One watchdog pass over a run: its figures so far, and the kill at a limit.
+    void watch(Run& r) {
+        if (r.main_reaped) return;
+        std::int64_t ticks = 0, rss = 0;
+        walk(r, ticks, rss);
+        r.peak_tree_kib = std::max(r.peak_tree_kib, rss);
+        r.live_cpu_ms = ticks * 1000 / kTicksPerSecond + r.reaped_cpu_us / 1000;
+        const Limits& limits = r.job->limits;
+        if (r.live_cpu_ms > limits.cpu_ms || ms_since(r.started) > r.wall_limit_ms) {
+            r.killed_for = Verdict::time_limit;
+        } else if (rss > limits.memory_kib) {
+            r.killed_for = Verdict::memory_limit;
+        }
+        if (r.killed_for != Verdict::ok) kill_tree(r);
+    }
+
+    // The verdict and figures of a run whose program has been reaped and whose tree is gone.
+    void finish(Run& r) {
+        Result& res = r.result;
+        const Limits& limits = r.job->limits;
+        res.wall_ms = ms_since(r.started);
+        res.cpu_ms = (cpu_us(r.usage) + r.reaped_cpu_us) / 1000;
+        res.memory_kib = std::max({static_cast<std::int64_t>(r.usage.ru_maxrss), r.reaped_max_rss_kib, r.peak_tree_kib});
+        res.error_output = std::move(r.error_output);
+        if (WIFEXITED(r.status)) res.exit_code = WEXITSTATUS(r.status);
+        if (WIFSIGNALED(r.status)) res.signal = WTERMSIG(r.status);
+        std::int64_t output_size = 0;
+        const bool has_output = r.output_fd >= 0;
+        if (has_output) {
+            struct stat st {};
+            if (::fstat(r.output_fd, &st) == 0) output_size = st.st_size;
+            ::close(r.output_fd);
+            r.output_fd = -1;
+        }
+        const bool failed = res.exit_code != 0;
+        if (r.killed_for != Verdict::ok) {
+            res.verdict = r.killed_for;
+            if (res.verdict == Verdict::time_limit) res.cpu_ms = std::max(res.cpu_ms, r.live_cpu_ms);
+        } else if (res.cpu_ms > limits.cpu_ms || res.signal == SIGXCPU) {
+            res.verdict = Verdict::time_limit;
+        } else if (res.memory_kib > limits.memory_kib) {
+            res.verdict = Verdict::memory_limit;
+        } else if (res.signal == SIGXFSZ || (has_output && output_size >= limits.output_bytes)) {
+            res.verdict = Verdict::output_limit;
+        } else if (failed && (r.image_kib > r.net_kib || 2 * r.peak_vm_kib >= r.net_kib ||
+                              tells_of_failed_allocation(res.error_output))) {
+            // Failed at the address-space net: the loader could not map its image, or an
+            // allocation was refused while the program held much of the net already.
+            res.verdict = Verdict::memory_limit;
+        } else if (failed) {
+            res.verdict = Verdict::runtime_error;
+        } else {
+            res.verdict = Verdict::ok;
+        }
+        r.done = true;
+    }
+
+    void remove_run(std::size_t i, std::vector<Ended>* ended) {
+        Run& r = runs[i];
+        if (r.error_fd >= 0) ::close(r.error_fd);
+        if (r.output_fd >= 0) ::close(r.output_fd);
+        if (ended != nullptr) {
+            ended->push_back({r.id, std::move(r.result), std::move(r.temporary_output)});
+        } else {
+            discard_output(r.temporary_output);
+        }
+        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // Opens a new temporary file beside `target`, named after it and hidden.
+    int create_temporary(const std::string& target, std::string& path) {
+        const std::size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[48];
+            std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), temporary_counter++);
+            path = folder + "." + name + suffix;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST) return fd;
+        }
+        return -1;
+    }
+
+    void start(int id, const Job& job) {
+        runs.emplace_back();
+        Run& r = runs.back();
+        r.id = id;
+        r.job = &job;
+        r.started = Clock::now();
+        r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
+        r.net_kib = address_space_net_kib(job.limits.memory_kib);
+        auto fail = [&](int error) {
+            r.result.verdict = Verdict::failed_to_start;
+            r.result.start_error = error;
+            r.main_reaped = true;
+            r.done = true;
+        };
+        if (job.argv.empty()) return fail(ENOENT);
+        int input_fd = null_fd;
+        int own_input = -1;
+        if (!job.input_path.empty()) {
+            own_input = ::open(job.input_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (own_input < 0) return fail(errno);
+            // Non-blocking only for the open (a FIFO in the input's place must not hang us).
+            ::fcntl(own_input, F_SETFL, 0);
+            input_fd = own_input;
+        }
+        int output_fd = null_fd;
+        if (!job.output_path.empty()) {
+            r.output_fd = create_temporary(job.output_path, r.temporary_output);
+            if (r.output_fd < 0) {
+                const int e = errno;
+                r.temporary_output.clear();
+                if (own_input >= 0) ::close(own_input);
+                r.result.output_error = e;
+                return fail(e);
+            }
+            output_fd = r.output_fd;
+        }
+        int pipe_fds[2];
+        if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+            if (own_input >= 0) ::close(own_input);
+            return fail(errno);
+        }
+        ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+        r.error_fd = pipe_fds[0];
+
+        std::vector<char*> argv;
+        for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ChildSetup c;
+        c.path = job.argv[0].c_str();
+        c.argv = argv.data();
+        c.stdin_fd = input_fd;
+        c.stdout_fd = output_fd;
+        c.stderr_fd = pipe_fds[1];
+        const rlim_t net = static_cast<rlim_t>(r.net_kib) * 1024;
+        c.address_space = {net, net};
+        // A backstop behind the watchdog: SIGXCPU a second past the limit, SIGKILL one later.
+        const rlim_t cpu_seconds = static_cast<rlim_t>(job.limits.cpu_ms / 1000 + 2);
+        c.cpu = {cpu_seconds, cpu_seconds + 1};
+        const rlim_t file_size = static_cast<rlim_t>(job.limits.output_bytes);
+        c.file_size = {file_size, file_size};
+        r.image_kib = elf_image_kib(job.argv[0]);
+
+        // Every signal held across the clone: the child must not run a handler of ours.
+        sigset_t all, before;
+        sigfillset(&all);
+        ::sigprocmask(SIG_SETMASK, &all, &before);
+        const pid_t pid = ::clone(child_main, child_stack.data() + child_stack.size(),
+                                  CLONE_VM | CLONE_VFORK | SIGCHLD, &c);
+        const int clone_error = errno;
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        ::close(pipe_fds[1]);
+        if (own_input >= 0) ::close(own_input);
+        if (pid < 0) return fail(clone_error);
+        if (c.error != 0) {
+            // exec failed: the child has exited; reap it here so wait() never sees it.
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ::close(r.error_fd);
+            r.error_fd = -1;
+            return fail(c.error);
+        }
+        r.pid = pid;
+    }
+
+    // The time until the next watchdog pass: sooner when a wall deadline comes first.
+    int next_pass_ms() {
+        int wait_ms = kWatchIntervalMs;
+        for (const Run& r : runs) {
+            if (r.main_reaped) continue;
+            const std::int64_t left = r.wall_limit_ms - ms_since(r.started) + 1;
+            wait_ms = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(wait_ms, left)));
+        }
+        return wait_ms;
+    }
+
+    // Reads the pending signals: false after Ctrl-C or a termination signal.
+    bool take_signals() {
+        signalfd_siginfo info{};
+        bool stop = false;
+        while (::read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            if (info.ssi_signo != SIGCHLD) stop = true;
+        }
+        return !stop;
+    }
+
+    // True while a process of r's tree other than zombies is alive.
+    bool tree_alive(Run& r) {
+        for (const std::set<pid_t>* group : {&r.tree, &r.adopted}) {
+            for (pid_t p : *group) {
+                ProcStat s;
+                if (read_stat(p, s) && s.state != 'Z' && s.state != 'X') return true;
+            }
+        }
+        return false;
+    }
+
+    // Kills every tree and reaps until nothing of theirs is left, so no zombie or orphan
+    // outlives the batch; then removes every temporary file.
+    void kill_everything() {
+        for (;;) {
+            adopt_orphans();
+            bool any = false;
+            for (Run& r : runs) {
+                if (!r.main_reaped || tree_alive(r)) {
+                    kill_tree(r);
+                    any = true;
+                }
+            }
+            reap();
+            // Orphans killed as no run's are reaped here too (adopt_orphans killed them).
+            std::vector<pid_t> ours;
+            read_children(::getpid(), 2, ours);
+            if (!any && ours.empty()) break;
+            ::poll(nullptr, 0, 1);
+        }
+        while (!runs.empty()) remove_run(runs.size() - 1, nullptr);
+    }
+};
+
+Supervisor::Supervisor() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    // Orphans of the programs we start come to us, not to init.
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) std::perror("prctl");
+    sigset_t taken;
+    sigemptyset(&taken);
+    for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&taken, sig);
+    if (::sigprocmask(SIG_BLOCK, &taken, &s.previous_mask) != 0) std::perror("sigprocmask");
+    s.signal_fd = ::signalfd(-1, &taken, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (s.signal_fd < 0) std::perror("signalfd");
+    s.null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    s.child_stack.resize(64 * 1024);
+}
+
+Supervisor::~Supervisor() {
+    State& s = *state_;
+    s.kill_everything();
+    if (s.null_fd >= 0) ::close(s.null_fd);
+    if (s.signal_fd >= 0) {
+        s.take_signals();
+        ::close(s.signal_fd);
+    }
+    ::sigprocmask(SIG_SETMASK, &s.previous_mask, nullptr);
+}
+
+void Supervisor::start(int id, const Job& job) { state_->start(id, job); }
+
+int Supervisor::running() const { return static_cast<int>(state_->runs.size()); }
+
+bool Supervisor::wait(std::vector<Ended>& ended) {
+    State& s = *state_;
+    for (;;) {
+        if (s.interrupted) return false;
+        // Runs whose program is gone and whose whole tree is gone too are finished.
+        for (std::size_t i = 0; i < s.runs.size();) {
+            State::Run& r = s.runs[i];
+            if (!r.done && r.main_reaped && r.adopted.empty() && !s.tree_alive(r)) {
+                s.drain_error(r);
+                s.finish(r);
+            }
+            if (r.done) {
+                s.remove_run(i, &ended);
+            } else {
+                ++i;
+            }
+        }
+        if (!ended.empty() || s.runs.empty()) return true;
+
+        std::vector<pollfd> fds;
+        fds.push_back({s.signal_fd, POLLIN, 0});
+        for (const State::Run& r : s.runs) {
+            if (r.error_fd >= 0) fds.push_back({r.error_fd, POLLIN, 0});
+        }
+        const int ready = ::poll(fds.data(), fds.size(), s.next_pass_ms());
+        if (ready < 0 && errno != EINTR) std::perror("poll");
+        if (!s.take_signals()) {
+            s.interrupted = true;
+            s.kill_everything();
+            return false;
+        }
+        for (State::Run& r : s.runs) s.drain_error(r);
+        s.reap();
+        s.adopt_orphans();
+        for (State::Run& r : s.runs) {
+            if (!r.main_reaped) {
+                s.watch(r);
+            } else if (!r.done && (!r.adopted.empty() || s.tree_alive(r))) {
+                s.kill_tree(r);  // what the program left behind dies with it
+            }
+        }
+    }
+}
+
+std::string find_program(const std::string& name, int& error) {
+    error = 0;
+    auto usable = [&](const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            error = errno;
+            return false;
+        }
+        if (S_ISDIR(st.st_mode) || ::access(path.c_str(), X_OK) != 0) {
+            error = EACCES;
+            return false;
+        }
+        return true;
+    };
+    if (name.empty()) {
+        error = ENOENT;
+        return {};
+    }
+    if (name.find('/') != std::string::npos) return usable(name) ? name : std::string();
+    const char* path_variable = std::getenv("PATH");
+    const std::string path = path_variable != nullptr ? path_variable : "/usr/local/bin:/usr/bin:/bin";
+    int first_error = ENOENT;
+    for (std::size_t begin = 0; begin <= path.size();) {
+        std::size_t end = path.find(':', begin);
+        if (end == std::string::npos) end = path.size();
+        const std::string folder = end == begin ? "." : path.substr(begin, end - begin);
+        const std::string candidate = folder + "/" + name;
+        if (usable(candidate)) return candidate;
+        if (error == EACCES) first_error = EACCES;
+        begin = end + 1;
+    }
+    error = first_error;
+    return {};
+}
+
+int processor_count() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+const char* memory_measure() { return "rusage+watchdog"; }
+
+std::string signal_name(int signal) {
+    const char* abbreviation = ::sigabbrev_np(signal);
+    return abbreviation != nullptr ? std::string("SIG") + abbreviation : std::string();
+}
+
+}  // namespace ovelan::run

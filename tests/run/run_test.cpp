@@ -1,0 +1,225 @@
+// The runner against small fixture programs: each one's verdict, that nothing of its process
+// tree is left alive, and that its target file is either as it was or complete.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/run.h"
+
+namespace fs = std::filesystem;
+using namespace ovelan;
+
+namespace {
+
+const std::string kFixtures = OVELAN_RUN_FIXTURES;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& content) {
+    std::ofstream f(p, std::ios::binary);
+    f << content;
+}
+
+// Our children: with the runner a child subreaper, anything left of a tree would be here.
+std::vector<std::string> our_children() {
+    std::vector<std::string> found;
+    DIR* dir = opendir("/proc/self/task");
+    while (dirent* e = dir != nullptr ? readdir(dir) : nullptr) {
+        if (e->d_name[0] == '.') continue;
+        std::string children = read_file(std::string("/proc/self/task/") + e->d_name + "/children");
+        if (!children.empty()) found.push_back(children);
+    }
+    if (dir != nullptr) closedir(dir);
+    return found;
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "ovelan-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir_ = t;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    run::Result run_one(const run::Job& job) {
+        run::Result result;
+        EXPECT_EQ(run::run_jobs({job}, 1, [&](std::size_t, const run::Result& r) { result = r; }),
+                  run::BatchEnd::finished);
+        return result;
+    }
+
+    // Only the files the test made itself: no temporary file is left beside the targets.
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+struct Row {
+    const char* fixture;
+    std::vector<std::string> args;
+    std::int64_t cpu_ms, memory_mib, output_mib;
+    run::Verdict verdict;
+    const char* output;  // the target afterwards; "old" when it must be as it was
+};
+
+TEST_F(RunTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhole) {
+    using V = run::Verdict;
+    const Row rows[] = {
+        {"spinner", {}, 300, 64, 16, V::time_limit, "old"},
+        {"sleeper", {}, 100, 64, 16, V::time_limit, "old"},
+        {"fork_spinners", {}, 300, 256, 16, V::time_limit, "old"},
+        {"setsid_spinner", {}, 300, 64, 16, V::time_limit, "old"},
+        {"double_fork", {}, 2000, 64, 16, V::ok, "done\n"},
+        {"memory_eater", {"400"}, 5000, 64, 16, V::memory_limit, "old"},
+        {"memory_eater", {"20"}, 5000, 64, 16, V::ok, ""},
+        {"big_image", {}, 1000, 64, 16, V::memory_limit, "old"},
+        {"output_flood", {}, 5000, 64, 1, V::output_limit, "old"},
+        {"segfault", {}, 1000, 64, 16, V::runtime_error, "old"},
+        {"exit3", {}, 1000, 64, 16, V::runtime_error, "old"},
+        {"echo_input", {"a b", "中文"}, 1000, 64, 16, V::ok, "1 2\n[a b][中文]\n"},
+        {"terminal_reader", {}, 1000, 64, 16, V::ok, "no terminal\ninput read 0\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        const fs::path target = dir_ / "_1.out";
+        write_file(target, "old");
+        write_file(dir_ / "_1.in", row.fixture == std::string("echo_input") ? "1 2\n" : "");
+        run::Job job;
+        job.argv = {kFixtures + "/" + row.fixture};
+        job.argv.insert(job.argv.end(), row.args.begin(), row.args.end());
+        job.input_path = (dir_ / "_1.in").string();
+        job.output_path = target.string();
+        job.limits = {row.cpu_ms, row.memory_mib << 10, row.output_mib << 20};
+        const run::Result r = run_one(job);
+        EXPECT_EQ(r.verdict, row.verdict) << "exit " << r.exit_code << " signal " << r.signal << " cpu "
+                                          << r.cpu_ms << " wall " << r.wall_ms << " KiB " << r.memory_kib;
+        EXPECT_EQ(our_children(), std::vector<std::string>());
+        EXPECT_EQ(read_file(target), row.output);
+        EXPECT_EQ(listing(), (std::vector<std::string>{"_1.in", "_1.out"}));
+    }
+}
+
+TEST_F(RunTest, FiguresAndReasonsOfFailures) {
+    run::Job job;
+    job.limits.memory_kib = 256 << 10;
+    job.argv = {kFixtures + "/memory_eater", "100"};
+    run::Result r = run_one(job);
+    EXPECT_EQ(r.verdict, run::Verdict::ok);
+    EXPECT_GE(r.memory_kib, 100 << 10);
+    EXPECT_LT(r.memory_kib, 110 << 10);
+
+    job.argv = {kFixtures + "/exit3"};
+    r = run_one(job);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.error_output, "first complaint\nsecond line\n");
+
+    job.argv = {kFixtures + "/segfault"};
+    r = run_one(job);
+    EXPECT_EQ(run::signal_name(r.signal), "SIGSEGV");
+
+    job.argv = {kFixtures + "/spinner"};
+    job.limits.cpu_ms = 200;
+    r = run_one(job);
+    EXPECT_EQ(r.verdict, run::Verdict::time_limit);
+    EXPECT_GE(r.cpu_ms, 200);
+
+    job.argv = {(dir_ / "missing").string()};
+    r = run_one(job);
+    EXPECT_EQ(r.verdict, run::Verdict::failed_to_start);
+    EXPECT_EQ(r.start_error, ENOENT);
+
+    write_file(dir_ / "script", "no shebang\n");
+    fs::permissions(dir_ / "script", fs::perms::owner_all);
+    job.argv = {(dir_ / "script").string()};
+    r = run_one(job);
+    EXPECT_EQ(r.verdict, run::Verdict::failed_to_start);
+    EXPECT_EQ(r.start_error, ENOEXEC);
+}
+
+TEST_F(RunTest, PathsWithSpacesAndChineseCharacters) {
+    const fs::path folder = dir_ / "测试 数据";
+    fs::create_directory(folder);
+    fs::copy_file(kFixtures + "/echo_input", folder / "回显 程序");
+    write_file(folder / "第 1 组.in", "输入\n");
+    run::Job job;
+    job.argv = {(folder / "回显 程序").string(), "参数 一"};
+    job.input_path = (folder / "第 1 组.in").string();
+    job.output_path = (folder / "第 1 组.out").string();
+    EXPECT_EQ(run_one(job).verdict, run::Verdict::ok);
+    EXPECT_EQ(read_file(folder / "第 1 组.out"), "输入\n[参数 一]\n");
+
+    int error = 0;
+    EXPECT_EQ(run::find_program((folder / "回显 程序").string(), error), (folder / "回显 程序").string());
+    EXPECT_EQ(run::find_program("sh", error).empty(), false);
+    EXPECT_EQ(run::find_program("no-such-program-here", error), "");
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
+    std::vector<run::Job> jobs(5);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].argv = {kFixtures + "/echo_input", std::to_string(i)};
+        jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
+        jobs[i].limits.cpu_ms = 300;
+    }
+    jobs[2].argv = {kFixtures + "/spinner"};
+    std::vector<run::Result> results(jobs.size());
+    std::vector<int> calls(jobs.size(), 0);
+    EXPECT_EQ(run::run_jobs(jobs, 2, [&](std::size_t i, const run::Result& r) { results[i] = r, ++calls[i]; }),
+              run::BatchEnd::finished);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i], 1);
+        if (i == 2) continue;
+        EXPECT_EQ(results[i].verdict, run::Verdict::ok);
+        EXPECT_EQ(read_file(jobs[i].output_path), "[" + std::to_string(i) + "]\n");
+    }
+    EXPECT_EQ(results[2].verdict, run::Verdict::time_limit);
+    EXPECT_TRUE(results[2].ran_again_alone);
+    EXPECT_EQ(our_children(), std::vector<std::string>());
+}
+
+TEST_F(RunTest, AnInterruptKillsEveryTreeAndRemovesItsTemporaryFile) {
+    std::vector<run::Job> jobs(3);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].argv = {kFixtures + (i == 0 ? "/echo_input" : "/fork_spinners")};
+        jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
+        write_file(jobs[i].output_path, "old");
+    }
+    std::vector<std::size_t> reported;
+    const run::BatchEnd end = run::run_jobs(jobs, 3, [&](std::size_t i, const run::Result&) {
+        reported.push_back(i);
+        raise(SIGINT);  // held by the runner, which takes it as Ctrl-C
+    });
+    EXPECT_EQ(end, run::BatchEnd::interrupted);
+    EXPECT_EQ(reported, std::vector<std::size_t>{0});
+    EXPECT_EQ(read_file(jobs[0].output_path), "");
+    EXPECT_EQ(read_file(jobs[1].output_path), "old");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"_0.out", "_1.out", "_2.out"}));
+    EXPECT_EQ(our_children(), std::vector<std::string>());
+}
+
+}  // namespace
