@@ -40,6 +40,10 @@ void folder_mode() {
 }
 
 void terminal_mode() {
+    // Only lines typed once this screen shows are commands: on a keyboard, lines pasted ahead
+    // (surplus data of a fill, say) must never reach a shell. A script's piped lines are kept.
+    // Dropped before the screen is drawn, so that nothing typed after it appears is lost.
+    discard_typed_ahead();
     cls();
     set_screen_title(text::title_terminal);
     console_out() << text::terminal_message << '\n';

@@ -7,9 +7,9 @@
 #include "console/console.h"
 
 int main(int argc, char** argv) {
-    ovelan::console_init();
+    // Arguments: the command line (check, pack, fix); without them, the menu program.
+    ovelan::console_init(argc > 1 ? ovelan::ConsoleUse::command_line : ovelan::ConsoleUse::menu);
     if (argc > 1) {
-        // Arguments: the command line (check, pack, fix); without them, the menu program.
         return ovelan::run_command_line(std::vector<std::string>(argv + 1, argv + argc),
                                         ovelan::console_out(), std::cerr);
     }

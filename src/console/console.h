@@ -14,15 +14,24 @@ namespace ovelan {
 
 // What the program is attached to, decided once at start-up by console_init().
 struct TerminalCaps {
-    bool in_tty = false;   // standard input is a keyboard (a terminal or a Windows console)
-    bool out_tty = false;  // standard output is a screen: clears, colours and titles are drawn
+    bool in_tty = false;     // standard input is a keyboard (a terminal or a Windows console)
+    bool out_tty = false;    // standard output is a screen that is drawn on: clears, colours, titles
+    bool no_colour = false;  // colours are left out even on a screen (NO_COLOR set, not empty)
 };
+
+// What the program was started as: the menu program, which reads the keyboard, or a command of
+// the command line, which never changes the terminal's settings.
+enum class ConsoleUse { menu, command_line };
 
 // Detects the terminal capabilities, prepares the standard streams (unsynchronised, input tied
 // to output so prompts appear before every read) and installs the handlers that give the
-// terminal back its settings and colour on exit and on SIGINT/SIGTERM/SIGHUP/SIGQUIT. Call once,
-// first.
-void console_init();
+// terminal back its settings and colour on exit and on SIGINT/SIGTERM/SIGHUP/SIGQUIT/SIGPIPE and
+// remove the file named by remove_if_interrupted(). Output is no screen with TERM=dumb (no escape
+// sequence at all, key waits still wait); NO_COLOR set and not empty leaves colours out. For a
+// command, standard input is read as bytes and the terminal's settings are never touched, so
+// the command runs in the background and in pipelines without stopping or leaving the terminal
+// changed. Call once, first.
+void console_init(ConsoleUse use = ConsoleUse::menu);
 
 // The capabilities decided by console_init() (or set by set_console_for_test()).
 const TerminalCaps& terminal();
@@ -55,6 +64,12 @@ void pause();
 // the reads after it. Returns at once without a keyboard. Ctrl-C still interrupts the program.
 void wait_key();
 
+// On a keyboard, drops everything typed or pasted and not yet read by a screen: what the program
+// has buffered and what the terminal or console still holds. Output is flushed first, so what
+// was written before the call was on the screen before anything is dropped. Does nothing without
+// a keyboard: piped input is a script's and is kept.
+void discard_typed_ahead();
+
 // While one lives, lines are read from a terminal in the terminal's own line mode (its echo and
 // editing, its line length limit) rather than edited by the program, so that lines typed ahead
 // stay in the terminal for the commands the program runs. For the terminal mode, whose lines are
@@ -71,11 +86,17 @@ private:
     bool previous_;
 };
 
+// Writes `line`, which ends in a carriage return, so that the next output is written over it from
+// its first column (a progress line). On a screen the next output first erases what is left of
+// that line, so a shorter text leaves no debris; elsewhere exactly the bytes of `line` are written.
+void write_over_line(const std::string& line);
+
 // Sets the window title to exactly `title`. Does nothing when standard output is not a screen.
 void set_window_title(const std::string& title);
 
 // Sets the console character attribute for all later output: low four bits foreground
-// (1 blue, 2 green, 4 red, 8 bright), background black. Does nothing when output is not a screen.
+// (1 blue, 2 green, 4 red, 8 bright), background black. Does nothing when output is not a screen
+// or colours are left out (NO_COLOR).
 void set_text_attribute(int attribute);
 
 // Runs a command line in the platform's command interpreter (/bin/sh -c, or cmd) on the same

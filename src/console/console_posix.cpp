@@ -5,12 +5,14 @@
 //   ESC[<fg>;40m          colour: 30-37 / 90-97 foreground from the console attribute, black background
 //   ESC]0;<title>BEL      window title (OSC 0)
 //   ESC[0m                colour reset, written when the program exits or is interrupted
-// When standard input is a terminal, the program keeps it in non-canonical, no-echo mode from
-// start-up on and edits and echoes lines itself (LineEditor), so that a line of any length
+// With TERM=dumb none of them is written; with NO_COLOR set (not empty) no colour.
+// When standard input is a terminal, the menu program keeps it in non-canonical, no-echo mode
+// from start-up on and edits and echoes lines itself (LineEditor), so that a line of any length
 // arrives whole: the driver's line mode cuts lines at 4095 bytes. ISIG stays on, so Ctrl-C,
 // Ctrl-\ and Ctrl-Z keep their meaning. The saved settings are put back at exit, in the
-// SIGINT/SIGTERM/SIGHUP/SIGQUIT handler, around every command the program runs, and while the
-// program is stopped (Ctrl-Z) until it is continued.
+// SIGINT/SIGTERM/SIGHUP/SIGQUIT/SIGPIPE handler, around every command the program runs, and while
+// the program is stopped (Ctrl-Z) until it is continued. A command of the command line never
+// changes them.
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/line_editor.h"
@@ -42,6 +44,9 @@ namespace {
 termios g_saved_termios{};
 volatile sig_atomic_t g_raw_active = 0;
 volatile sig_atomic_t g_coloured = 0;
+// Where the line editor's echo goes: standard output when it is the terminal, else the terminal
+// itself; -1 when there is no descriptor to write it to, and the driver echoes instead.
+int g_echo_fd = -1;
 // The file an interrupted run deletes (remove_if_interrupted); empty when there is none.
 char g_interrupt_path[4096] = "";
 
@@ -82,7 +87,7 @@ char g_colour_sequence[16] = "";
 // Non-canonical, no-echo mode derived from the saved settings. Async-signal-safe.
 void set_raw(const termios& saved) {
     termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_lflag &= ~static_cast<tcflag_t>(g_echo_fd < 0 ? ICANON : ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // Marked before the change, so that a signal arriving in between still restores.
@@ -252,6 +257,19 @@ public:
     }
 
 protected:
+    // Drops the unedited bytes, the line being edited and the rest of the edited line, and what
+    // the terminal driver holds.
+    void drop_source() override {
+        write_echo();
+        raw_.clear();
+        raw_used_ = 0;
+        line_.clear();
+        line_used_ = 0;
+        editor_.take_line();
+        echoed_by_terminal_ = false;
+        if (::tcflush(STDIN_FILENO, TCIFLUSH) != 0) std::perror("tcflush");
+    }
+
     std::size_t read_source(char* buffer, std::size_t size) override {
         while (line_used_ == line_.size()) {
             const std::size_t echo_mark = echo_.size();
@@ -329,12 +347,13 @@ private:
         return true;
     }
 
-    // The echo goes where the terminal shows it: standard output, or the terminal itself when
-    // standard output goes elsewhere.
+    // The echo goes where the terminal shows it (g_echo_fd); nowhere when the driver echoes.
     void write_echo() {
         if (echo_.empty()) return;
-        console_out().flush();
-        write_all(terminal().out_tty ? STDOUT_FILENO : STDIN_FILENO, echo_.data(), echo_.size());
+        if (g_echo_fd >= 0) {
+            console_out().flush();
+            write_all(g_echo_fd, echo_.data(), echo_.size());
+        }
         echo_.clear();
     }
 
@@ -351,10 +370,40 @@ TerminalInput* g_terminal_input = nullptr;
 
 }  // namespace
 
-void console_init() {
-    set_terminal_caps(TerminalCaps{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1});
+namespace {
+
+// The descriptor the line editor's echo goes to: standard output when it is a terminal, else
+// the terminal of standard input when it was opened for writing, else that terminal opened
+// again for writing; -1 when none can be had (the driver's echo then stays on).
+int choose_echo_fd(bool out_is_terminal) {
+    if (out_is_terminal) return STDOUT_FILENO;
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return STDIN_FILENO;
+    const char* name = ::ttyname(STDIN_FILENO);
+    if (name == nullptr) return -1;
+    return ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+bool environment_says(const char* name, const char* value) {
+    const char* set = std::getenv(name);
+    return set != nullptr && (value == nullptr ? set[0] != '\0' : std::strcmp(set, value) == 0);
+}
+
+}  // namespace
+
+void console_init(ConsoleUse use) {
+    const bool menu = use == ConsoleUse::menu;
+    const bool out_is_terminal = ::isatty(STDOUT_FILENO) == 1;
+    TerminalCaps caps;
+    caps.in_tty = menu && ::isatty(STDIN_FILENO) == 1;
+    // A dumb terminal shows text only: it is drawn on as a pipe would be.
+    caps.out_tty = out_is_terminal && !environment_says("TERM", "dumb");
+    caps.no_colour = environment_says("NO_COLOR", nullptr);
+    set_terminal_caps(caps);
     std::ios::sync_with_stdio(false);
+    if (caps.out_tty) erase_ahead_on_screen([](std::streambuf& screen) { screen.sputn("\x1b[K", 3); });
     if (terminal().in_tty && ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) {
+        g_echo_fd = choose_echo_fd(out_is_terminal);
         static TerminalInput typed(editing_keys(g_saved_termios));
         g_terminal_input = &typed;
         set_keyboard(typed);
@@ -367,8 +416,11 @@ void console_init() {
     sa.sa_handler = on_fatal_signal;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install_unless_ignored(sig, sa);
+    // A reader that went away (`ovelan | head -1`) kills the menu program, which gives the
+    // terminal back first. A command has nothing to give back and keeps the default.
+    if (menu) install_unless_ignored(SIGPIPE, sa);
     sa.sa_handler = on_stop_signal;
-    install_unless_ignored(SIGTSTP, sa);
+    if (menu) install_unless_ignored(SIGTSTP, sa);
     // Past a file-size limit a write then fails with EFBIG, which is reported like any failed
     // write, instead of the signal killing the program mid-file. A handler, not SIG_IGN, so that
     // the commands of the terminal mode start with the default again.
@@ -377,6 +429,11 @@ void console_init() {
     // From now on nothing typed is echoed twice or cut by the driver; the handlers above put
     // the settings back.
     if (g_terminal_input != nullptr) enter_raw();
+}
+
+void discard_typed_ahead() {
+    flush_output();
+    if (g_terminal_input != nullptr) keyboard().discard();
 }
 
 void cls() {
@@ -404,7 +461,7 @@ void set_window_title(const std::string& title) {
 }
 
 void set_text_attribute(int attribute) {
-    if (!terminal().out_tty) return;
+    if (!terminal().out_tty || terminal().no_colour) return;
     // Console attribute bits are blue=1, green=2, red=4; ANSI colour numbers are red=1, green=2, blue=4.
     int ansi = ((attribute & 4) ? 1 : 0) | (attribute & 2) | ((attribute & 1) ? 4 : 0);
     int base = (attribute & 8) ? 90 : 30;

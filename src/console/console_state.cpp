@@ -17,6 +17,7 @@ std::istream& keyboard_stream() {
     return stream;
 }
 const auto g_started = std::chrono::steady_clock::now();
+EraseAheadBuffer* g_erase_ahead = nullptr;  // in front of std::cout on a screen
 
 }  // namespace
 
@@ -37,6 +38,35 @@ void set_console_for_test(InputBuffer& in, std::ostream& out, TerminalCaps caps)
     g_out = &out;
     g_caps = caps;
     set_keyboard(in);
+}
+
+void EraseAheadBuffer::erase_if_armed() {
+    if (!armed_) return;
+    armed_ = false;
+    erase_(*target_);
+}
+
+EraseAheadBuffer::int_type EraseAheadBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    erase_if_armed();
+    return target_->sputc(traits_type::to_char_type(c));
+}
+
+std::streamsize EraseAheadBuffer::xsputn(const char* text, std::streamsize n) {
+    if (n > 0) erase_if_armed();
+    return target_->sputn(text, n);
+}
+
+void erase_ahead_on_screen(EraseAheadBuffer::Erase erase) {
+    // Never destroyed: std::cout is flushed once more after static objects are gone.
+    g_erase_ahead = new EraseAheadBuffer(std::cout.rdbuf(), erase);
+    std::cout.rdbuf(g_erase_ahead);
+}
+
+void write_over_line(const std::string& line) {
+    console_out() << line << std::flush;
+    // Only the program's own screen has the buffer in front; a test's stream gets the bytes alone.
+    if (g_erase_ahead != nullptr && &console_out() == &std::cout) g_erase_ahead->arm();
 }
 
 std::int64_t elapsed_ms() {

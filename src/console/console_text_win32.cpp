@@ -175,4 +175,13 @@ std::size_t ConsoleKeyboard::source_ready() {
     return console_line_waiting(console_) ? 1 : 0;
 }
 
+void ConsoleKeyboard::drop_source() {
+    converted_.clear();
+    converted_taken_ = 0;
+    held_high_surrogate_ = 0;
+    if (!FlushConsoleInputBuffer(console_)) {
+        std::fprintf(stderr, "FlushConsoleInputBuffer: error %lu\n", static_cast<unsigned long>(GetLastError()));
+    }
+}
+
 }  // namespace ovelan

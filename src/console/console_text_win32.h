@@ -63,6 +63,8 @@ protected:
     std::size_t read_source(char* buffer, std::size_t size) override;
     // A complete line already in the console's input buffer: reading it does not wait.
     std::size_t source_ready() override;
+    // Drops the converted text not yet handed on and the console's unread input.
+    void drop_source() override;
 
 private:
     // Fills converted_ from the console; false at the end of input.

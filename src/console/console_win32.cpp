@@ -130,12 +130,32 @@ protected:
     }
 };
 
+// Blanks the rest of the cursor's line, after what `screen` holds has reached the console; the
+// cursor stays where it is.
+void erase_rest_of_line(std::streambuf& screen) {
+    if (screen.pubsync() != 0) return;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(g_console_out, &info)) return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X);
+    DWORD written = 0;
+    // A failure leaves the old text standing, nothing worse.
+    if (FillConsoleOutputCharacterW(g_console_out, L' ', cells, info.dwCursorPosition, &written)) {
+        (void)FillConsoleOutputAttribute(g_console_out, info.wAttributes, cells, info.dwCursorPosition, &written);
+    }
+}
+
 }  // namespace
 
-void console_init() {
+void console_init(ConsoleUse use) {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    set_terminal_caps(TerminalCaps{is_console(in), is_console(out)});
+    TerminalCaps caps;
+    // A command reads no keyboard; the Windows console has no settings it would change.
+    caps.in_tty = use == ConsoleUse::menu && is_console(in);
+    caps.out_tty = is_console(out);
+    const char* no_colour = std::getenv("NO_COLOR");
+    caps.no_colour = no_colour != nullptr && no_colour[0] != '\0';
+    set_terminal_caps(caps);
     std::ios::sync_with_stdio(false);
     if (terminal().in_tty) {
         static ConsoleKeyboard console_keyboard(in);
@@ -153,6 +173,7 @@ void console_init() {
     // Never destroyed: std::cout is flushed once more after static objects are gone.
     static ConsoleScreenBuffer* const screen = new ConsoleScreenBuffer(out);
     std::cout.rdbuf(screen);
+    erase_ahead_on_screen(erase_rest_of_line);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out, &info)) g_original_attribute = info.wAttributes;
     else report_error("GetConsoleScreenBufferInfo");
@@ -186,6 +207,11 @@ void wait_key() {
     if (IS_HIGH_SURROGATE(key.uChar.UnicodeChar)) (void)read_key_press(in, key);
 }
 
+void discard_typed_ahead() {
+    flush_output();
+    if (terminal().in_tty) keyboard().discard();
+}
+
 TerminalLineMode::TerminalLineMode() : previous_(false) {}
 TerminalLineMode::~TerminalLineMode() = default;
 
@@ -203,7 +229,7 @@ void set_window_title(const std::string& title) {
 }
 
 void set_text_attribute(int attribute) {
-    if (!terminal().out_tty) return;
+    if (!terminal().out_tty || terminal().no_colour) return;
     // Text already written must take the colour in force when it was written.
     flush_output();
     if (SetConsoleTextAttribute(g_console_out, static_cast<WORD>(attribute))) g_coloured = true;

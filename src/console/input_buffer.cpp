@@ -52,6 +52,12 @@ InputBuffer::int_type InputBuffer::underflow() {
     return traits_type::to_int_type(*start);
 }
 
+void InputBuffer::discard() {
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
+    held_cr_ = false;
+    drop_source();
+}
+
 std::streamsize InputBuffer::showmanyc() {
     if (ended_) return -1;
     return static_cast<std::streamsize>(source_ready());

@@ -28,7 +28,14 @@ public:
     // True when a read would have to wait: nothing is pending and the source has nothing ready.
     bool would_wait() { return in_avail() <= 0; }
 
+    // Drops every byte read and not yet taken, and what the source holds for later reads
+    // (drop_source()), so that the next read waits for new input.
+    void discard();
+
 protected:
+    // Drops what the source has read or can give without waiting; by default nothing.
+    virtual void drop_source() {}
+
     // Reads at most `size` bytes of the source into `buffer`, waiting for at least one. Returns
     // how many were read, 0 at the end of input. A failure that is not the end of input (after
     // retrying what can be retried) is reported as the end of input.

@@ -41,7 +41,7 @@ std::string progress_line(int all, int now) {
 }
 
 void show_progress(int all, int index) {
-    if (index % 5 == 0) console_out() << progress_line(all, index) << std::flush;
+    if (index % 5 == 0) write_over_line(progress_line(all, index));
 }
 
 std::string elapsed_line(std::int64_t ms, std::int64_t ms_for_seconds) {

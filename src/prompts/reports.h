@@ -29,7 +29,8 @@ std::string progress_line(int all, int now);
 
 // After cases 1, 6, 11 and so on (zero-based index 0, 5, 10, ...) writes progress_line(all,
 // index) to the console and flushes it, so that it shows while the loop goes on; the next output
-// overwrites it from the first column. Writes nothing for other cases.
+// overwrites it from the first column, on a screen after erasing the rest of it. Writes nothing
+// for other cases.
 void show_progress(int all, int index);
 
 // The completion report's time line from two readings of the elapsed milliseconds, the first

@@ -83,6 +83,8 @@ enum class BatchEnd {
     interrupted,  // Ctrl-C, SIGTERM or SIGHUP (Windows: a console close or break): every running
                   // tree was killed and its temporary output removed; jobs not yet reported never
                   // will be
+    stopped,      // the supply of a job stream said stop: whatever still ran was killed, its
+                  // temporary output removed, and never reported
 };
 
 // Runs `jobs`, up to `parallel` (at least 1) at once, and calls finished(index, result) on the
@@ -94,6 +96,22 @@ enum class BatchEnd {
 // restores its terminal and chooses the exit status.
 BatchEnd run_jobs(const std::vector<Job>& jobs, int parallel,
                   const std::function<void(std::size_t, const Result&)>& finished);
+
+// What a job stream's supplier answers when a run may start.
+enum class Supply {
+    job,    // here is the next job
+    later,  // none is ready now (one may be once a run in flight is reported); with nothing
+            // running, the stream ends
+    stop,   // end the stream now
+};
+
+// Runs jobs as run_jobs does, but asks next(job) for each one when a run may start, so that a
+// job can depend on the results of earlier ones (a checker after its solution, a stress test's
+// rounds). Jobs are numbered 0, 1, … in the order next() gave them; finished(number, result) is
+// called on the calling thread as each one's verdict is final. A job is held only while it
+// runs, so a stream may be endless.
+BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
+                        const std::function<void(std::size_t, const Result&)>& finished);
 
 // The path to execute for `name`: `name` itself when it holds a slash (or, on Windows, a
 // backslash or a drive), otherwise the first executable `name` in a folder of PATH (on Windows

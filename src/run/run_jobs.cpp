@@ -2,6 +2,7 @@
 // a batch of jobs over the platform's Supervisor (parallel runs, a near-limit run again alone).
 #include <algorithm>
 #include <deque>
+#include <map>
 
 #include "run/run.h"
 #include "run/run_platform.h"
@@ -21,21 +22,28 @@ bool near_limit(const Job& job, const Result& r) {
 
 }  // namespace
 
-BatchEnd run_jobs(const std::vector<Job>& jobs, int parallel,
-                  const std::function<void(std::size_t, const Result&)>& finished) {
+BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
+                        const std::function<void(std::size_t, const Result&)>& finished) {
     parallel = std::max(1, parallel);
+    // Jobs by number while they run: a map keeps each one in place for the Supervisor, and a
+    // job is dropped once reported, so a long stream holds only the jobs in flight.
+    struct Entry {
+        Job job;
+        bool had_company = false;  // another run overlapped it
+        bool second_run = false;
+    };
+    std::map<int, Entry> jobs;
     Supervisor supervisor;
-    std::size_t next = 0;
-    std::deque<int> again;               // jobs to run again, each alone
-    std::vector<bool> had_company(jobs.size(), false);  // another run overlapped it
+    int count = 0;
+    std::deque<int> again;  // jobs to run again, each alone
     std::vector<int> active;
     auto start = [&](int id) {
-        for (int other : active) had_company[static_cast<std::size_t>(other)] = true;
-        had_company[static_cast<std::size_t>(id)] = !active.empty();
+        for (int other : active) jobs[other].had_company = true;
+        Entry& entry = jobs[id];
+        entry.had_company = !active.empty();
         active.push_back(id);
-        supervisor.start(id, jobs[static_cast<std::size_t>(id)]);
+        supervisor.start(id, entry.job);
     };
-    std::vector<bool> second_run(jobs.size(), false);
     std::vector<Ended> ended;
     for (;;) {
         // A run again alone waits for the others to end and holds back new ones meanwhile.
@@ -43,39 +51,59 @@ BatchEnd run_jobs(const std::vector<Job>& jobs, int parallel,
             if (active.empty()) {
                 const int id = again.front();
                 again.pop_front();
-                second_run[static_cast<std::size_t>(id)] = true;
+                jobs[id].second_run = true;
                 start(id);
             }
         } else {
-            while (static_cast<int>(active.size()) < parallel && next < jobs.size()) {
-                start(static_cast<int>(next++));
+            while (static_cast<int>(active.size()) < parallel) {
+                Job job;
+                const Supply supply = next(job);
+                if (supply == Supply::stop) return BatchEnd::stopped;
+                if (supply == Supply::later) break;
+                jobs[count].job = std::move(job);
+                start(count++);
             }
         }
+        // Nothing runs and nothing is ready: no finished run is left to make one ready.
         if (active.empty()) break;
         ended.clear();
         if (!supervisor.wait(ended)) return BatchEnd::interrupted;
         for (Ended& e : ended) {
             active.erase(std::find(active.begin(), active.end(), e.id));
-            const std::size_t i = static_cast<std::size_t>(e.id);
+            Entry& entry = jobs[e.id];
             Result& result = e.result;
-            if (!second_run[i] && had_company[i] && near_limit(jobs[i], result)) {
+            if (!entry.second_run && entry.had_company && near_limit(entry.job, result)) {
                 discard_output(e.temporary_output);
                 again.push_back(e.id);
                 continue;
             }
-            result.ran_again_alone = second_run[i];
+            result.ran_again_alone = entry.second_run;
             if (result.verdict == Verdict::ok && !e.temporary_output.empty()) {
-                if (const int error = commit_output(e.temporary_output, jobs[i].output_path)) {
+                if (const int error = commit_output(e.temporary_output, entry.job.output_path)) {
                     result.verdict = Verdict::runtime_error;
                     result.output_error = error;
                 }
             } else {
                 discard_output(e.temporary_output);
             }
-            finished(i, result);
+            jobs.erase(e.id);
+            finished(static_cast<std::size_t>(e.id), result);
         }
     }
     return BatchEnd::finished;
+}
+
+BatchEnd run_jobs(const std::vector<Job>& jobs, int parallel,
+                  const std::function<void(std::size_t, const Result&)>& finished) {
+    std::size_t next = 0;
+    return run_job_stream(
+        parallel,
+        [&](Job& job) {
+            if (next == jobs.size()) return Supply::later;
+            job = jobs[next++];
+            return Supply::job;
+        },
+        finished);
 }
 
 }  // namespace ovelan::run

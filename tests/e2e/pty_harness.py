@@ -222,8 +222,8 @@ class PtyTest(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="ovelan-pty-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def terminal(self, argv=None):
-        term = Terminal(self.folder, argv)
+    def terminal(self, argv=None, env=None):
+        term = Terminal(self.folder, argv, env)
         self.addCleanup(term.close)
         return term
 

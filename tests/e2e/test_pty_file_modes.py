@@ -1,6 +1,7 @@
 """Fill mode in a real pseudo-terminal: each typed line is on the disk while the next read waits."""
 import unittest
 
+from harness import BIN
 from pty_harness import PtyTest
 
 
@@ -79,6 +80,25 @@ class TypedAndPastedData(PtyTest):
                 self.assertEqual(term.display().splitlines()[row + 1], shown)
                 term.type("x\r")
                 self.finish(term)
+
+    def test_the_progress_line_is_erased_before_the_next_prompt(self):
+        term = self.terminal()
+        self.start_fill(term, "2\r1\r1\r")
+        self.pass_gate(term)
+        term.type("a\rb\r")
+        # The progress line of case 1 is longer than this prompt, which is written over it.
+        term.wait_for_line("请输入2.in")
+        term.type("c\rd\r")
+        self.wait_file(term, "_2.out", "d\n")
+        self.finish(term)
+
+    def test_typed_text_shows_with_a_read_only_terminal_and_the_output_elsewhere(self):
+        term = self.terminal(["/bin/sh", "-c", f"exec '{BIN}' </dev/tty >screen.txt"])
+        term.wait_until(lambda: not term.in_line_mode(), "the program reads the keyboard")
+        term.type("shi\r")
+        term.wait_for("shi")
+        term.type("10\r")
+        self.assertEqual(term.wait_exit(), (0, None))
 
     def test_ctrl_d_at_the_start_of_a_line_ends_the_input(self):
         term = self.terminal()

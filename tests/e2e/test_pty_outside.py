@@ -22,6 +22,20 @@ class TerminalModeOnATerminal(PtyTest):
         self.assertEqual(term.screen.title, "Ovelan软件 v1.2.3")
         self.quit(term)
 
+    def test_lines_pasted_before_the_mode_never_run(self):
+        term = self.terminal()
+        self.start_fill(term)
+        self.pass_gate(term)
+        # The case's two lines and surplus ones in one paste: the 8 reaches the menu.
+        term.type("3\r4\r8\rtouch X\r")
+        term.wait_for("输入exit以退出")
+        term.wait_key_wait()
+        term.type("exit\r")
+        term.wait_for("10.退出")
+        self.quit(term)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "X")), "a pasted line ran as a command")
+        self.wait_file(term, "_1.out", "4\n")
+
     def test_folder_mode_title_and_notice(self):
         term = self.terminal()
         self.pass_verification(term)

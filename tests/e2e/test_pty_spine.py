@@ -1,4 +1,8 @@
-"""The start screen, key waits, the usage guide and Ctrl-C, in a real pseudo-terminal."""
+"""The start screen, key waits, the usage guide, Ctrl-C and the terminal's settings, in a real
+pseudo-terminal."""
+import os
+import re
+import termios
 import unittest
 
 from harness import BIN
@@ -26,6 +30,27 @@ class StartScreen(PtyTest):
         term.wait_for("10.退出")
         self.assertTrue(term.display().startswith("请选择模式："), "the menu stands alone at the top")
         self.quit(term)
+
+    def test_no_color_and_a_dumb_terminal(self):
+        any_escape = re.compile(rb"\x1b")
+        colour = re.compile(rb"\x1b\[[0-9;]*m")
+        for env, coloured, drawn in (({"NO_COLOR": "1"}, False, True), ({"NO_COLOR": ""}, True, True),
+                                     ({"TERM": "dumb"}, False, False)):
+            with self.subTest(env=env):
+                term = self.terminal(env=env)
+                self.pass_verification(term)
+                self.assertEqual(term.screen.title == "Ovelan软件 v1.2.3", drawn)
+                self.assertEqual(term.display().startswith("请选择模式："), drawn, "the screen is cleared")
+                # A key wait still waits for its key.
+                term.type("11\r")
+                term.wait_for("请按任意键继续")
+                term.wait_key_wait()
+                start = len(term.raw)
+                term.type("x")
+                term.wait_written("10.退出", start)
+                self.quit(term)
+                self.assertEqual(bool(colour.search(term.raw)), coloured)
+                self.assertEqual(bool(any_escape.search(term.raw)), drawn)
 
 
 class KeyWaits(PtyTest):
@@ -125,6 +150,35 @@ class Interrupt(PtyTest):
         term.wait_for("10.退出")
         term.type("10\r")
         term.wait_for("DONE-0")
+
+
+class TerminalSettings(PtyTest):
+    def test_a_command_never_changes_them(self):
+        # More report than a pipe holds, so that head's exit kills the command mid-report.
+        for number in range(1, 3001):
+            with open(os.path.join(self.folder, f"_{number}.in"), "w") as f:
+                f.write("x\n")
+        # In the background of a job-control shell, a change of settings would stop it (SIGTTOU).
+        script = (f"set -m; {{ env --default-signal=PIPE '{BIN}' check .; echo CHECK-$? >&2; }} | head -1; "
+                  f"'{BIN}' check . >/dev/null & wait $!; echo BACKGROUND-$?")
+        term = self.terminal(["/bin/sh", "-c", script])
+        before = termios.tcgetattr(term.child.child_fd)
+        term.wait_for("CHECK-141")
+        term.wait_for("BACKGROUND-")
+        self.assertRegex(term.display(), r"BACKGROUND-[012]\b", "the background command ran to its end")
+        self.assertEqual(termios.tcgetattr(term.child.child_fd), before)
+
+    def test_the_menu_program_killed_by_sigpipe_gives_them_back(self):
+        # The reader has closed the pipe before the answer is typed: the menu written after it
+        # kills the program.
+        script = (f"{{ env --default-signal=PIPE '{BIN}'; echo MENU-$? >&2; }} | "
+                  "{ head -1; exec <&-; echo READER-GONE >&2; }")
+        term = self.terminal(["/bin/sh", "-c", script])
+        term.wait_for("READER-GONE")
+        term.wait_until(lambda: not term.in_line_mode(), "the program reads the keyboard")
+        term.type("shi\r")
+        term.wait_for("MENU-141")
+        self.assertTrue(term.in_line_mode(), "line mode and echo are back")
 
 
 if __name__ == "__main__":

@@ -10,7 +10,8 @@ namespace ovelan {
 
 FakeEffects fake_effects;
 
-void console_init() {}
+void console_init(ConsoleUse) {}
+void discard_typed_ahead() {}
 void cls() {}
 void pause() { console_out() << "[pause]\n"; }
 void wait_key() {}

@@ -222,4 +222,40 @@ TEST_F(RunTest, AnInterruptKillsEveryTreeAndRemovesItsTemporaryFile) {
     EXPECT_EQ(our_children(), std::vector<std::string>());
 }
 
+TEST_F(RunTest, AStreamTakesJobsThatDependOnEarlierResultsAndStopsKillingWhatRuns) {
+    // Each echo's output is the next one's input; a spinner runs beside them until stop.
+    const auto file = [&](int i) { return (dir_ / ("_" + std::to_string(i) + ".out")).string(); };
+    write_file(file(0), "x\n");
+    int given = 0, done = 0;
+    bool ready = true, spinner_given = false;
+    std::vector<std::size_t> reported;
+    const run::BatchEnd end = run::run_job_stream(
+        2,
+        [&](run::Job& job) {
+            if (!spinner_given) {
+                spinner_given = true;
+                job.argv = {kFixtures + "/spinner"};
+                return run::Supply::job;
+            }
+            if (done == 3) return run::Supply::stop;
+            if (!ready) return run::Supply::later;
+            ready = false;
+            ++given;
+            job.argv = {kFixtures + "/echo_input", std::to_string(given)};
+            job.input_path = file(given - 1);
+            job.output_path = file(given);
+            return run::Supply::job;
+        },
+        [&](std::size_t id, const run::Result& r) {
+            EXPECT_EQ(r.verdict, run::Verdict::ok);
+            reported.push_back(id);
+            ++done;
+            ready = true;
+        });
+    EXPECT_EQ(end, run::BatchEnd::stopped);
+    EXPECT_EQ(reported, (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(read_file(file(3)), "x\n[1]\n[2]\n[3]\n");
+    EXPECT_EQ(our_children(), std::vector<std::string>());
+}
+
 }  // namespace
