@@ -200,8 +200,15 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     find_duplicate_inputs(a.dir, inputs, result.problems);
     result.problems.insert(result.problems.end(), file_problems.begin(), file_problems.end());
+    // Names that are not UTF-8 cannot be shown as they are in JSON (nor by most judges' sites).
+    for (const FolderFile& f : files) {
+        if (!judge::is_utf8(f.name)) result.problems.push_back({"name-encoding", f.name, 0, "", ""});
+    }
+    judge::JudgeContext context;
+    context.problem_name = folder_name(a.dir);
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
-    for (const std::string& j : asked) result.judges.emplace_back(j, judge::judge_archive(j, entries, 0));
+    result.judges_named = !a.judges.empty();
+    for (const std::string& j : asked) result.judges.emplace_back(j, judge::judge_archive(j, entries, context));
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
     return judge::check_status(result);
 }

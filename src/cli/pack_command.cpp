@@ -236,14 +236,16 @@ void give_verdict(PackRun& run) {
     if (run.judge.empty()) return;
     std::vector<judge::ArchiveEntry> entries;
     for (const ZipEntrySummary& s : run.stored) entries.push_back({s.name, s.size});
-    const judge::JudgeVerdict v = judge::judge_archive(run.judge, entries, run.archive_size);
+    judge::JudgeContext context;
+    context.archive_size = run.archive_size;
+    const judge::JudgeVerdict v = judge::judge_archive(run.judge, entries, context);
     run.accepted = v.accepts;
     if (v.accepts) {
         run.out << run.judge << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
     } else {
         run.err << run.judge << text::pack_judge_rejects << printable_name(v.reason) << '\n';
     }
-    if (!v.config.empty()) run.out << text::check_needs_config << printable_name(v.config) << '\n';
+    if (!v.config.file.empty()) run.out << text::check_needs_config << printable_name(v.config.file) << '\n';
 }
 
 // Puts the archive in place, unless the judge named refuses it and no -o asked for it anyway:

@@ -26,6 +26,7 @@ const char* kind_text(const std::string& kind) {
         {"utf16", text::kind_utf16},
         {"nul", text::kind_nul},
         {"non-ascii", text::kind_non_ascii},
+        {"name-encoding", text::kind_name_encoding},
     };
     for (const auto& [k, t] : table) {
         if (kind == k) return t;
@@ -40,7 +41,7 @@ constexpr std::size_t kOrderShown = 5;
 
 int check_status(const CheckResult& result) {
     for (const auto& [name, verdict] : result.judges) {
-        if (!verdict.accepts) return 2;
+        if (result.judges_named && !verdict.accepts) return 2;
     }
     for (const Problem& p : result.problems) {
         if (p.kind == "unreadable") return 2;
@@ -48,13 +49,46 @@ int check_status(const CheckResult& result) {
     return result.problems.empty() ? 0 : 1;
 }
 
+// The length of the valid UTF-8 sequence at `at`, or 0 when the byte there starts none.
+std::size_t utf8_sequence(const std::string& s, std::size_t at) {
+    const auto b = static_cast<unsigned char>(s[at]);
+    const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || at + len > s.size()) return 0;
+    std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto c = static_cast<unsigned char>(s[at + k]);
+        if ((c >> 6) != 2) return 0;
+        cp = (cp << 6) | (c & 0x3Fu);
+    }
+    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    return overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0 : len;
+}
+
+bool is_utf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = utf8_sequence(s, i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 std::string json_string(const std::string& s) {
     std::string out = "\"";
-    for (const char ch : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
+        const std::size_t len = utf8_sequence(s, i);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD
+        } else if (len > 1) {
+            out.append(s, i, len);
+            i += len - 1;
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
         } else if (c < 0x20 || c == 0x7F) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
@@ -92,23 +126,60 @@ std::string check_json(const CheckResult& result) {
     }
     j += "],\n \"judges\": {";
     for (std::size_t i = 0; i < result.judges.size(); ++i) {
-        const auto& [name, v] = result.judges[i];
-        if (i) j += ", ";
-        j += json_string(name) + ": {\"accepts\": " + (v.accepts ? "true" : "false");
-        if (v.accepts) {
-            j += ", \"cases\": " + std::to_string(v.order.size()) + ", \"order\": [";
-            for (std::size_t k = 0; k < v.order.size(); ++k) {
-                j += (k ? ", " : "") + json_string(v.order[k]);
-            }
-            j += "]";
-        } else {
-            j += ", \"reason\": " + json_string(v.reason);
-            if (!v.pack_fix.empty()) j += ", \"pack\": " + json_string(v.pack_fix);
-        }
-        if (!v.config.empty()) j += ", \"config\": " + json_string(v.config);
-        j += "}";
+        j += (i ? ", " : "") + json_string(result.judges[i].first) + ": " + verdict_json(result.judges[i].second);
     }
     return j + "}}\n";
+}
+
+std::string verdict_json(const JudgeVerdict& v) {
+    std::string j = std::string("{\"accepts\": ") + (v.accepts ? "true" : "false");
+    if (v.accepts) {
+        j += ", \"cases\": " + std::to_string(v.order.size()) + ", \"order\": [";
+        for (std::size_t k = 0; k < v.order.size(); ++k) j += (k ? ", " : "") + json_string(v.order[k]);
+        j += "]";
+    } else {
+        j += ", \"reason\": {\"code\": " + json_string(v.reason_code) + ", \"text\": " + json_string(v.reason) + "}";
+        if (!v.pack_fix.empty()) j += ", \"pack\": " + json_string(v.pack_fix);
+    }
+    j += ", \"warnings\": [";
+    for (std::size_t k = 0; k < v.warnings.size(); ++k) {
+        j += std::string(k ? ", " : "") + "{\"code\": " + json_string(v.warnings[k].code) +
+             ", \"text\": " + json_string(v.warnings[k].text) + "}";
+    }
+    j += "]";
+    if (!v.config.file.empty()) {
+        j += ", \"config\": {\"file\": " + json_string(v.config.file) + ", \"text\": " + json_string(v.config.text) + "}";
+    }
+    return j + "}";
+}
+
+std::string verdict_text(const std::string& name, const JudgeVerdict& v) {
+    std::string t = "  " + name + std::string(name.size() < 9 ? 9 - name.size() : 1, ' ');
+    if (v.accepts) {
+        t += text::check_accepts + std::to_string(v.order.size()) + text::check_case_unit + text::check_order;
+        for (std::size_t k = 0; k < v.order.size() && k < kOrderShown; ++k) {
+            t += (k ? " " : "") + printable_name(v.order[k]);
+        }
+        if (v.order.size() > kOrderShown) t += " …";
+        t += "\n";
+    } else {
+        t += text::check_rejects + printable_name(v.reason) + "\n";
+        t += v.pack_fix.empty() ? std::string(text::check_pack_cannot)
+                                : text::check_pack_would + name + text::check_pack_would_do + v.pack_fix;
+        t += "\n";
+    }
+    for (const JudgeNote& w : v.warnings) t += text::check_warning + printable_name(w.text) + "\n";
+    if (!v.config.file.empty()) {
+        t += text::check_needs_config + printable_name(v.config.file) + "\n";
+        std::size_t at = 0;
+        while (at < v.config.text.size()) {
+            std::size_t eol = v.config.text.find('\n', at);
+            if (eol == std::string::npos) eol = v.config.text.size();
+            t += "      " + printable_name(v.config.text.substr(at, eol - at)) + "\n";
+            at = eol + 1;
+        }
+    }
+    return t;
 }
 
 std::string check_text(const CheckResult& result) {
@@ -151,24 +222,7 @@ std::string check_text(const CheckResult& result) {
     }
     if (result.judges.empty()) return t;
     t += std::string(text::check_judges) + "\n";
-    for (const auto& [name, v] : result.judges) {
-        t += "  " + name + std::string(name.size() < 9 ? 9 - name.size() : 1, ' ');
-        if (v.accepts) {
-            t += text::check_accepts + std::to_string(v.order.size()) + text::check_case_unit +
-                 text::check_order;
-            for (std::size_t k = 0; k < v.order.size() && k < kOrderShown; ++k) {
-                t += (k ? " " : "") + printable_name(v.order[k]);
-            }
-            if (v.order.size() > kOrderShown) t += " …";
-            t += "\n";
-        } else {
-            t += text::check_rejects + printable_name(v.reason) + "\n";
-            t += v.pack_fix.empty() ? std::string(text::check_pack_cannot)
-                                    : text::check_pack_would + name + text::check_pack_would_do + v.pack_fix;
-            t += "\n";
-        }
-        if (!v.config.empty()) t += text::check_needs_config + printable_name(v.config) + "\n";
-    }
+    for (const auto& [name, v] : result.judges) t += verdict_text(name, v);
     return t;
 }
 

@@ -26,11 +26,20 @@ struct CheckResult {
     std::vector<TestCase> cases;
     std::vector<Problem> problems;
     std::vector<std::pair<std::string, JudgeVerdict>> judges;  // in the order asked
+    bool judges_named = false;  // judges were asked for by name (--judge)
 };
 
-// 2 when a judge does not accept or a file could not be read, else 1 when a problem was
-// found, else 0.
+// 2 when a judge asked for by name does not accept or a file could not be read, else 1 when
+// a problem was found, else 0. Judges listed without being asked for never change the status.
 int check_status(const CheckResult& result);
+
+// One judge's verdict as a JSON object: {"accepts", "cases", "order"} or {"accepts", "reason":
+// {"code", "text"}, "pack"}, with "warnings": [{"code", "text"}] and "config": {"file", "text"}.
+std::string verdict_json(const JudgeVerdict& v);
+
+// One judge's verdict as lines of the human report: accepts with its order, or why not and
+// what pack would do; its warnings; the configuration file it needs with its full text.
+std::string verdict_text(const std::string& name, const JudgeVerdict& v);
 
 // The JSON object: {"cases": [...], "problems": [...], "judges": {...}} and a line end.
 std::string check_json(const CheckResult& result);
@@ -39,7 +48,11 @@ std::string check_json(const CheckResult& result);
 // with control characters escaped (printable_name).
 std::string check_text(const CheckResult& result);
 
-// `s` as a JSON string literal, quotes included; control characters escaped.
+// `s` as a JSON string literal, quotes included; control characters escaped, and each byte
+// that is not part of valid UTF-8 written as U+FFFD, so the result is always valid JSON.
 std::string json_string(const std::string& s);
+
+// True when `s` is valid UTF-8.
+bool is_utf8(const std::string& s);
 
 }  // namespace ovelan::judge

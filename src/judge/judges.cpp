@@ -1,10 +1,15 @@
 #include "judge/judges.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <locale>
 #include <map>
 #include <regex>
 #include <set>
 
+#include "judge/judge_configs.h"
 #include "judge/test_data.h"
 #include "text/judge_texts.h"
 
@@ -15,6 +20,8 @@ namespace {
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
+
+bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
 
 // The names of the entries, for looking up an input's output.
 std::set<std::string> name_set(const std::vector<ArchiveEntry>& entries) {
@@ -38,11 +45,18 @@ struct OwnReading {
     }
 };
 
-// Fills in a rejection when the judge sees fewer cases than are paired in the archive.
+void refuse(JudgeVerdict& v, const char* code, const std::string& reason) {
+    if (!v.reason.empty()) return;
+    v.reason_code = code;
+    v.reason = reason;
+}
+
+// Decides the verdict once the judge's own reading is in `v`: a reason already found refuses;
+// otherwise the judge must see at least as many cases as are paired in the archive.
 void require_every_case(const std::vector<TestCase>& paired, JudgeVerdict& v) {
     if (!v.reason.empty()) return;
     if (v.order.empty()) {
-        v.reason = text::reason_no_cases;
+        refuse(v, "no-cases", text::reason_no_cases);
         return;
     }
     if (v.order.size() >= paired.size()) {
@@ -57,170 +71,683 @@ void require_every_case(const std::vector<TestCase>& paired, JudgeVerdict& v) {
             break;
         }
     }
-    v.reason = text::reason_sees_only + std::to_string(v.order.size()) + text::reason_of_cases +
-               std::to_string(paired.size()) + text::reason_first_unseen + first_unseen;
+    refuse(v, "fewer-cases",
+           text::reason_sees_only + std::to_string(v.order.size()) + text::reason_of_cases +
+               std::to_string(paired.size()) + text::reason_first_unseen + first_unseen);
 }
 
-// Luogu: every data file's name holds exactly one run of digits, each input has exactly one
-// output (.out or .ans), at most 50 MB zipped and 100 MB unzipped; cases in numeric order.
-JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, const OwnReading& own, std::uint64_t archive_size) {
+// Array.prototype.sort as V8 runs it on short arrays: the leading run (reversed when strictly
+// descending), then binary insertion of the rest. A comparison giving NaN counts as equal, so
+// the order an inconsistent comparator gives is V8's own; longer arrays are merged by V8 in
+// runs, which this does not copy, but any consistent comparator orders them the same.
+template <typename T, typename Compare>
+void js_sort(std::vector<T>& v, Compare compare) {
+    auto cmp = [&](const T& a, const T& b) {
+        const double r = compare(a, b);
+        return std::isnan(r) ? 0.0 : r;
+    };
+    const std::size_t n = v.size();
+    if (n < 2) return;
+    std::size_t run = 2;
+    const bool descending = cmp(v[1], v[0]) < 0;
+    for (; run < n; ++run) {
+        const double order = cmp(v[run], v[run - 1]);
+        if (descending ? order >= 0 : order < 0) break;
+    }
+    if (descending) std::reverse(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(run));
+    for (std::size_t start = run; start < n; ++start) {
+        std::size_t left = 0, right = start;
+        while (left < right) {
+            const std::size_t mid = left + (right - left) / 2;
+            if (cmp(v[start], v[mid]) < 0) right = mid;
+            else left = mid + 1;
+        }
+        std::rotate(v.begin() + static_cast<std::ptrdiff_t>(left), v.begin() + static_cast<std::ptrdiff_t>(start),
+                    v.begin() + static_cast<std::ptrdiff_t>(start) + 1);
+    }
+}
+
+// A JavaScript number from a run of ASCII digits, as Number("0042") gives it.
+double js_number(const std::string& digits) { return std::strtod(digits.c_str(), nullptr); }
+
+// --- Unicode classes as Python's re module sees them in a str pattern -------------------
+
+struct CodePoint {
+    char32_t value;    // U+FFFD for a byte that starts no valid UTF-8 sequence
+    std::size_t at;    // byte offset in the name
+    std::size_t size;  // bytes
+};
+
+std::vector<CodePoint> decode_utf8(const std::string& s) {
+    std::vector<CodePoint> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = len != 0 && i + len <= s.size();
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            ok = (c >> 6) == 2;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        ok = ok && !(len == 2 && cp < 0x80) && !(len == 3 && cp < 0x800) && !(len == 4 && cp < 0x10000) &&
+             !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF;
+        if (!ok) {
+            out.push_back({0xFFFD, i, 1});
+            ++i;
+        } else {
+            out.push_back({cp, i, len});
+            i += len;
+        }
+    }
+    return out;
+}
+
+// The code points whose decimal value is 0 (Unicode category Nd, as in Python 3.11); each
+// starts a run of ten digits 0-9.
+constexpr char32_t kDigitZeros[] = {
+    0x30,    0x660,   0x6F0,   0x7C0,   0x966,   0x9E6,   0xA66,   0xAE6,   0xB66,   0xBE6,   0xC66,
+    0xCE6,   0xD66,   0xDE6,   0xE50,   0xED0,   0xF20,   0x1040,  0x1090,  0x17E0,  0x1810,  0x1946,
+    0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,  0xA900,  0xA9D0,
+    0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0,
+    0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x11950, 0x11C50, 0x11D50, 0x11DA0, 0x16A60,
+    0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8, 0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E950, 0x1FBF0,
+};
+
+// The decimal value of a \d code point, or -1.
+int digit_value(char32_t c) {
+    for (const char32_t zero : kDigitZeros) {
+        if (c >= zero && c < zero + 10) return static_cast<int>(c - zero);
+    }
+    return -1;
+}
+
+bool is_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// \w: letters, digits and numbers of any script and the underscore. Outside ASCII, the
+// ranges below (punctuation, symbols, marks, CJK and full-width punctuation, emoji, taken
+// from Python 3.11 for the blocks they cover) are not word characters; everything else is,
+// which holds for CJK ideographs, kana, Hangul and the letters of other scripts.
+bool is_word(char32_t c) {
+    if (c < 0x80) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+    static const std::pair<char32_t, char32_t> not_word[] = {
+        {0x80, 0xA9},      {0xAB, 0xB1},      {0xB4, 0xB4},      {0xB6, 0xB8},      {0xBB, 0xBB},
+        {0xBF, 0xBF},      {0xD7, 0xD7},      {0xF7, 0xF7},      {0x2C2, 0x2C5},    {0x2D2, 0x2DF},
+        {0x2E5, 0x2EB},    {0x2ED, 0x2ED},    {0x2EF, 0x36F},    {0x2000, 0x206F},  {0x2072, 0x2073},
+        {0x207A, 0x207E},  {0x208A, 0x208F},  {0x209D, 0x2101},  {0x2103, 0x2106},  {0x2108, 0x2109},
+        {0x2114, 0x2114},  {0x2116, 0x2118},  {0x211E, 0x2123},  {0x2125, 0x2125},  {0x2127, 0x2127},
+        {0x2129, 0x2129},  {0x212E, 0x212E},  {0x213A, 0x213B},  {0x2140, 0x2144},  {0x214A, 0x214D},
+        {0x214F, 0x214F},  {0x218A, 0x245F},  {0x249C, 0x24E9},  {0x2500, 0x2775},  {0x2794, 0x2BFF},
+        {0x2E00, 0x2E2E},  {0x2E30, 0x3004},  {0x3008, 0x3020},  {0x302A, 0x3030},  {0x3036, 0x3037},
+        {0x303D, 0x303F},  {0x3040, 0x3040},  {0x3097, 0x309C},  {0x30A0, 0x30A0},  {0x30FB, 0x30FB},
+        {0x3200, 0x321F},  {0x322A, 0x3247},  {0x3250, 0x3250},  {0x3260, 0x327F},  {0x328A, 0x32B0},
+        {0x32C0, 0x33FF},  {0xFE10, 0xFE6F},  {0xFF00, 0xFF0F},  {0xFF1A, 0xFF20},  {0xFF3B, 0xFF40},
+        {0xFF5B, 0xFF65},  {0xFFBF, 0xFFC1},  {0xFFC8, 0xFFC9},  {0xFFD0, 0xFFD1},  {0xFFD8, 0xFFD9},
+        {0xFFDD, 0xFFEF},  {0x1F000, 0x1F0FF}, {0x1F10D, 0x1FAFF},
+    };
+    if (c == 0xFFFD) return false;
+    for (const auto& [lo, hi] : not_word) {
+        if (c >= lo && c <= hi) return false;
+    }
+    return true;
+}
+
+// Python's re.IGNORECASE match of one pattern letter (a-z) against a code point, including
+// the dotted and dotless I that fold to i.
+bool letter_matches(char32_t c, char letter) {
+    if (c == static_cast<char32_t>(letter) || c == static_cast<char32_t>(letter - 'a' + 'A')) return true;
+    return letter == 'i' && (c == 0x130 || c == 0x131);
+}
+
+bool word_at(const std::vector<CodePoint>& cps, std::size_t at, const char* word) {
+    for (std::size_t k = 0; word[k]; ++k) {
+        if (at + k >= cps.size() || !letter_matches(cps[at + k].value, word[k])) return false;
+    }
+    return true;
+}
+
+// A number of any length, as its decimal digits without leading zeros, so that numbers
+// compare by length and then digit by digit.
+struct BigNumber {
+    std::string digits;
+    bool operator<(const BigNumber& o) const {
+        return digits.size() != o.digits.size() ? digits.size() < o.digits.size() : digits < o.digits;
+    }
+    bool operator==(const BigNumber& o) const { return digits == o.digits; }
+};
+
+BigNumber number_of(const std::vector<CodePoint>& cps, std::size_t from, std::size_t to) {
+    BigNumber n;
+    for (std::size_t i = from; i < to; ++i) {
+        const char d = static_cast<char>('0' + digit_value(cps[i].value));
+        if (n.digits.empty() && d == '0') continue;
+        n.digits += d;
+    }
+    if (n.digits.empty()) n.digits = "0";
+    return n;
+}
+
+// DMOJ/judge-server dmoj/problem.py (commit 59af7634e294324a719a5a6ae9d51b6f114ca147),
+// DEFAULT_TEST_CASE_INPUT_PATTERN and _OUTPUT_PATTERN, compiled with re.IGNORECASE:
+//   ^(?=.*?\.in|in).*?(?:(?:^|\W)(?P<batch>\d+)[^\d\s]+)?(?P<case>\d+)[^\d\s]*$
+// (out for the output). Worked out for these patterns: the case is the last run of digits,
+// with neither digits nor white space after it; the batch is the run before it when only
+// characters that are neither digits nor white space lie between them and the batch starts
+// the name or follows a character that is not a word character. `.` stops at a line feed;
+// `$` also matches before a final one. Returns false when the name does not match.
+bool dmoj_match(const std::string& name, const char* word, bool& batched, BigNumber& batch, BigNumber& number) {
+    const std::vector<CodePoint> cps = decode_utf8(name);
+    std::size_t end = cps.size();
+    if (end > 0 && cps[end - 1].value == '\n') --end;
+    auto newline_before = [&](std::size_t at) {
+        for (std::size_t i = 0; i < at; ++i) {
+            if (cps[i].value == '\n') return true;
+        }
+        return false;
+    };
+    // The look-ahead: the word at the start, or a dot and the word before any line feed.
+    bool ahead = word_at(cps, 0, word);
+    for (std::size_t i = 0; !ahead && i < cps.size() && cps[i].value != '\n'; ++i) {
+        ahead = cps[i].value == '.' && word_at(cps, i + 1, word);
+    }
+    if (!ahead) return false;
+    // The last run of digits and what follows it.
+    std::size_t case_end = end;
+    while (case_end > 0 && digit_value(cps[case_end - 1].value) < 0) {
+        if (is_space(cps[case_end - 1].value)) return false;
+        --case_end;
+    }
+    if (case_end == 0) return false;
+    std::size_t case_start = case_end;
+    while (case_start > 0 && digit_value(cps[case_start - 1].value) >= 0) --case_start;
+    number = number_of(cps, case_start, case_end);
+    // The run before it, if the characters between hold no white space.
+    std::size_t gap = case_start;
+    bool clean_gap = true;
+    while (gap > 0 && digit_value(cps[gap - 1].value) < 0) {
+        if (is_space(cps[gap - 1].value)) clean_gap = false;
+        --gap;
+    }
+    if (clean_gap && gap > 0 && gap < case_start) {
+        std::size_t batch_start = gap;
+        while (batch_start > 0 && digit_value(cps[batch_start - 1].value) >= 0) --batch_start;
+        const bool at_start = batch_start == 0;
+        if (at_start || (!is_word(cps[batch_start - 1].value) && !newline_before(batch_start - 1))) {
+            batched = true;
+            batch = number_of(cps, batch_start, gap);
+            return true;
+        }
+    }
+    if (newline_before(case_start)) return false;
+    batched = false;
+    return true;
+}
+
+// Reads the cases of an init.yml written by dmoj_init_text: its "- in:" and "out:" lines.
+std::vector<std::pair<std::string, std::string>> dmoj_listed_cases(const std::string& yml) {
+    auto unquote = [](std::string s) {
+        if (s.size() < 2 || s.front() != '"') return s;
+        std::string out;
+        for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+            if (s[i] == '\\' && i + 2 < s.size()) {
+                ++i;
+                if (s[i] == 'x' && i + 2 < s.size()) {
+                    out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+                    i += 2;
+                    continue;
+                }
+            }
+            out += s[i];
+        }
+        return out;
+    };
+    std::vector<std::pair<std::string, std::string>> cases;
+    std::size_t at = 0;
+    while (at < yml.size()) {
+        std::size_t eol = yml.find('\n', at);
+        if (eol == std::string::npos) eol = yml.size();
+        const std::string line = yml.substr(at, eol - at);
+        if (starts_with(line, "- in: ")) cases.push_back({unquote(line.substr(6)), ""});
+        if (starts_with(line, "  out: ") && !cases.empty()) cases.back().second = unquote(line.substr(7));
+        at = eol + 1;
+    }
+    return cases;
+}
+
+// Luogu, from its help pages (help.luogu.com.cn/manual/luogu/problem/, "上传压缩包的要求"; it
+// publishes no code): every data file's name holds exactly one run of digits, each input has
+// exactly one output (.out or .ans), at most 50 MB zipped and 100 MB unzipped; cases in
+// numeric order.
+JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
     JudgeVerdict v;
     std::uint64_t unzipped = 0;
     for (const ArchiveEntry& e : entries) {
         unzipped += e.size;
-        if (digit_runs(stem_of(e.name)).size() != 1 && v.reason.empty()) {
-            v.reason = text::reason_digit_runs + e.name;
-        }
+        if (digit_runs(stem_of(e.name)).size() != 1) refuse(v, "digit-runs", text::reason_digit_runs + e.name);
     }
     for (const CaseProblem& p : own.problems) {
         if (v.reason.empty() && (p.kind == "missing-output" || p.kind == "missing-input" ||
                                  p.kind == "two-outputs")) {
-            v.reason = text::reason_unpaired + p.file;
+            refuse(v, "unpaired", text::reason_unpaired + p.file);
             v.pack_fix = text::fix_pack_paired_only;
         }
     }
-    if (v.reason.empty() && unzipped > 100ull * 1000 * 1000) v.reason = text::reason_unzipped_too_large;
-    if (v.reason.empty() && archive_size > 50ull * 1000 * 1000) v.reason = text::reason_zipped_too_large;
+    if (unzipped > 100ull * 1000 * 1000) refuse(v, "over-limit", text::reason_unzipped_too_large);
+    if (context.archive_size > 50ull * 1000 * 1000) refuse(v, "over-limit", text::reason_zipped_too_large);
     for (const TestCase& c : own.paired) v.order.push_back(c.input);
     require_every_case(own.paired, v);
     return v;
 }
 
-// Hydro, hydro-dev/Hydro packages/utils/lib/common.ts, readSubtasksFromFiles: an input named
-// PREFIX N.in (the prefix without digits, or digits followed by letters) pairs with
-// PREFIX N.out, else PREFIX N.ans; PREFIX S-N.in or S_N.in is case N of subtask S. Names are
-// case-sensitive. Subtasks in order of their number, cases in order of theirs.
-JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
-    static const std::regex plain(R"(^([^\d]*(?:\d+[a-zA-Z]+)*)(\d+)\.(in|txt)$)");
-    static const std::regex subtask(R"(^([^\d]*)([0-9]+)([-_])([0-9]+)\.in$)");
-    const std::set<std::string> names = name_set(entries);
-    struct Seen {
-        std::uint64_t subtask, id;
-        std::size_t index;
-        std::string input;
-    };
-    std::vector<Seen> seen;
-    for (const ArchiveEntry& e : entries) {
-        std::smatch m;
-        if (std::regex_match(e.name, m, plain) && m[3] == "in") {
-            const std::string base = m[1].str() + m[2].str();
-            if (names.count(base + ".out") || names.count(base + ".ans")) {
-                seen.push_back({0, digit_runs(m[2].str())[0], seen.size(), e.name});
-            }
+// The name Hydro stores an uploaded zip entry under: sanitize-filename
+// (parshap/node-sanitize-filename index.js, commit 020a4ee318849acc4edb2fdc1bc9e3d4f81c4161,
+// called by hydro-dev/Hydro packages/hydrooj/src/handler/problem.ts postUploadFile, commit
+// a6cdbb9914f81ddb5ed5394346fa9778e66258d2) drops / ? < > \ : * | " and control characters,
+// a name of dots only, a Windows device name (con, prn, aux, nul, com0-9, lpt0-9, with any
+// extension, any letter case) and trailing dots and spaces, and keeps 255 bytes; then
+// ProblemModel.addTestdata (packages/hydrooj/src/model/problem.ts, commit
+// fc67389b495db48dedf4ec443b7846f78bf72763) trims white space and refuses an empty name.
+std::string hydro_stored_name(const std::string& name) {
+    std::string s;
+    for (const CodePoint& c : decode_utf8(name)) {
+        const char32_t v = c.value;
+        if (v < 0x20 || (v >= 0x80 && v <= 0x9F)) continue;
+        if (v < 0x80 && std::string("/?<>\\:*|\"").find(static_cast<char>(v)) != std::string::npos) continue;
+        s += name.substr(c.at, c.size);
+    }
+    if (s.find_first_not_of('.') == std::string::npos) s.clear();
+    const std::string lower = lower_ascii(s);
+    const std::string device = lower.substr(0, lower.find('.'));
+    if (device == "con" || device == "prn" || device == "aux" || device == "nul" ||
+        (device.size() == 4 && (starts_with(device, "com") || starts_with(device, "lpt")) && device[3] >= '0' &&
+         device[3] <= '9')) {
+        s.clear();
+    }
+    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+    if (s.size() > 255) {
+        std::size_t cut = 255;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        s.resize(cut);
+    }
+    const char* blanks = " \t\n\v\f\r";
+    const std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+// framework/utils/lib/common.ts sortFiles (hydro-dev/Hydro, commit
+// 409af9270b44eb85735d6b784c54b0b07dc9360e): the names cut into runs of digits and of other
+// characters, compared run by run, as numbers when both are, else as strings.
+double hydro_sort_files(const std::string& a, const std::string& b) {
+    auto runs = [](const std::string& s) {
+        std::vector<std::string> r;
+        for (std::size_t i = 0; i < s.size();) {
+            const bool digit = s[i] >= '0' && s[i] <= '9';
+            std::size_t j = i;
+            while (j < s.size() && (s[j] >= '0' && s[j] <= '9') == digit) ++j;
+            r.push_back(s.substr(i, j - i));
+            i = j;
         }
-        if (std::regex_match(e.name, m, subtask)) {
-            const std::string base = m[1].str() + m[2].str() + m[3].str() + m[4].str();
-            if (names.count(base + ".out") || names.count(base + ".ans")) {
-                seen.push_back({digit_runs(m[2].str())[0], digit_runs(m[4].str())[0], seen.size(), e.name});
+        return r;
+    };
+    const std::vector<std::string> ra = runs(a), rb = runs(b);
+    auto numeric = [](const std::string& s) { return s[0] >= '0' && s[0] <= '9'; };
+    std::size_t pos = 0;
+    for (; pos < ra.size() && pos < rb.size(); ++pos) {
+        if (numeric(ra[pos]) && numeric(rb[pos])) {
+            const double d = js_number(ra[pos]) - js_number(rb[pos]);
+            if (d != 0) return d;
+        }
+        if (ra[pos] != rb[pos]) return ra[pos] > rb[pos] ? 1 : -1;
+    }
+    return pos < ra.size() ? 1 : -1;
+}
+
+// One of Hydro's SubtaskMatcher rules: its pattern, the outputs it tries in turn, and the
+// case's number and subtask.
+struct HydroRule {
+    std::regex pattern;
+    std::vector<std::string> (*outputs)(const std::smatch&);
+    double (*id)(const std::smatch&);
+    double (*subtask)(const std::smatch&);
+};
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+    }
+    return s;
+}
+
+// A name with input made output, as the rules try it.
+std::string with_output(const std::string& s) {
+    return replace_all(replace_all(s, "input", "output"), "INPUT", "OUTPUT");
+}
+
+std::regex ascii_regex(const char* pattern) {
+    std::regex r;
+    r.imbue(std::locale::classic());  // \w and \d stay ASCII whatever the program's locale
+    r.assign(pattern, std::regex::ECMAScript);
+    return r;
+}
+
+// Hydro, hydro-dev/Hydro packages/common/subtask.ts (commit
+// c296fa106e588534955c54c59d51b17d8743ff91), readSubtasksFromFiles with its SubtaskMatcher
+// rules tried in turn on each stored name, the first with an existing output taking the
+// file; normalizeSubtasks orders subtasks and then cases by their number. \w and \d are ASCII
+// only, so a name with Chinese or a space matches nothing. The judge's defaults
+// (packages/hydrojudge/src/config.ts, commit c21015c718840b918e82fb10977f8d5c951d59f3, used by
+// isValidConfig in src/cases.ts, commit 809d1ac6ad0f0c2c58089d2bce181bcaa108be1b): at most 100
+// cases and 60 s of time limits in all, 1 s a case by default; the upload's
+// (packages/hydrooj/src/model/setting.ts, commit fc67389b495db48dedf4ec443b7846f78bf72763):
+// fewer than 100 files and 256 MiB for a user who is not an administrator.
+JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
+    JudgeVerdict v;
+    std::vector<std::string> files;
+    std::uint64_t total_size = 0;
+    for (const ArchiveEntry& e : entries) {
+        total_size += e.size;
+        const std::string stored = hydro_stored_name(e.name);
+        if (stored.empty()) {
+            refuse(v, "reserved-name", text::reason_hydro_reserved + e.name);
+            continue;
+        }
+        if (stored != e.name) {
+            v.warnings.push_back({"renamed", text::warn_hydro_renamed + e.name + text::warn_renamed_to + stored});
+        }
+        files.push_back(stored);
+    }
+    std::sort(files.begin(), files.end());
+    const std::set<std::string> stored(files.begin(), files.end());
+
+    static const std::vector<HydroRule> rules = {
+        {ascii_regex(R"(^(([\w.-]*?)(?:(\d*)[-_])?(\d+))\.(in|IN|txt|TXT|in\.txt|IN\.TXT)$)"),
+         [](const std::smatch& m) {
+             std::vector<std::string> out;
+             for (const char* ext : {"out", "OUT", "out.txt", "OUT.TXT", "ans", "ANS", "ans.txt", "ANS.TXT"}) {
+                 const std::string name = m[1].str() + "." + ext;
+                 out.push_back(name);
+                 out.push_back(with_output(name));
+             }
+             if (m[1].str().find("input") != std::string::npos) out.push_back(replace_all(m[1].str() + ".txt", "input", "output"));
+             return out;
+         },
+         [](const std::smatch& m) { return js_number(m[4].str()); },
+         [](const std::smatch& m) { return m[3].length() ? js_number(m[3].str()) : 1.0; }},
+        {ascii_regex(R"(^(\D*)\.(in|IN)(\d+)$)"),
+         [](const std::smatch& m) {
+             std::vector<std::string> out;
+             const bool lower = m[2] == "in";
+             for (const std::string& name : {m[1].str() + (lower ? ".ou" : ".OU") + m[3].str(),
+                                             m[1].str() + (lower ? ".out" : ".OUT") + m[3].str()}) {
+                 out.push_back(name);
+                 out.push_back(with_output(name));
+             }
+             return out;
+         },
+         // The rule numbers these cases from its second group, the extension: no number.
+         [](const std::smatch&) { return std::nan(""); },
+         [](const std::smatch&) { return 1.0; }},
+        {ascii_regex(R"(^(\D*)([0-9]+)([-_])([0-9]+)\.(in|IN)$)"),
+         [](const std::smatch& m) {
+             std::vector<std::string> out;
+             for (const char* ext : {"out", "ans", "OUT", "ANS"}) {
+                 out.push_back(m[1].str() + m[2].str() + m[3].str() + m[4].str() + "." + ext);
+             }
+             return out;
+         },
+         [](const std::smatch& m) { return js_number(m[4].str()); },
+         [](const std::smatch& m) { return js_number(m[2].str()); }},
+        {ascii_regex(R"(^(([0-9]+)[-_].*)\.(in|IN)$)"),
+         [](const std::smatch& m) {
+             std::vector<std::string> out;
+             for (const char* ext : {"out", "ans", "OUT", "ANS"}) out.push_back(m[1].str() + "." + ext);
+             return out;
+         },
+         [](const std::smatch& m) { return js_number(m[2].str()); },
+         [](const std::smatch&) { return 1.0; }},
+    };
+    struct Case {
+        std::string input, output;
+        double id;
+    };
+    std::map<double, std::vector<Case>> subtasks;
+    for (const std::string& file : files) {
+        bool matched = false;
+        for (const HydroRule& rule : rules) {
+            std::smatch m;
+            if (!std::regex_search(file, m, rule.pattern)) continue;
+            for (const std::string& output : rule.outputs(m)) {
+                if (output == file || !stored.count(output)) continue;
+                matched = true;
+                std::vector<Case>& cases = subtasks[rule.subtask(m)];
+                const bool known = std::any_of(cases.begin(), cases.end(), [&](const Case& c) {
+                    return c.input == file && c.output == output;
+                });
+                if (!known) cases.push_back({file, output, rule.id(m)});
+                break;
             }
+            if (matched) break;
         }
     }
-    std::stable_sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
-        return a.subtask != b.subtask ? a.subtask < b.subtask : a.id < b.id;
-    });
-    JudgeVerdict v;
-    for (const Seen& s : seen) v.order.push_back(s.input);
+    std::size_t count = 0;
+    for (auto& [sid, cases] : subtasks) {
+        js_sort(cases, [](const Case& a, const Case& b) { return hydro_sort_files(a.input, b.input); });
+        js_sort(cases, [](const Case& a, const Case& b) { return a.id - b.id; });
+        for (const Case& c : cases) v.order.push_back(c.input);
+        count += cases.size();
+    }
+    if (entries.size() >= 100) v.warnings.push_back({"over-limit", text::warn_hydro_files});
+    if (total_size >= 256ull << 20) v.warnings.push_back({"over-limit", text::warn_hydro_size});
+    if (count > 100) v.warnings.push_back({"over-limit", text::warn_hydro_cases});
+    const std::uint64_t per_case = context.time_limit_ms ? context.time_limit_ms : 1000;
+    if (count * per_case > 60000) {
+        v.warnings.push_back({"over-limit", text::warn_hydro_time + std::to_string(per_case) + text::warn_hydro_time_end});
+    }
     require_every_case(own.paired, v);
     return v;
 }
 
-// LibreOJ, its autoMatchInputOutput: every name ending in .in (any letter case) pairs with the
-// .out or .ans of the same stem (any letter case); inputs without one are dropped. Cases are
-// ordered by the numbers in their names, compared in turn, then by name.
+// LibreOJ, lyrio-dev/lyrio src/problem-type/common/auto-match-input-output.ts (commit
+// e472feaac5ecad22c5e5087f76542dbefb08121c), autoMatchInputToOutput: each name ending in .in
+// (any letter case) takes the first file, in the order the database lists them, named like it
+// with .out or .ans (any letter case); with both, that is the .ans. Inputs are ordered by the
+// numbers in their names compared in turn, then by name, with JavaScript's sort: a name
+// without a number compares equal to every other, so it stays where the listing put it. File
+// names are a primary key under a case-insensitive collation
+// (src/problem/problem-file.entity.ts, commit d549bffef1943e4ae42f6eac66ccee397bf2a17c), so two
+// names that differ only in letter case are one file, and the listing is in that collation's
+// order. Files go up one by one (no archive upload); the example configuration
+// (config-example.yaml, commit 51ca9133644d2a317d9227ab2c61c322b7c83f5b) allows 40 test-data
+// files and 128 MiB, checked in src/problem/problem.service.ts (commit
+// ce54473aceb713ea5744110c715075d27391d3c4).
 JudgeVerdict loj(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
-    std::set<std::string> lower_names;
-    for (const ArchiveEntry& e : entries) lower_names.insert(lower_ascii(e.name));
     JudgeVerdict v;
-    for (const ArchiveEntry& e : entries) {
+    v.warnings.push_back({"no-archive", text::warn_loj_no_archive});
+    std::vector<ArchiveEntry> listed = entries;
+    std::stable_sort(listed.begin(), listed.end(), [](const ArchiveEntry& a, const ArchiveEntry& b) {
+        return lower_ascii(a.name) < lower_ascii(b.name);
+    });
+    std::uint64_t total_size = 0;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        total_size += listed[i].size;
+        if (i > 0 && lower_ascii(listed[i].name) == lower_ascii(listed[i - 1].name)) {
+            refuse(v, "name-clash", text::reason_loj_clash + listed[i - 1].name + text::name_separator + listed[i].name);
+        }
+    }
+    struct Input {
+        std::string name;
+        std::vector<double> numbers;
+    };
+    std::vector<Input> inputs;
+    for (const ArchiveEntry& e : listed) {
         const std::string lower = lower_ascii(e.name);
         if (!ends_with(lower, ".in")) continue;
         const std::string stem = lower.substr(0, lower.size() - 3);
-        if (lower_names.count(stem + ".out") || lower_names.count(stem + ".ans")) {
-            v.order.push_back(e.name);
+        std::vector<std::string> outputs;
+        for (const ArchiveEntry& o : listed) {
+            const std::string other = lower_ascii(o.name);
+            if (other == stem + ".out" || other == stem + ".ans") outputs.push_back(o.name);
         }
+        if (outputs.empty()) continue;
+        if (outputs.size() > 1) {
+            v.warnings.push_back({"two-outputs", e.name + text::warn_loj_takes + outputs.front()});
+        }
+        Input in{e.name, {}};
+        for (std::size_t i = 0; i < e.name.size();) {
+            if (e.name[i] < '0' || e.name[i] > '9') {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < e.name.size() && e.name[j] >= '0' && e.name[j] <= '9') ++j;
+            in.numbers.push_back(js_number(e.name.substr(i, j - i)));
+            i = j;
+        }
+        inputs.push_back(in);
     }
-    std::stable_sort(v.order.begin(), v.order.end(), natural_less);
+    js_sort(inputs, [](const Input& a, const Input& b) -> double {
+        const std::size_t n = std::max(a.numbers.size(), b.numbers.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i >= a.numbers.size() || i >= b.numbers.size()) return std::nan("");  // undefined - x
+            if (a.numbers[i] != b.numbers[i]) return a.numbers[i] - b.numbers[i];
+        }
+        return a.name < b.name ? -1 : 1;
+    });
+    for (const Input& in : inputs) v.order.push_back(in.name);
+    if (entries.size() > 40) v.warnings.push_back({"over-limit", text::warn_loj_files});
+    if (total_size > 128ull << 20) v.warnings.push_back({"over-limit", text::warn_loj_size});
     require_every_case(own.paired, v);
     return v;
 }
 
-// UOJ reads the cases that problem.conf names: input_pre N . input_suf and output_pre N .
-// output_suf for N from 1 to n_tests. The archive fits when every paired case follows one
-// such pattern with its numbers running from 1 without a gap.
-JudgeVerdict uoj(const OwnReading& own) {
+// UOJ, UniversalOJ/UOJ-System: the judger reads the cases problem.conf names, input_pre N .
+// input_suf and output_pre N . output_suf for N from 1 to n_tests
+// (judger/uoj_judger/include/uoj_judger.h, commit 66bf376484e508b516dce3c4da3f9ce2e4bd6438,
+// conf_input_file_name); the site reads problem.conf as pairs of words separated by white
+// space and stops at an empty value (web/app/libs/uoj-judger-lib.php getUOJConf, commit
+// 28cd4ef8b8812937fcd1976e00142d6c15b8e7e7), so no part can be empty. With its problem.conf in
+// the archive the cases are the ones it names; without, the archive fits when every paired
+// case follows one such scheme, and the file to write is given.
+JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
     JudgeVerdict v;
-    const std::vector<TestCase>& cases = own.paired;
-    struct Pattern {
-        std::string pre, suf;
-        std::uint64_t number = 0;
-        bool ok = false;
-    };
-    auto split = [](const std::string& name) {
-        Pattern p;
-        const std::size_t dot = name.rfind('.');
-        if (dot == std::string::npos) return p;
-        std::size_t digits = dot;
-        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
-        if (digits == dot || (name[digits] == '0' && dot - digits > 1)) return p;
-        p.pre = name.substr(0, digits);
-        p.suf = name.substr(dot + 1);
-        p.number = digit_runs(name.substr(digits, dot - digits))[0];
-        p.ok = true;
-        return p;
-    };
-    Pattern in0, out0;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Pattern in = split(cases[i].input), out = split(cases[i].output);
-        if (i == 0) {
-            in0 = in;
-            out0 = out;
+    const auto conf = context.configs.find("problem.conf");
+    if (conf != context.configs.end()) {
+        std::map<std::string, std::string> values;
+        std::vector<std::string> words;
+        std::size_t at = 0;
+        const std::string& t = conf->second;
+        const char* blanks = " \t\r\n\v\f";
+        while ((at = t.find_first_not_of(blanks, at)) != std::string::npos) {
+            const std::size_t stop = std::min(t.find_first_of(blanks, at), t.size());
+            words.push_back(t.substr(at, stop - at));
+            at = stop;
         }
-        if (!in.ok || !out.ok || in.pre != in0.pre || in.suf != in0.suf || out.pre != out0.pre ||
-            out.suf != out0.suf || in.number != i + 1 || out.number != i + 1) {
-            v.reason = text::reason_uoj_names + cases[i].input;
-            break;
+        for (std::size_t i = 0; i + 1 < words.size(); i += 2) values.emplace(words[i], words[i + 1]);
+        auto value = [&](const char* key, const char* fallback) {
+            const auto it = values.find(key);
+            return it == values.end() ? std::string(fallback) : it->second;
+        };
+        const std::set<std::string> names = name_set(entries);
+        const long n = std::atol(value("n_tests", "0").c_str());
+        for (long k = 1; k <= n; ++k) {
+            const std::string in = value("input_pre", "input") + std::to_string(k) + "." + value("input_suf", "txt");
+            const std::string out = value("output_pre", "output") + std::to_string(k) + "." + value("output_suf", "txt");
+            if (!names.count(in)) refuse(v, "missing-file", text::reason_uoj_conf_missing + in);
+            if (!names.count(out)) refuse(v, "missing-file", text::reason_uoj_conf_missing + out);
+            v.order.push_back(in);
         }
-        v.order.push_back(cases[i].input);
+        v.config = {"problem.conf", t};
+        require_every_case(own.paired, v);
+        return v;
     }
-    if (v.reason.empty() && !cases.empty()) {
-        v.config = std::string(text::config_uoj) + "input_pre " + in0.pre + "，input_suf " + in0.suf +
-                   "，output_pre " + out0.pre + "，output_suf " + out0.suf + "，n_tests " +
-                   std::to_string(cases.size()) + "）";
+    const std::vector<TestCase> pairs = numbered_pairs(entries);
+    UojScheme scheme;
+    std::string failing;
+    bool empty_prefix = false;
+    if (uoj_scheme_of(pairs, scheme, failing, empty_prefix)) {
+        for (const TestCase& c : pairs) v.order.push_back(c.input);
+    } else {
+        scheme = UojScheme();
+        if (empty_prefix) refuse(v, "empty-prefix", text::reason_uoj_empty_prefix + failing);
+        else refuse(v, "uoj-names", text::reason_uoj_names + failing);
+        v.pack_fix = text::fix_pack_rename_uoj;
     }
+    if (!pairs.empty()) v.config = {"problem.conf", uoj_config_text(scheme, pairs.size(), context)};
     require_every_case(own.paired, v);
     return v;
 }
 
-// DMOJ, DMOJ/docs problem_format and the judge's default test-case patterns: init.yml is
-// required; without a list of cases the judge pairs inputs (a name containing ".in" or starting
-// with "in") with outputs (".out" or "out") by their batch and case numbers, the last run of
-// digits being the case. .ans outputs do not match.
-JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
-    static const std::regex input(R"(^(?=.*?\.in|in).*?(?:(?:^|\W)(\d+)[^\d\s]+)?(\d+)[^\d\s]*$)");
-    static const std::regex output(R"(^(?=.*?\.out|out).*?(?:(?:^|\W)(\d+)[^\d\s]+)?(\d+)[^\d\s]*$)");
-    using Key = std::pair<std::uint64_t, std::uint64_t>;
-    std::map<Key, std::string> inputs;
-    std::set<Key> outputs;
-    auto key = [](const std::smatch& m) {
-        return Key{m[1].matched ? digit_runs(m[1].str())[0] : 0, digit_runs(m[2].str())[0]};
-    };
-    for (const ArchiveEntry& e : entries) {
-        std::smatch m;
-        if (std::regex_match(e.name, m, input)) inputs.emplace(key(m), e.name);
-        else if (std::regex_match(e.name, m, output)) outputs.insert(key(m));
-    }
+// DMOJ. The site writes init.yml with the archive's name and an explicit list of cases
+// (DMOJ/online-judge judge/utils/problem_data.py, commit
+// 435839e6b3ec564fe228acb55066c99eca7c1203, ProblemDataCompiler); given one, the judge takes
+// those cases. An init.yml that names only the archive leaves the judge to match the names
+// itself (DMOJ/judge-server dmoj/problem.py, commit 59af7634e294324a719a5a6ae9d51b6f114ca147,
+// _match_test_cases): every name matching the input pattern, then every name matching the
+// output pattern, in archive order, is put into the slot of its batch and case numbers
+// (compared as numbers of any length); a later file takes the slot of an earlier one; an
+// input left without an output is judged against an empty one, without an error.
+JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
     JudgeVerdict v;
-    for (const auto& [k, name] : inputs) {
-        if (outputs.count(k)) v.order.push_back(name);
+    const std::vector<TestCase> pairs = numbered_pairs(entries);
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const TestCase& c : pairs) listed.push_back({c.input, c.output});
+    v.config = {"init.yml", dmoj_init_text(listed, context)};
+    const auto init = context.configs.find("init.yml");
+    if (init != context.configs.end()) {
+        const std::set<std::string> names = name_set(entries);
+        for (const auto& [in, out] : dmoj_listed_cases(init->second)) {
+            if (!names.count(in)) refuse(v, "missing-file", text::reason_dmoj_listed_missing + in);
+            if (!names.count(out)) refuse(v, "missing-file", text::reason_dmoj_listed_missing + out);
+            v.order.push_back(in);
+        }
+        v.config = {"init.yml", init->second};
+        require_every_case(own.paired, v);
+        return v;
     }
-    v.config = text::config_dmoj;
+    struct Slot {
+        std::string in, out;
+    };
+    std::map<BigNumber, std::map<BigNumber, Slot>> groups;
+    std::set<BigNumber> batch_ids;
+    for (const bool output : {false, true}) {
+        for (const ArchiveEntry& e : entries) {
+            bool batched = false;
+            BigNumber batch, number;
+            if (!dmoj_match(e.name, output ? "out" : "in", batched, batch, number)) continue;
+            if (batched) batch_ids.insert(batch);
+            else batch = number;
+            std::string& slot = output ? groups[batch][number].out : groups[batch][number].in;
+            if (!slot.empty()) refuse(v, "case-collision", slot + text::name_separator + e.name + text::reason_dmoj_collision);
+            slot = e.name;
+        }
+    }
+    for (const auto& [batch, cases] : groups) {
+        for (const auto& [number, slot] : cases) {
+            if (slot.in.empty()) {
+                refuse(v, "no-input", text::reason_dmoj_no_input + slot.out);
+                continue;
+            }
+            if (slot.out.empty()) refuse(v, "no-output", text::reason_dmoj_no_output + slot.in);
+            v.order.push_back(slot.in);
+        }
+    }
     require_every_case(own.paired, v);
+    if (!v.accepts && !pairs.empty()) v.pack_fix = text::fix_pack_dmoj;
     return v;
 }
 
-// QDUOJ, QingdaoU/OnlineJudge problem/views/admin.py, filter_name_list: only 1.in with 1.out,
-// 2.in with 2.out and so on, from 1, stopping at the first number missing; no case at all is
-// refused ("Empty file").
+// QDUOJ, QingdaoU/OnlineJudge problem/views/admin.py (commit
+// d4b3a42f945f752c0188e3dfd6dc87b7bb9b3ea2), filter_name_list: only 1.in with 1.out, 2.in with
+// 2.out and so on, from 1, stopping at the first number missing; no case at all is refused
+// ("Empty file").
 JudgeVerdict qduoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
     const std::set<std::string> names = name_set(entries);
     JudgeVerdict v;
@@ -232,20 +759,33 @@ JudgeVerdict qduoj(const std::vector<ArchiveEntry>& entries, const OwnReading& o
     require_every_case(own.paired, v);
     if (!v.accepts) {
         v.reason = std::string(text::reason_qduoj_names) + "；" + v.reason;
+        v.reason_code = "qduoj-names";
         if (!own.paired.empty()) v.pack_fix = text::fix_pack_rename_qduoj;
     }
     return v;
 }
 
-// DOMjudge's legacy problem archive: each .in with the .ans or .out of the same stem, the
-// cases taken in their order in the archive.
-JudgeVerdict domjudge(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
-    const std::set<std::string> names = name_set(entries);
+// DOMjudge, DOMjudge/domjudge webapp/src/Service/ImportProblemService.php (commit
+// 30fbb1e963d7c84036e9c44d18282dc77e8413c5), importZippedProblem: an archive without
+// problem.yaml or domjudge-problem.ini is refused; cases are data/sample/X.in, then
+// data/secret/X.in, each with the X.ans beside it, sorted as strings within each folder.
+JudgeVerdict domjudge(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
     JudgeVerdict v;
-    for (const ArchiveEntry& e : entries) {
-        if (!ends_with(e.name, ".in")) continue;
-        const std::string stem = e.name.substr(0, e.name.size() - 3);
-        if (names.count(stem + ".ans") || names.count(stem + ".out")) v.order.push_back(e.name);
+    v.config = {"problem.yaml", domjudge_problem_yaml(context)};
+    const std::set<std::string> names = name_set(entries);
+    if (!names.count("problem.yaml") && !names.count("domjudge-problem.ini")) {
+        refuse(v, "no-config", text::reason_domjudge_flat);
+        if (!own.paired.empty()) v.pack_fix = text::fix_pack_domjudge;
+        return v;
+    }
+    for (const char* folder : {"data/sample/", "data/secret/"}) {
+        std::vector<std::string> found;
+        for (const ArchiveEntry& e : entries) {
+            if (!starts_with(e.name, folder) || !ends_with(e.name, ".in")) continue;
+            if (names.count(e.name.substr(0, e.name.size() - 3) + ".ans")) found.push_back(e.name);
+        }
+        std::sort(found.begin(), found.end());
+        v.order.insert(v.order.end(), found.begin(), found.end());
     }
     require_every_case(own.paired, v);
     return v;
@@ -264,16 +804,50 @@ bool is_known_judge(const std::string& name) {
     return std::find(j.begin(), j.end(), name) != j.end();
 }
 
+const char* judge_source(const std::string& judge) {
+    static const std::pair<const char*, const char*> sources[] = {
+        {"luogu", text::source_luogu}, {"hydro", text::source_hydro}, {"loj", text::source_loj},
+        {"uoj", text::source_uoj},     {"dmoj", text::source_dmoj},   {"qduoj", text::source_qduoj},
+        {"domjudge", text::source_domjudge},
+    };
+    for (const auto& [name, source] : sources) {
+        if (judge == name) return source;
+    }
+    return "";
+}
+
 JudgeVerdict judge_archive(const std::string& judge, const std::vector<ArchiveEntry>& entries,
-                           std::uint64_t archive_size) {
+                           const JudgeContext& context) {
     const OwnReading own(entries);
-    if (judge == "luogu") return luogu(entries, own, archive_size);
-    if (judge == "hydro") return hydro(entries, own);
+    if (judge == "luogu") return luogu(entries, own, context);
+    if (judge == "hydro") return hydro(entries, own, context);
     if (judge == "loj") return loj(entries, own);
-    if (judge == "uoj") return uoj(own);
-    if (judge == "dmoj") return dmoj(entries, own);
+    if (judge == "uoj") return uoj(entries, own, context);
+    if (judge == "dmoj") return dmoj(entries, own, context);
     if (judge == "qduoj") return qduoj(entries, own);
-    return domjudge(entries, own);
+    return domjudge(entries, own, context);
+}
+
+bool parse_time_limit(const std::string& text, std::uint64_t& ms) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const std::string unit = lower_ascii(end);
+    if (end == text.c_str() || !(value > 0) || value > 1e6 || !(text[0] >= '0' && text[0] <= '9')) return false;
+    if (unit.empty() || unit == "s") ms = static_cast<std::uint64_t>(std::llround(value * 1000));
+    else if (unit == "ms") ms = static_cast<std::uint64_t>(std::llround(value));
+    else return false;
+    return ms > 0;
+}
+
+bool parse_memory_limit(const std::string& text, std::uint64_t& mb) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const std::string unit = lower_ascii(end);
+    if (end == text.c_str() || !(value > 0) || value > 1e7 || !(text[0] >= '0' && text[0] <= '9')) return false;
+    if (unit.empty() || unit == "m" || unit == "mb" || unit == "mib") mb = static_cast<std::uint64_t>(std::ceil(value));
+    else if (unit == "g" || unit == "gb" || unit == "gib") mb = static_cast<std::uint64_t>(std::ceil(value * 1024));
+    else return false;
+    return mb > 0;
 }
 
 }  // namespace ovelan::judge

@@ -1,9 +1,11 @@
 // What each online judge makes of an archive: whether it takes it, which cases it sees and in
-// what order, and if not, why and what `ovelan pack --judge` would do about it. Each rule is
-// read from the judge's own documentation or source, cited at its function.
+// what order, and if not, why and what `ovelan pack --judge` would do about it. Each rule
+// follows the judge's own code (or, where there is none, its documentation), cited at its
+// function in judges.cpp.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,21 +19,75 @@ const std::vector<std::string>& known_judges();
 // True when `name` is one of known_judges().
 bool is_known_judge(const std::string& name);
 
+// Where the rule of `judge` (one of known_judges()) comes from, one line for the help text:
+// the judge's repository and files, or its documentation where it publishes no code.
+const char* judge_source(const std::string& judge);
+
 // One entry of an archive (its name and unpacked size), in archive order.
 using ArchiveEntry = DataFile;
 
+// A reason or a warning: a stable code for scripts and a text for people.
+struct JudgeNote {
+    std::string code;
+    std::string text;
+};
+
+// A configuration file the judge needs: its name and full text. `file` is empty when none.
+struct JudgeConfig {
+    std::string file;
+    std::string text;
+};
+
 struct JudgeVerdict {
     bool accepts = false;
-    std::vector<std::string> order;  // the inputs of the cases it sees, in its order
-    std::string reason;              // why it does not accept (empty when it does)
-    std::string pack_fix;            // what pack --judge does about it; empty when it cannot help
-    std::string config;              // the configuration file it also needs; empty when none
+    std::vector<std::string> order;   // the inputs of the cases it sees, in its order
+    std::string reason;               // why it does not accept (empty when it does)
+    std::string reason_code;          // the reason's stable code (empty when it accepts)
+    std::vector<JudgeNote> warnings;  // limits passed and remarks that do not refuse the data
+    std::string pack_fix;             // what pack --judge does about it; empty when it cannot help
+    JudgeConfig config;               // the configuration file it also needs
+};
+
+// What the verdict depends on besides the archive's entries.
+struct JudgeContext {
+    std::string problem_name;           // the folder's name (DOMjudge's problem.yaml)
+    std::string archive_name = "data.zip";
+    std::uint64_t archive_size = 0;     // compressed size, 0 when not known
+    std::uint64_t time_limit_ms = 0;    // per case; 0 when not given
+    std::uint64_t memory_limit_mb = 0;  // 0 when not given
+    // Configuration files written into the archive or beside it by pack, by name; a judge
+    // reads its cases from its own file when present.
+    std::map<std::string, std::string> configs;
 };
 
 // The verdict of the judge `judge` (one of known_judges()) on an archive holding `entries` in
-// this order; `archive_size` is the compressed size, 0 when not known. A judge that would
-// upload the archive but see fewer cases than the paired cases in it does not accept it.
+// this order. A judge that would upload the archive but see fewer cases than the paired cases
+// in it does not accept it.
 JudgeVerdict judge_archive(const std::string& judge, const std::vector<ArchiveEntry>& entries,
-                           std::uint64_t archive_size);
+                           const JudgeContext& context = {});
+
+// How `pack --judge` lays out a folder's files for a judge.
+struct PackLayout {
+    struct File {
+        std::string name;        // in the folder
+        std::string entry_name;  // in the archive
+    };
+    std::vector<File> files;                  // in archive order
+    std::vector<JudgeConfig> generated;       // text entries written into the archive after the files
+    JudgeConfig beside;                       // a file written beside the archive; file empty when none
+    std::vector<std::string> left_out;        // the folder's test-data files not packed, natural order
+};
+
+// The layout for `judge` (empty: no judge, the cases as they are) of `files`: only paired cases
+// (an input whose name holds one run of digits with one output), in natural order, each name
+// at most once in the archive; the judge's renames and generated configuration files.
+PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& files,
+                       const JudgeContext& context);
+
+// Reads a time limit ("2", "1.5s", "500ms") as milliseconds; false when it is not one.
+bool parse_time_limit(const std::string& text, std::uint64_t& ms);
+
+// Reads a memory limit ("256", "256m", "512MB", "1g") as MiB; false when it is not one.
+bool parse_memory_limit(const std::string& text, std::uint64_t& mb);
 
 }  // namespace ovelan::judge

@@ -75,8 +75,43 @@ inline constexpr const char reason_qduoj_names[] =
     "只认 1.in/1.out、2.in/2.out……从 1 连续，遇到缺号即停";
 inline constexpr const char fix_pack_paired_only[] = "只打包配对的测试点（.in 和一个输出）";
 inline constexpr const char fix_pack_rename_qduoj[] = "按编号顺序改名为 1.in/1.out、2.in/2.out……";
-inline constexpr const char config_uoj[] = "problem.conf（";
-inline constexpr const char config_dmoj[] = "init.yml（archive: data.zip 与 test_cases）";
+
+// The judges' rules: where each comes from (listed by the help text), reasons, warnings and
+// what pack does for them.
+inline constexpr const char source_luogu[] = "洛谷帮助文档 help.luogu.com.cn/manual/luogu/problem/（没有公开代码）";
+inline constexpr const char source_hydro[] = "hydro-dev/Hydro：packages/common/subtask.ts、packages/hydrojudge/src/cases.ts";
+inline constexpr const char source_loj[] = "lyrio-dev/lyrio：src/problem-type/common/auto-match-input-output.ts";
+inline constexpr const char source_uoj[] = "UniversalOJ/UOJ-System：judger/uoj_judger/include/uoj_judger.h、web/app/libs/uoj-judger-lib.php";
+inline constexpr const char source_dmoj[] = "DMOJ/judge-server：dmoj/problem.py；DMOJ/online-judge：judge/utils/problem_data.py";
+inline constexpr const char source_qduoj[] = "QingdaoU/OnlineJudge：problem/views/admin.py";
+inline constexpr const char source_domjudge[] = "DOMjudge/domjudge：webapp/src/Service/ImportProblemService.php";
+inline constexpr const char reason_hydro_reserved[] = "上传时文件名会被清理为空（保留的设备名等），上传失败：";
+inline constexpr const char warn_hydro_renamed[] = "上传时会改名：";
+inline constexpr const char warn_renamed_to[] = " → ";
+inline constexpr const char warn_hydro_files[] = "文件数达到 100 个：非管理员上传会被拒绝（Hydro 默认设置）";
+inline constexpr const char warn_hydro_size[] = "总大小达到 256 MiB：非管理员上传会被拒绝（Hydro 默认设置）";
+inline constexpr const char warn_hydro_cases[] = "测试点超过 100 组：评测机会拒绝（Hydro 默认设置）";
+inline constexpr const char warn_hydro_time[] = "总时限超过 60 秒（每组 ";
+inline constexpr const char warn_hydro_time_end[] = " 毫秒）：评测机会拒绝（Hydro 默认设置）";
+inline constexpr const char reason_loj_clash[] = "文件名只差大小写，LibreOJ 当作同一个文件：";
+inline constexpr const char warn_loj_takes[] = "同时有 .out 和 .ans，LibreOJ 取 ";
+inline constexpr const char warn_loj_no_archive[] = "LibreOJ 不收压缩包：测试数据须逐个文件上传";
+inline constexpr const char warn_loj_files[] = "文件数超过 40 个（LibreOJ 示例配置的上限）";
+inline constexpr const char warn_loj_size[] = "总大小超过 128 MiB（LibreOJ 示例配置的上限）";
+inline constexpr const char reason_uoj_empty_prefix[] = "文件名没有前缀，problem.conf 写不出空的 input_pre：";
+inline constexpr const char reason_uoj_conf_missing[] = "problem.conf 列出的文件不在压缩包里：";
+inline constexpr const char fix_pack_rename_uoj[] = "按编号顺序改名为 data1.in/data1.out、data2.in/data2.out……并写入 problem.conf";
+inline constexpr const char reason_dmoj_collision[] = " 落在同一批次同一编号，只留下后一个";
+inline constexpr const char reason_dmoj_no_output[] = "没有对应的 .out，会按空输出评测：";
+inline constexpr const char reason_dmoj_no_input[] = "没有对应的输入：";
+inline constexpr const char reason_dmoj_listed_missing[] = "init.yml 列出的文件不在压缩包里：";
+inline constexpr const char fix_pack_dmoj[] = "在压缩包旁写出列出每组测试点的 init.yml";
+inline constexpr const char reason_domjudge_flat[] =
+    "压缩包里没有 problem.yaml 或 domjudge-problem.ini，DOMjudge 不收平铺的压缩包";
+inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yaml 与 data/secret/ 下的 .in/.ans，编号补零";
+inline constexpr const char name_separator[] = "、";
+inline constexpr const char check_warning[] = "    注意：";
+inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
 // pack.
 inline constexpr const char pack_left_out[] = "未打包：";

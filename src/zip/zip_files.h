@@ -39,6 +39,10 @@ int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, st
 // `dir` and `name` joined with the platform's separator.
 std::string join_path(const std::string& dir, const std::string& name);
 
+// The name of the folder `dir` itself (the last part of its full path, "." resolved), as an
+// archive entry name would be written (UTF-8); empty when the system cannot resolve it.
+std::string folder_name(const std::string& dir);
+
 // The entry name to store in an archive for a file name of this platform: UTF-8 (on Windows the
 // ANSI code page is converted; a name that cannot be converted is kept as it is).
 std::string archive_entry_name(const std::string& native_name);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace ovelan {
@@ -142,6 +143,15 @@ std::string join_path(const std::string& dir, const std::string& name) {
 }
 
 std::string archive_entry_name(const std::string& native_name) { return native_name; }
+
+std::string folder_name(const std::string& dir) {
+    char* full = realpath(dir.c_str(), nullptr);
+    if (full == nullptr) return "";
+    std::string path = full;
+    std::free(full);
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 InputFile::~InputFile() {
     if (handle_ >= 0) close_read_only(fd_of(handle_));

@@ -193,6 +193,16 @@ std::string archive_entry_name(const std::string& native_name) {
     return utf8;
 }
 
+std::string folder_name(const std::string& dir) {
+    char full[MAX_PATH * 2];
+    const DWORD n = GetFullPathNameA(dir.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return "";
+    std::string path(full, n);
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    const std::size_t slash = path.find_last_of("\\/");
+    return archive_entry_name(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 InputFile::~InputFile() { close_quietly(handle_); }
 
 int InputFile::open(const std::string& path) {

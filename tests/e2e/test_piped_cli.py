@@ -57,8 +57,7 @@ JUDGE_ROWS = [
     ("dmoj matches .out only by default", "dmoj", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
     ("qduoj refuses _N names", "qduoj", CLEAN, None),
     ("qduoj takes 1.in/1.out", "qduoj", {"1.in": b"1\n", "1.out": b"1\n"}, ["1.in"]),
-    ("domjudge keeps the archive's order", "domjudge",
-     {"_10.in": b"1\n", "_10.ans": b"1\n", "_9.in": b"2\n", "_9.ans": b"2\n"}, ["_10.in", "_9.in"]),
+    ("domjudge refuses a flat archive", "domjudge", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
 ]
 
 LONG_NAME = "_1" + "x" * 250 + ".in"  # 255 bytes, the longest name a file system takes
@@ -209,8 +208,9 @@ class CliTest(PipedTest):
         self.assertEqual(result["cases"][0], {"number": 1, "input": "_1.in", "output": "_1.out"})
         self.assertEqual([c["number"] for c in result["cases"]], [1, 2, 10])
         self.assertEqual(sorted(result["judges"]), sorted(["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]))
-        self.assertIn("config", result["judges"]["dmoj"])
-        self.assertEqual(code, 2)  # qduoj refuses _N names
+        self.assertEqual(result["judges"]["dmoj"]["config"]["file"], "init.yml")
+        self.assertFalse(result["judges"]["qduoj"]["accepts"])
+        self.assertEqual(code, 1)  # the gap; judges not asked for leave the status alone
 
     def test_case_numbers_are_exact_at_any_length(self):
         small, large = "99999999999999999999", "100000000000000000000"

@@ -281,71 +281,228 @@ TEST(TestData, CasesAndTheirProblems) {
     }
 }
 
-TEST(Judges, EachRuleFromTheJudgesOwnDocumentation) {
-    auto entries = [](std::vector<std::string> names) {
-        std::vector<ArchiveEntry> e;
-        for (const std::string& n : names) e.push_back({n, 10});
-        return e;
-    };
+namespace {
+
+std::vector<ArchiveEntry> entries_of(const std::vector<std::string>& names) {
+    std::vector<ArchiveEntry> e;
+    for (const std::string& n : names) e.push_back({n, 10});
+    return e;
+}
+
+// `count` paired cases named PREFIX k .in/.out.
+std::vector<std::string> numbered(const std::string& prefix, int count) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= count; ++k) {
+        names.push_back(prefix + std::to_string(k) + ".in");
+        names.push_back(prefix + std::to_string(k) + ".out");
+    }
+    return names;
+}
+
+std::string codes_of(const std::vector<JudgeNote>& notes) {
+    std::string s;
+    for (const JudgeNote& n : notes) s += n.code + " ";
+    return s;
+}
+
+}  // namespace
+
+// One row per rule of each judge, read from its code (or Luogu's documentation): the archive,
+// and either the order of the cases it sees or the code of its reason and a piece of the
+// reason's text; whether pack helps, the configuration file and the warnings' codes.
+TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
     const struct {
         const char* judge;
-        std::vector<ArchiveEntry> archive;
-        bool accepts;
-        std::string order_or_reason;  // the order joined by spaces, or a piece of the reason
+        std::vector<std::string> archive;
+        std::string order;        // accepted: the order joined by spaces
+        std::string reason_code;  // refused: the reason's code
+        std::string reason_piece;
         bool pack_helps;
-        bool needs_config;
+        std::string config_file;
+        std::string warnings;  // codes, each followed by a space
     } rows[] = {
-        // Luogu: one run of digits per name, one output per input, size limits.
-        {"luogu", entries({"_1.in", "_1.out", "_10.in", "_10.out", "_2.in", "_2.ans"}), true, "_1.in _2.in _10.in", false, false},
-        {"luogu", entries({"a1b2.in", "a1b2.out"}), false, "a1b2.in", false, false},
-        {"luogu", entries({"_1.in", "_1.out", "_2.in"}), false, "_2.in", true, false},
-        {"luogu", entries({"_1.in", "_1.out", "_1.ans"}), false, "_1.in", true, false},
-        {"luogu", {{"_1.in", 60000000}, {"_1.out", 50000000}}, false, "100 MB", false, false},
-        // Hydro: PREFIX N.in with .out, else .ans; S_N.in is subtask S; case-sensitive names.
-        {"hydro", entries({"_1.in", "_1.ans", "_2.in", "_2.out"}), true, "_1.in _2.in", false, false},
-        {"hydro", entries({"a2_3.in", "a2_3.out", "a1_5.in", "a1_5.out"}), true, "a1_5.in a2_3.in", false, false},
-        {"hydro", entries({"_1.IN", "_1.OUT"}), false, "", false, false},
-        // LibreOJ: .in (any case) with .out or .ans of the same stem; numbers compared in turn.
-        {"loj", entries({"_1.IN", "_1.OUT", "x10.in", "x10.ans", "x9.in", "x9.out"}), true, "_1.IN x9.in x10.in", false, false},
-        {"loj", entries({"a.in"}), false, "", false, false},
-        // UOJ: input_pre N . input_suf, from 1 without a gap; needs problem.conf.
-        {"uoj", entries({"data1.in", "data1.out", "data2.in", "data2.out"}), true, "data1.in data2.in", false, true},
-        {"uoj", entries({"_1.in", "_1.out", "_3.in", "_3.out"}), false, "_3.in", false, false},
-        {"uoj", entries({"a1.in", "a1.out", "b2.in", "b2.out"}), false, "b2.in", false, false},
-        // DMOJ: the default patterns take .out only, paired by batch and case; needs init.yml.
-        {"dmoj", entries({"_1.in", "_1.out", "_2.in", "_2.out"}), true, "_1.in _2.in", false, true},
-        {"dmoj", entries({"_1.in", "_1.ans"}), false, "", false, true},
-        // QDUOJ: 1.in/1.out, 2.in/2.out ... from 1, stopping at the first gap.
-        {"qduoj", entries({"1.in", "1.out", "2.in", "2.out"}), true, "1.in 2.in", false, false},
-        {"qduoj", entries({"_1.in", "_1.out"}), false, "1.in/1.out", true, false},
-        {"qduoj", entries({"1.in", "1.out", "3.in", "3.out"}), false, "3.in", true, false},
-        {"qduoj", entries({"1.in", "1.ans"}), false, "1.in/1.out", true, false},
-        // DOMjudge: the cases in their order in the archive.
-        {"domjudge", entries({"_1.in", "_1.ans", "_10.in", "_10.ans", "_2.in", "_2.ans"}), true, "_1.in _10.in _2.in", false, false},
+        {"luogu", {"_1.in", "_1.out", "_10.in", "_10.out", "_2.in", "_2.ans"}, "_1.in _2.in _10.in", "", "", false, "", ""},
+        {"luogu", {"a1b2.in", "a1b2.out"}, "", "digit-runs", "a1b2.in", false, "", ""},
+        {"luogu", {"_1.in", "_1.out", "_2.in"}, "", "unpaired", "_2.in", true, "", ""},
+        {"luogu", {"_1.in", "_1.out", "_1.ans"}, "", "unpaired", "_1.in", true, "", ""},
+        // Hydro: subtask.ts's four patterns, ASCII \w, upper-case extensions, input/output.
+        {"hydro", {"_1.in", "_1.ans", "_2.in", "_2.out"}, "_1.in _2.in", "", "", false, "", ""},
+        {"hydro", {"a2_3.in", "a2_3.out", "a1_5.in", "a1_5.out"}, "a1_5.in a2_3.in", "", "", false, "", ""},
+        {"hydro", {"1.IN", "1.OUT", "2.IN", "2.ANS"}, "1.IN 2.IN", "", "", false, "", ""},
+        {"hydro", {"1_x.in", "1_x.out", "2_y.in", "2_y.out"}, "1_x.in 2_y.in", "", "", false, "", ""},
+        {"hydro", {"input1.in", "output1.out", "input2.in", "output2.out"}, "input1.in input2.in", "", "", false, "", ""},
+        {"hydro", {"\xe6\xb5\x8b\xe8\xaf\x95" "1.in", "\xe6\xb5\x8b\xe8\xaf\x95" "1.out"}, "", "no-cases", "", false, "", ""},
+        {"hydro", {"t 1.in", "t 1.out", "t2.in", "t2.out"}, "", "fewer-cases", "t 1.in", false, "", ""},
+        {"hydro", {"com1.in", "com1.out"}, "", "reserved-name", "com1.in", false, "", ""},
+        {"hydro", {"a:1.in", "a:1.out"}, "a1.in", "", "", false, "", "renamed renamed "},
+        // LibreOJ: case-insensitive names, the .ans of two outputs, unnumbered names kept
+        // where the listing puts them, no archive upload.
+        {"loj", {"_1.IN", "_1.OUT", "x10.in", "x10.ans", "x9.in", "x9.out"}, "_1.IN x9.in x10.in", "", "", false, "", "no-archive "},
+        {"loj", {"1.in", "1.IN", "1.out"}, "", "name-clash", "1.IN", false, "", "no-archive "},
+        {"loj", {"1.in", "1.out", "1.ans"}, "1.in", "", "", false, "", "no-archive two-outputs "},
+        {"loj", {"sample.in", "sample.out", "2.in", "2.out", "1.in", "1.out"}, "1.in 2.in sample.in", "", "", false, "", "no-archive "},
+        {"loj", {"a.in", "a.out", "2.in", "2.out"}, "2.in a.in", "", "", false, "", "no-archive "},
+        // UOJ: PRE N . SUF with a non-empty prefix, numbers from 1; problem.conf given.
+        {"uoj", {"data1.in", "data1.out", "data2.in", "data2.out"}, "data1.in data2.in", "", "", false, "problem.conf", ""},
+        {"uoj", {"P1000_1.in", "P1000_1.ans", "P1000_2.in", "P1000_2.ans"}, "P1000_1.in P1000_2.in", "", "", false, "problem.conf", ""},
+        {"uoj", {"1.in", "1.out", "2.in", "2.out"}, "", "empty-prefix", "1.in", true, "problem.conf", ""},
+        {"uoj", {"a_1.in", "a_1.out", "a_3.in", "a_3.out"}, "", "uoj-names", "a_3.in", true, "problem.conf", ""},
+        {"uoj", {"a01.in", "a01.out", "a02.in", "a02.out"}, "a01.in a02.in", "", "", false, "problem.conf", ""},
+        {"uoj", {"x1.in", "x1.out", "y2.in", "y2.out"}, "", "uoj-names", "y2.in", true, "problem.conf", ""},
+        // DMOJ: the default patterns with IGNORECASE and Unicode \w; collisions; no .out.
+        {"dmoj", {"_1.in", "_1.out", "_2.in", "_2.out"}, "_1.in _2.in", "", "", false, "init.yml", ""},
+        {"dmoj", {"1.IN", "1.OUT"}, "1.IN", "", "", false, "init.yml", ""},
+        {"dmoj", {"_1.in", "_1.ans"}, "", "no-output", "_1.in", true, "init.yml", ""},
+        {"dmoj", {"1.in", "1.out", "1_1.in", "1_1.out"}, "", "case-collision", "1.in\xe3\x80\x81" "1_1.in", true, "init.yml", ""},
+        {"dmoj", {"a1_1.in", "a1_1.out", "a2_1.in", "a2_1.out"}, "", "case-collision", "a1_1.in\xe3\x80\x81" "a2_1.in", true, "init.yml", ""},
+        {"dmoj", {"\xe6\xb5\x8b" "1_2.in", "\xe6\xb5\x8b" "1_2.out", "\xe6\xb5\x8b" "2_2.in", "\xe6\xb5\x8b" "2_2.out"},
+         "", "case-collision", "", true, "init.yml", ""},
+        {"dmoj", {"x 1_2.in", "x 1_2.out", "x 2_2.in", "x 2_2.out"}, "x 1_2.in x 2_2.in", "", "", false, "init.yml", ""},
+        {"dmoj", {"100000000000000000002.in", "100000000000000000002.out", "100000000000000000001.in", "100000000000000000001.out"},
+         "100000000000000000001.in 100000000000000000002.in", "", "", false, "init.yml", ""},
+        // QDUOJ: 1.in/1.out from 1, stopping at a gap.
+        {"qduoj", {"1.in", "1.out", "2.in", "2.out"}, "1.in 2.in", "", "", false, "", ""},
+        {"qduoj", {"_1.in", "_1.out"}, "", "qduoj-names", "1.in/1.out", true, "", ""},
+        {"qduoj", {"1.in", "1.out", "3.in", "3.out"}, "", "qduoj-names", "3.in", true, "", ""},
+        {"qduoj", {"1.in", "1.ans"}, "", "qduoj-names", "1.in/1.out", true, "", ""},
+        // DOMjudge: a problem package; data/secret/X.in with X.ans in string order.
+        {"domjudge", {"_1.in", "_1.ans"}, "", "no-config", "problem.yaml", true, "problem.yaml", ""},
+        {"domjudge", {"problem.yaml", "data/secret/1.in", "data/secret/1.ans", "data/secret/10.in", "data/secret/10.ans",
+                      "data/secret/2.in", "data/secret/2.ans"},
+         "data/secret/1.in data/secret/10.in data/secret/2.in", "", "", false, "problem.yaml", ""},
     };
     for (const auto& r : rows) {
-        const JudgeVerdict v = judge_archive(r.judge, r.archive, 0);
-        const std::string label = std::string(r.judge) + " " + r.archive.front().name;
-        EXPECT_EQ(v.accepts, r.accepts) << label << ": " << v.reason;
-        if (r.accepts) {
+        const JudgeVerdict v = judge_archive(r.judge, entries_of(r.archive));
+        const std::string label = std::string(r.judge) + " " + r.archive.front();
+        if (r.reason_code.empty()) {
+            EXPECT_TRUE(v.accepts) << label << ": " << v.reason;
             std::string order;
             for (const std::string& o : v.order) order += (order.empty() ? "" : " ") + o;
-            EXPECT_EQ(order, r.order_or_reason) << label;
-            EXPECT_TRUE(v.reason.empty()) << label;
+            EXPECT_EQ(order, r.order) << label;
         } else {
-            EXPECT_NE(v.reason.find(r.order_or_reason), std::string::npos) << label << ": " << v.reason;
+            EXPECT_FALSE(v.accepts) << label;
+            EXPECT_EQ(v.reason_code, r.reason_code) << label << ": " << v.reason;
+            EXPECT_NE(v.reason.find(r.reason_piece), std::string::npos) << label << ": " << v.reason;
             EXPECT_EQ(!v.pack_fix.empty(), r.pack_helps) << label;
         }
-        EXPECT_EQ(!v.config.empty(), r.needs_config) << label;
+        EXPECT_EQ(v.config.file, r.config_file) << label;
+        EXPECT_EQ(codes_of(v.warnings), r.warnings) << label;
     }
 }
 
-TEST(Judges, ZippedSizeLimit) {
-    const std::vector<ArchiveEntry> e = {{"_1.in", 10}, {"_1.out", 10}};
-    EXPECT_TRUE(judge_archive("luogu", e, 50000000).accepts);
-    const JudgeVerdict v = judge_archive("luogu", e, 50000001);
-    EXPECT_FALSE(v.accepts);
-    EXPECT_NE(v.reason.find("50 MB"), std::string::npos) << v.reason;
+TEST(Judges, LimitsAreWarningsNamingThem) {
+    JudgeContext context;
+    // Files: 100 reach the upload's limit; cases: past 100; time: past 60 s at 1 s a case.
+    const struct {
+        int cases;
+        std::uint64_t time_limit_ms;
+        std::string warnings;
+    } hydro_rows[] = {
+        {49, 0, ""},
+        {50, 0, "over-limit "},
+        {61, 0, "over-limit over-limit "},
+        {101, 0, "over-limit over-limit over-limit "},
+        {101, 500, "over-limit over-limit "},
+    };
+    for (const auto& r : hydro_rows) {
+        context.time_limit_ms = r.time_limit_ms;
+        const JudgeVerdict v = judge_archive("hydro", entries_of(numbered("a", r.cases)), context);
+        EXPECT_TRUE(v.accepts) << r.cases;
+        EXPECT_EQ(codes_of(v.warnings), r.warnings) << r.cases;
+    }
+    EXPECT_NE(judge_archive("hydro", entries_of(numbered("a", 61))).warnings[1].text.find("60"), std::string::npos);
+    EXPECT_EQ(codes_of(judge_archive("loj", entries_of(numbered("a", 20))).warnings), "no-archive ");
+    context.time_limit_ms = 0;
+    EXPECT_EQ(codes_of(judge_archive("loj", entries_of(numbered("a", 21))).warnings), "no-archive over-limit ");
+    EXPECT_TRUE(judge_archive("luogu", entries_of({"_1.in", "_1.out"}), context).accepts);
+    context.archive_size = 50000001;
+    const JudgeVerdict big = judge_archive("luogu", entries_of({"_1.in", "_1.out"}), context);
+    EXPECT_EQ(big.reason_code, "over-limit");
+    EXPECT_NE(big.reason.find("50 MB"), std::string::npos) << big.reason;
+    const std::vector<ArchiveEntry> large = {{"_1.in", 60000000}, {"_1.out", 50000000}};
+    EXPECT_NE(judge_archive("luogu", large).reason.find("100 MB"), std::string::npos);
+}
+
+TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
+    JudgeContext context;
+    context.problem_name = "a+b";
+    context.time_limit_ms = 1500;
+    context.memory_limit_mb = 512;
+    const JudgeVerdict uoj = judge_archive("uoj", entries_of(numbered("P1000_", 2)), context);
+    EXPECT_EQ(uoj.config.text,
+              "use_builtin_judger on\nuse_builtin_checker ncmp\nn_tests 2\nn_ex_tests 0\nn_sample_tests 0\n"
+              "input_pre P1000_\ninput_suf in\noutput_pre P1000_\noutput_suf out\ntime_limit 2\nmemory_limit 512\n");
+    const JudgeVerdict dmoj = judge_archive("dmoj", entries_of({"1.in", "1.out", "a\"b 2.in", "a\"b 2.out"}), context);
+    EXPECT_EQ(dmoj.config.text,
+              "archive: data.zip\ntest_cases:\n- in: 1.in\n  out: 1.out\n  points: 1\n"
+              "- in: \"a\\\"b 2.in\"\n  out: \"a\\\"b 2.out\"\n  points: 1\n");
+    EXPECT_EQ(judge_archive("domjudge", entries_of({"1.in", "1.ans"}), context).config.text,
+              "name: \"a+b\"\nlimits:\n  time_limit: 1.5\n  memory: 512\n");
+    EXPECT_EQ(judge_archive("domjudge", entries_of({"1.in", "1.ans"}), JudgeContext{}).config.text, "name: problem\n");
+    // With its file given, each judge takes the cases the file names.
+    context.configs["problem.conf"] = uoj.config.text;
+    EXPECT_TRUE(judge_archive("uoj", entries_of(numbered("P1000_", 2)), context).accepts);
+    const JudgeVerdict missing = judge_archive("uoj", entries_of(numbered("P1000_", 1)), context);
+    EXPECT_EQ(missing.reason_code, "missing-file");
+    context.configs["init.yml"] = dmoj.config.text;
+    const JudgeVerdict listed = judge_archive("dmoj", entries_of({"1.in", "1.out", "a\"b 2.in", "a\"b 2.out"}), context);
+    EXPECT_TRUE(listed.accepts) << listed.reason;
+    EXPECT_EQ(listed.order, (std::vector<std::string>{"1.in", "a\"b 2.in"}));
+}
+
+TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {
+    const std::vector<DataFile> files = {{"_1.in", 1}, {"_1.IN", 1}, {"_1.out", 1}, {"_2.in", 1}, {"_2.ans", 1},
+                                         {"_2.out", 1}, {"_3.in", 1}, {"_4.out", 1}, {"sample.in", 1}, {"sample.out", 1}};
+    JudgeContext context;
+    context.problem_name = "p";
+    const struct {
+        const char* judge;
+        std::string entries;  // folder name>entry name, in archive order
+        std::string generated;
+        std::string beside;
+    } rows[] = {
+        {"", "_1.IN>_1.IN _1.out>_1.out _2.in>_2.in _2.out>_2.out ", "", ""},
+        {"qduoj", "_1.IN>1.in _1.out>1.out _2.in>2.in _2.out>2.out ", "", ""},
+        {"loj", "_1.IN>_1.IN _1.out>_1.out _2.in>_2.in _2.ans>_2.ans ", "", ""},
+        {"uoj", "_1.IN>data1.in _1.out>data1.out _2.in>data2.in _2.out>data2.out ", "problem.conf ", ""},
+        {"domjudge", "_1.IN>data/secret/1.in _1.out>data/secret/1.ans _2.in>data/secret/2.in _2.out>data/secret/2.ans ",
+         "problem.yaml ", ""},
+        {"dmoj", "_1.IN>_1.IN _1.out>_1.out _2.in>_2.in _2.out>_2.out ", "", "init.yml"},
+    };
+    for (const auto& r : rows) {
+        const PackLayout layout = pack_layout(r.judge, files, context);
+        std::string entries, generated;
+        for (const PackLayout::File& f : layout.files) entries += f.name + ">" + f.entry_name + " ";
+        for (const JudgeConfig& g : layout.generated) generated += g.file + " ";
+        EXPECT_EQ(entries, r.entries) << r.judge;
+        EXPECT_EQ(generated, r.generated) << r.judge;
+        EXPECT_EQ(layout.beside.file, r.beside) << r.judge;
+        // Every file not packed is named; _1.in loses to _1.IN, which sorts first.
+        std::string left;
+        for (const std::string& n : layout.left_out) left += n + " ";
+        EXPECT_EQ(left, std::string("sample.in sample.out _1.in ") + (std::string(r.judge) == "loj" ? "_2.out " : "_2.ans ") +
+                            "_3.in _4.out ") << r.judge;
+    }
+    // Twelve cases: two digits, so that string order is numeric order.
+    std::vector<DataFile> twelve;
+    for (const std::string& n : numbered("t", 12)) twelve.push_back({n, 1});
+    const PackLayout package = pack_layout("domjudge", twelve, context);
+    EXPECT_EQ(package.files[0].entry_name, "data/secret/01.in");
+    EXPECT_EQ(package.files[23].entry_name, "data/secret/12.ans");
+}
+
+TEST(Judges, TimeAndMemoryLimitOptions) {
+    std::uint64_t v = 0;
+    EXPECT_TRUE(parse_time_limit("2", v) && v == 2000);
+    EXPECT_TRUE(parse_time_limit("1.5s", v) && v == 1500);
+    EXPECT_TRUE(parse_time_limit("500ms", v) && v == 500);
+    EXPECT_TRUE(parse_memory_limit("256", v) && v == 256);
+    EXPECT_TRUE(parse_memory_limit("512MB", v) && v == 512);
+    EXPECT_TRUE(parse_memory_limit("1g", v) && v == 1024);
+    for (const char* bad : {"", "x", "-1", "0", "2h", "1e400"}) {
+        EXPECT_FALSE(parse_time_limit(bad, v)) << bad;
+        EXPECT_FALSE(parse_memory_limit(bad, v)) << bad;
+    }
 }
 
 TEST(CheckReport, JsonAndStatus) {
@@ -359,18 +516,27 @@ TEST(CheckReport, JsonAndStatus) {
     yes.order = {"_1.in"};
     JudgeVerdict no;
     no.reason = "r";
+    no.reason_code = "c";
+    no.config = {"init.yml", "a: \"b\"\n"};
     r.judges = {{"loj", yes}};
     EXPECT_EQ(check_status(r), 1);
     r.judges.push_back({"qduoj", no});
+    EXPECT_EQ(check_status(r), 1);  // listed without being asked for
+    r.judges_named = true;
     EXPECT_EQ(check_status(r), 2);
     EXPECT_EQ(check_json(r),
               "{\"cases\": [{\"number\": 1, \"input\": \"_1.in\", \"output\": \"_1.out\"}, "
               "{\"number\": 2, \"input\": \"_2.in\", \"output\": null}],\n"
               " \"problems\": [{\"kind\": \"missing-output\", \"file\": \"_2.in\"}, "
               "{\"kind\": \"gap\", \"number\": 3}, {\"kind\": \"crlf\", \"file\": \"a\\\"b.in\", \"line\": 4}],\n"
-              " \"judges\": {\"loj\": {\"accepts\": true, \"cases\": 1, \"order\": [\"_1.in\"]}, "
-              "\"qduoj\": {\"accepts\": false, \"reason\": \"r\"}}}\n");
+              " \"judges\": {\"loj\": {\"accepts\": true, \"cases\": 1, \"order\": [\"_1.in\"], \"warnings\": []}, "
+              "\"qduoj\": {\"accepts\": false, \"reason\": {\"code\": \"c\", \"text\": \"r\"}, \"warnings\": [], "
+              "\"config\": {\"file\": \"init.yml\", \"text\": \"a: \\\"b\\\"\\n\"}}}}\n");
     EXPECT_EQ(json_string(std::string("a\x1b]0;t\x07", 7)), "\"a\\u001b]0;t\\u0007\"");
+    // Bytes that are not UTF-8 become U+FFFD; valid sequences stay as they are.
+    EXPECT_EQ(json_string("\xff\xe6\xb5\x8b\xe6\xb5"), "\"\xef\xbf\xbd\xe6\xb5\x8b\xef\xbf\xbd\xef\xbf\xbd\"");
+    EXPECT_FALSE(is_utf8("a\xc0\xaf"));  // an overlong form
+    EXPECT_TRUE(is_utf8("\xe6\xb5\x8b"));
 }
 
 TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {

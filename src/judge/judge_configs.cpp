@@ -1,0 +1,217 @@
+// The judges' configuration files and the layouts `pack --judge` gives a folder's files.
+#include "judge/judge_configs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "judge/test_data.h"
+
+namespace ovelan::judge {
+
+namespace {
+
+// Splits `name` into what comes before `number` and the extension after it, when it is
+// exactly PREFIX NUMBER . SUFFIX.
+bool split_numbered(const std::string& name, std::size_t number, std::string& prefix, std::string& suffix) {
+    const std::size_t dot = name.rfind('.');
+    const std::string digits = std::to_string(number);
+    if (dot == std::string::npos || dot < digits.size() || name.compare(dot - digits.size(), digits.size(), digits) != 0) {
+        return false;
+    }
+    prefix = name.substr(0, dot - digits.size());
+    suffix = name.substr(dot + 1);
+    return true;
+}
+
+// UOJ's parts are words: no white space, and not empty.
+bool uoj_word(const std::string& s) { return !s.empty() && s.find_first_of(" \t\r\n\v\f") == std::string::npos; }
+
+// Seconds as DOMjudge reads them: 1, 1.5, 0.25.
+std::string seconds_text(std::uint64_t ms) {
+    std::string s = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        char frac[8];
+        std::snprintf(frac, sizeof frac, ".%03u", static_cast<unsigned>(ms % 1000));
+        std::string f = frac;
+        while (f.back() == '0') f.pop_back();
+        s += f;
+    }
+    return s;
+}
+
+// The number of decimal digits of `n`.
+std::size_t width_of(std::size_t n) { return std::to_string(n).size(); }
+
+std::string padded(std::size_t k, std::size_t width) {
+    std::string s = std::to_string(k);
+    return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
+}
+
+}  // namespace
+
+std::vector<TestCase> numbered_pairs(const std::vector<DataFile>& files) {
+    std::map<std::string, std::string> outs, answers;
+    for (const DataFile& f : files) {
+        if (data_kind(f.name) == DataKind::output_out) outs[stem_of(f.name)] = f.name;
+        if (data_kind(f.name) == DataKind::output_ans) answers[stem_of(f.name)] = f.name;
+    }
+    std::vector<TestCase> pairs;
+    for (const DataFile& f : files) {
+        const std::string stem = stem_of(f.name);
+        if (data_kind(f.name) != DataKind::input || digit_runs(stem).empty()) continue;
+        const auto out = outs.find(stem), answer = answers.find(stem);
+        if (out == outs.end() && answer == answers.end()) continue;
+        TestCase c;
+        c.input = f.name;
+        c.input_size = f.size;
+        c.output = out != outs.end() ? out->second : answer->second;
+        pairs.push_back(c);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const TestCase& a, const TestCase& b) { return natural_less(a.input, b.input); });
+    return pairs;
+}
+
+bool uoj_scheme_of(const std::vector<TestCase>& cases, UojScheme& scheme, std::string& failing, bool& empty_prefix) {
+    empty_prefix = false;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        UojScheme here;
+        const bool split = split_numbered(cases[i].input, i + 1, here.input_pre, here.input_suf) &&
+                           split_numbered(cases[i].output, i + 1, here.output_pre, here.output_suf);
+        if (i == 0) scheme = here;
+        const bool words = uoj_word(here.input_pre) && uoj_word(here.input_suf) && uoj_word(here.output_pre) &&
+                           uoj_word(here.output_suf);
+        if (!split || !words || here.input_pre != scheme.input_pre || here.input_suf != scheme.input_suf ||
+            here.output_pre != scheme.output_pre || here.output_suf != scheme.output_suf) {
+            failing = cases[i].input;
+            empty_prefix = split && (here.input_pre.empty() || here.output_pre.empty());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context) {
+    const std::uint64_t seconds = context.time_limit_ms ? (context.time_limit_ms + 999) / 1000 : 1;
+    const std::uint64_t memory = context.memory_limit_mb ? context.memory_limit_mb : 256;
+    return "use_builtin_judger on\n"
+           "use_builtin_checker ncmp\n"
+           "n_tests " + std::to_string(n_tests) + "\n"
+           "n_ex_tests 0\n"
+           "n_sample_tests 0\n"
+           "input_pre " + scheme.input_pre + "\n"
+           "input_suf " + scheme.input_suf + "\n"
+           "output_pre " + scheme.output_pre + "\n"
+           "output_suf " + scheme.output_suf + "\n"
+           "time_limit " + std::to_string(seconds) + "\n"
+           "memory_limit " + std::to_string(memory) + "\n";
+}
+
+std::string yaml_scalar(const std::string& s) {
+    // Plain only for names of letters, digits, _ . - that YAML cannot read as anything else.
+    bool plain = !s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") ==
+                                   std::string::npos;
+    plain = plain && s[0] != '-' && s[0] != '.' && s.find_first_not_of("0123456789.-_") != std::string::npos;
+    static const std::set<std::string> reserved = {"y", "n", "yes", "no", "on", "off", "true", "false", "null", "nan", "inf"};
+    std::string lower;
+    for (const char c : s) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (plain && !reserved.count(lower)) return s;
+    std::string q = "\"";
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            q += buf;
+        } else {
+            q += ch;
+        }
+    }
+    return q + "\"";
+}
+
+std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>>& cases, const JudgeContext& context) {
+    std::string t = "archive: " + yaml_scalar(context.archive_name) + "\ntest_cases:\n";
+    for (const auto& [in, out] : cases) {
+        t += "- in: " + yaml_scalar(in) + "\n  out: " + yaml_scalar(out) + "\n  points: 1\n";
+    }
+    return t;
+}
+
+std::string domjudge_problem_yaml(const JudgeContext& context) {
+    std::string t = "name: " + yaml_scalar(context.problem_name.empty() ? "problem" : context.problem_name) + "\n";
+    if (context.time_limit_ms || context.memory_limit_mb) t += "limits:\n";
+    if (context.time_limit_ms) t += "  time_limit: " + seconds_text(context.time_limit_ms) + "\n";
+    if (context.memory_limit_mb) t += "  memory: " + std::to_string(context.memory_limit_mb) + "\n";
+    return t;
+}
+
+PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& files, const JudgeContext& context) {
+    PackLayout layout;
+    const std::vector<TestCase> cases = numbered_pairs(files);
+    // LibreOJ takes the .ans of an input that has both; every other judge here the .out.
+    std::map<std::string, std::string> answers;
+    if (judge == "loj") {
+        for (const DataFile& f : files) {
+            if (data_kind(f.name) == DataKind::output_ans) answers[stem_of(f.name)] = f.name;
+        }
+    }
+    // Each file and each entry name at most once, whatever the letter case: a later case that
+    // would reuse one is left out.
+    std::set<std::string> used_files, used_entries;
+    std::vector<TestCase> packed;
+    for (TestCase c : cases) {
+        const auto answer = answers.find(stem_of(c.input));
+        if (answer != answers.end()) c.output = answer->second;
+        const std::string in = lower_ascii(c.input), out = lower_ascii(c.output);
+        if (used_files.count(c.input) || used_files.count(c.output) || used_entries.count(in) || used_entries.count(out)) {
+            continue;
+        }
+        used_files.insert(c.input);
+        used_files.insert(c.output);
+        used_entries.insert(in);
+        used_entries.insert(out);
+        packed.push_back(c);
+    }
+    const std::size_t n = packed.size();
+    UojScheme scheme;
+    std::string failing;
+    bool empty_prefix = false;
+    const bool uoj_keeps_names = judge == "uoj" && uoj_scheme_of(packed, scheme, failing, empty_prefix);
+    if (judge == "uoj" && !uoj_keeps_names) scheme = UojScheme();
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TestCase& c = packed[i];
+        std::string in = c.input, out = c.output;
+        const std::string k = std::to_string(i + 1);
+        if (judge == "qduoj") {
+            in = k + ".in";
+            out = k + ".out";
+        } else if (judge == "uoj" && !uoj_keeps_names) {
+            in = "data" + k + ".in";
+            out = "data" + k + ".out";
+        } else if (judge == "domjudge") {
+            const std::string stem = "data/secret/" + padded(i + 1, width_of(n));
+            in = stem + ".in";
+            out = stem + ".ans";
+        }
+        layout.files.push_back({c.input, in});
+        layout.files.push_back({c.output, out});
+        listed.push_back({in, out});
+    }
+    if (judge == "uoj" && n > 0) layout.generated.push_back({"problem.conf", uoj_config_text(scheme, n, context)});
+    if (judge == "domjudge" && n > 0) layout.generated.push_back({"problem.yaml", domjudge_problem_yaml(context)});
+    if (judge == "dmoj" && n > 0) layout.beside = {"init.yml", dmoj_init_text(listed, context)};
+    for (const DataFile& f : files) {
+        if (!used_files.count(f.name)) layout.left_out.push_back(f.name);
+    }
+    std::sort(layout.left_out.begin(), layout.left_out.end(), natural_less);
+    return layout;
+}
+
+}  // namespace ovelan::judge

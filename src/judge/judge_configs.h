@@ -1,0 +1,45 @@
+// The configuration files some judges need beside their data, as pure text builders shared by
+// the verdicts (which show them) and pack (which writes them), so both give the same text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "judge/judges.h"
+#include "judge/test_data.h"
+
+namespace ovelan::judge {
+
+// The pairs a judge can number: each input whose name holds a digit, with the output of the
+// same stem (.out, else .ans), in natural order of the inputs. sample.in/sample.out is none.
+std::vector<TestCase> numbered_pairs(const std::vector<DataFile>& files);
+
+// UOJ's names: input_pre N . input_suf and output_pre N . output_suf, N from 1.
+struct UojScheme {
+    std::string input_pre = "data", input_suf = "in", output_pre = "data", output_suf = "out";
+};
+
+// Finds the scheme the paired `cases` (in order) follow, case k named with k in decimal.
+// Returns true and sets `scheme` when one does; otherwise sets `failing` to the first input
+// that does not fit and `empty_prefix` when its prefix would be empty.
+bool uoj_scheme_of(const std::vector<TestCase>& cases, UojScheme& scheme, std::string& failing,
+                   bool& empty_prefix);
+
+// problem.conf with the builtin judger and checker, `n_tests` cases and the context's limits
+// (1 s and 256 MiB when not given; UOJ counts time in whole seconds).
+std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context);
+
+// init.yml naming the archive and listing each (input, output) case with 1 point, keys sorted
+// as the site writes them.
+std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>>& cases,
+                           const JudgeContext& context);
+
+// problem.yaml with the folder's name and the limits given (none when not given).
+std::string domjudge_problem_yaml(const JudgeContext& context);
+
+// `s` as a YAML scalar: plain when that reads back as the same string, else double-quoted.
+std::string yaml_scalar(const std::string& s);
+
+}  // namespace ovelan::judge
