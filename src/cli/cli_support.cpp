@@ -1,6 +1,7 @@
 // What the commands share: argument parsing, the folder's test data, messages.
 #include "cli/cli_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -44,42 +45,91 @@ int usage_error(std::ostream& err, const char* what, const std::string& arg) {
     return kUsageError;
 }
 
+namespace {
+
+// Adds the judges of `list` (names separated by commas, in any letter case) to a.judges, each
+// once. Returns 0, or kUsageError after a line naming the wrong name and the valid ones.
+int add_judges(const std::string& list, Arguments& a, std::ostream& err) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        for (char& c : name) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (!judge::is_known_judge(name)) {
+            err << text::cli_unknown_judge << printable_name(name) << text::cli_valid_judges;
+            const char* separator = "";
+            for (const std::string& j : judge::known_judges()) err << separator << j, separator = " ";
+            err << text::cli_see_help << '\n';
+            return kUsageError;
+        }
+        if (std::find(a.judges.begin(), a.judges.end(), name) == a.judges.end()) a.judges.push_back(name);
+        if (comma == std::string::npos) return 0;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+void print_version(std::ostream& out) { out << "ovelan " << OVELAN_VERSION << '\n'; }
+
 int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& out, std::ostream& err) {
     Arguments& a = parsed;
     a.command = args.at(0);
+    bool options_ended = false, output_given = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& s = args[i];
+        if (options_ended || s.size() < 2 || s[0] != '-') {
+            // A folder: "-" alone and anything after "--" too.
+            if (s.empty()) return usage_error(err, text::cli_empty_dir, "");
+            if (a.dir_given) return usage_error(err, text::cli_extra_argument, s);
+            a.dir = s;
+            a.dir_given = true;
+            continue;
+        }
+        // --name=value gives the value in the same word.
+        const std::size_t equals = s.rfind("--", 0) == 0 ? s.find('=') : std::string::npos;
+        const std::string name = s.substr(0, equals);
+        const bool inline_value = equals != std::string::npos;
         auto value = [&](std::string& into) {
+            if (inline_value) {
+                into = s.substr(equals + 1);
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             into = args[++i];
             return true;
         };
-        if (s == "--help" || s == "-h") {
+        const bool flag = !inline_value;  // an option without a value takes none
+        if (s == "--") {
+            options_ended = true;
+        } else if (flag && (s == "--help" || s == "-h")) {
             out << text::cli_usage;
             return 0;
-        } else if (s == "--judge" && a.command != "fix") {
-            std::string j;
-            if (!value(j)) return usage_error(err, text::cli_missing_value, s);
-            if (!judge::is_known_judge(j)) return usage_error(err, text::cli_unknown_judge, j);
-            if (a.command == "pack" && !a.judges.empty()) return usage_error(err, text::cli_extra_argument, s);
-            a.judges.push_back(j);
-        } else if (s == "--json" && a.command == "check") {
+        } else if (flag && s == "--version") {
+            print_version(out);
+            return 0;
+        } else if (name == "--judge" && a.command != "fix") {
+            std::string list;
+            if (!value(list)) return usage_error(err, text::cli_missing_value, name);
+            if (const int e = add_judges(list, a, err)) return e;
+            if (a.command == "pack" && a.judges.size() > 1) return usage_error(err, text::cli_pack_one_judge, list);
+        } else if (flag && s == "--json" && a.command == "check") {
             a.json = true;
-        } else if (s == "--lf" && a.command != "check") {
+        } else if (flag && s == "--lf" && a.command != "check") {
             a.lf = true;
-        } else if (s == "-o" && a.command == "pack") {
+        } else if (name == "-o" && a.command == "pack") {
+            if (output_given) return usage_error(err, text::cli_extra_argument, s);
             if (!value(a.output)) return usage_error(err, text::cli_missing_value, s);
-        } else if ((s == "--final-newline" || s == "--trim") && a.command == "fix") {
+            if (a.output.empty()) return usage_error(err, text::cli_empty_output, "");
+            output_given = true;
+        } else if (flag && (s == "--final-newline" || s == "--trim") && a.command == "fix") {
             (s == "--trim" ? a.trim : a.final_newline) = true;
-        } else if ((s == "--dry-run" || s == "--bom" || s == "--utf8") && a.command == "fix") {
+        } else if (flag && (s == "--dry-run" || s == "--bom" || s == "--utf8") && a.command == "fix") {
             (s == "--dry-run" ? a.dry_run : s == "--bom" ? a.bom : a.utf8) = true;
-        } else if (!s.empty() && s[0] == '-' && s != "-") {
-            return usage_error(err, text::cli_unknown_option, s);
-        } else if (!a.dir_given) {
-            a.dir = s;
-            a.dir_given = true;
         } else {
-            return usage_error(err, text::cli_extra_argument, s);
+            return usage_error(err, text::cli_unknown_option, s);
         }
     }
     return -1;

@@ -25,10 +25,15 @@ struct Arguments {
     std::string output;
 };
 
-// Parses `args` (the command first) into `parsed`. Returns -1 when the command should run,
-// otherwise the status to end with: 0 after printing the usage to `out`, kUsageError after one
-// line on `err`.
+// Parses `args` (the command first) into `parsed`: options anywhere, "--name=value" as well as
+// "--name value", "--" ending the options, --judge with names separated by commas in any letter
+// case. Returns -1 when the command should run, otherwise the status to end with: 0 after
+// printing the help or the version to `out`, kUsageError after one line on `err` (an unknown
+// option or judge, a missing or empty value, a second folder or -o, an empty folder name).
 int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& out, std::ostream& err);
+
+// Writes "ovelan VERSION" and a line end to `out`.
+void print_version(std::ostream& out);
 
 // Writes one usage-error line naming `arg` to `err` and returns kUsageError.
 int usage_error(std::ostream& err, const char* what, const std::string& arg);

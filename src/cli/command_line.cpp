@@ -17,12 +17,13 @@ namespace {
 int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) return cli::usage_error(err, text::cli_unknown_command, "");
     const std::string& first = args[0];
+    if (first.empty()) return cli::usage_error(err, text::cli_empty_command, "");
     if (first == "--help" || first == "-h" || first == "help") {
         out << text::cli_usage;
         return 0;
     }
     if (first == "--version") {
-        out << "ovelan " << OVELAN_VERSION << '\n';
+        cli::print_version(out);
         return 0;
     }
     if (first != "check" && first != "pack" && first != "fix") {

@@ -24,6 +24,11 @@ inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
 inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
+inline constexpr const char cli_valid_judges[] = "；可选：";
+inline constexpr const char cli_pack_one_judge[] = "pack 只能指定一个评测平台：";
+inline constexpr const char cli_empty_output[] = "-o 的文件名为空";
+inline constexpr const char cli_empty_dir[] = "目录名为空";
+inline constexpr const char cli_empty_command[] = "命令名为空";
 
 // check: the human report.
 inline constexpr const char check_cases[] = "测试点：";

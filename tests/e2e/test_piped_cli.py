@@ -149,6 +149,23 @@ PACK_ROWS += [
                                 "2.out": b"x\n"}}),
 ]
 
+# Wrong usage: status 64, nothing on standard output, one line on standard error holding the text.
+USAGE_ERRORS = [
+    (["--bogus"], "未知的选项：--bogus"),
+    (["frobnicate"], "未知的命令：frobnicate"),
+    ([""], "命令名为空"),
+    (["check", ""], "目录名为空"),
+    (["check", "a", "b"], "多余的参数：b"),
+    (["fix", "--json"], "未知的选项：--json"),
+    (["check", "--json=yes"], "未知的选项：--json=yes"),
+    (["check", "--judge", "nowhere"], "未知的评测平台：nowhere；可选：luogu hydro loj uoj dmoj qduoj domjudge"),
+    (["check", "--judge=hydro,"], "未知的评测平台：；可选："),
+    (["pack", "--judge", "hydro,loj"], "pack 只能指定一个评测平台：hydro,loj"),
+    (["pack", "-o", ""], "-o 的文件名为空"),
+    (["pack", "-o", "a.zip", "-o", "b.zip"], "多余的参数：-o"),
+    (["pack", "-o"], "缺少参数值：-o"),
+]
+
 
 class CliTest(PipedTest):
     def put_files(self, files, folder=None):
@@ -253,14 +270,32 @@ class CliTest(PipedTest):
         run = self.run_piped("", args=["--version"])
         self.assertRegex(run.stdout, r"^ovelan \d+\.\d+\.\d+\n$")
         self.assertEqual(run.status, 0)
-        for args in (["--bogus"], ["frobnicate"], ["check", "--judge", "nowhere"], ["check", "a", "b"],
-                     ["fix", "--json"]):
+        for args, message in USAGE_ERRORS:
             with self.subTest(args):
                 run = self.run_piped("", args=args)
                 self.assertEqual(run.status, 64)
                 self.assertEqual(run.stdout, "")
                 if not ON_WINDOWS:
                     self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+                    self.assertIn(message, run.stderr)
+
+    def test_option_forms(self):
+        os.mkdir(os.path.join(self.folder, "-d"))
+        self.put_files(CLEAN, os.path.join(self.folder, "-d"))
+        run = self.run_piped("", args=["check", "--json", "--judge=HYDRO,loj", "--judge", "Loj", "--", "-d"])
+        result = json.loads(run.stdout)
+        self.assertEqual(list(result["judges"]), ["hydro", "loj"])
+        self.assertEqual(len(result["cases"]), 2)
+        for command in ("check", "pack", "fix"):
+            run = self.run_piped("", args=[command, "--version"])
+            self.assertRegex(run.stdout, r"^ovelan \d+\.\d+\.\d+\n$")
+            self.assertEqual(run.status, 0)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["-d"])  # nothing run
+        run = self.run_piped("", args=["pack", "--", "-d", "-o", "/nonexistent/x.zip"])
+        self.assertEqual(run.status, 64)  # after "--" every word is a folder
+        run = self.run_piped("", args=["pack", "-o", "/nonexistent/x.zip", "--", "-d"])
+        self.assertEqual(run.status, 2)
+        self.assertWarned(run, "无法写入：/nonexistent：")
 
     def test_a_folder_that_cannot_be_read(self):
         for command in ("check", "pack", "fix"):
