@@ -1,5 +1,6 @@
 // What the commands share: argument parsing, the folder's test data, messages.
 #include "cli/cli_support.h"
+#include "cli/commands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,7 +106,7 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
         if (s == "--") {
             options_ended = true;
         } else if (flag && (s == "--help" || s == "-h")) {
-            out << text::cli_usage;
+            print_command_help(a.command, out);
             return 0;
         } else if (flag && s == "--version") {
             print_version(out);

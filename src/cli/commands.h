@@ -3,10 +3,15 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "cli/cli_support.h"
 
 namespace ovelan::cli {
+
+// Writes the help of `command` (its usage, each option with its meaning and default, and the
+// judges when it takes them) to `out`. Returns false, writing nothing, for an unknown command.
+bool print_command_help(const std::string& command, std::ostream& out);
 
 // Reads the folder (never writes) and reports cases, faults and each judge's verdict.
 // 0: nothing found; 1: problems, every judge accepts; 2: a judge refuses or a read failed.

@@ -5,24 +5,68 @@
 
 namespace ovelan::text {
 
-inline constexpr const char cli_usage[] =
-    "用法：ovelan                      启动菜单程序\n"
-    "      ovelan check [目录] [--judge 平台]… [--json]\n"
-    "                                  检查测试数据（只读）\n"
-    "      ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
-    "                                  打包为评测平台接受的压缩包；-o 只替换普通文件，\n"
-    "                                  符号链接（不跟随）、设备、管道和只读文件都不替换\n"
-    "      ovelan fix [目录] [--lf] [--final-newline] [--trim] [--bom] [--utf8] [--dry-run]\n"
-    "                                  就地修正测试文件的换行与空白\n"
-    "      ovelan --help | --version\n"
-    "平台：luogu hydro loj uoj dmoj qduoj domjudge\n"
-    "退出状态：0 无问题；1 有问题但各平台都接受；2 有平台不接受或出错；64 用法错误\n";
+// The help texts. The general help lists the commands (a line each, from the table in
+// command_line.cpp), then the judges with where each rule comes from, then the exit statuses;
+// `ovelan help CMD` and `ovelan CMD --help` print that command's text below.
+inline constexpr const char help_head[] =
+    "用法：ovelan                启动菜单程序（在启动它的目录里工作）\n"
+    "      ovelan 命令 [参数]…   运行一个命令后结束\n"
+    "命令：\n";
+inline constexpr const char help_tail[] =
+    "  help 命令         该命令的用法与选项（也可用 ovelan 命令 --help）\n"
+    "  --help, --version 本说明；版本\n"
+    "各命令的参数里，-- 之后的都当作目录名（例如以 - 开头的目录）。\n";
+inline constexpr const char help_judges[] = "评测平台（规则来源）：\n";
+inline constexpr const char help_status[] =
+    "退出状态：0 无问题；1 有问题或警告；2 失败或指定的平台不接受；64 用法错误\n";
+inline constexpr const char summary_check[] = "检查测试数据（只读）";
+inline constexpr const char summary_pack[] = "打包为评测平台接受的压缩包";
+inline constexpr const char summary_fix[] = "就地修正测试文件的换行与空白";
+inline constexpr const char help_check[] =
+    "用法：ovelan check [目录] [--judge 平台[,平台]…]… [--json]\n"
+    "读取目录里的测试数据（.in/.out/.ans），报告测试点、每个文件的问题，以及各评测平台\n"
+    "是否接受这些文件打成的压缩包。只读，从不写文件。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --judge 平台        只看这些平台：可写多次或用逗号分隔，不分大小写，也可写\n"
+    "                      --judge=平台；默认列出全部平台，这时退出状态只看问题\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "退出状态：0 没有问题；1 有问题；2 指定的平台不接受或目录读不了；64 用法错误\n";
+inline constexpr const char help_pack[] =
+    "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
+    "把目录里的测试数据打成压缩包：先写成隐藏的临时文件，读回来核对每个条目的 CRC 和\n"
+    "大小，再看指定的平台是否接受，最后才替换目标文件。目录里的文件不会被改动。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --judge 平台        按这个平台的要求打包（只打包配对的测试点，按编号排序，需要时\n"
+    "                      改名）并给出它的结论；只能指定一个；默认打包全部测试数据\n"
+    "  --lf                在压缩包里把 CR LF 存为 LF 并补上末尾换行；UTF-16 和含 NUL\n"
+    "                      字节的文件原样打包并提示；默认按原样打包\n"
+    "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
+    "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
+    "                      只读文件和目录里的测试数据文件一律拒绝\n"
+    "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
+    "那个文件。两种情况退出状态都是 2。\n"
+    "退出状态：0 完成；1 有文件未打包或有警告；2 失败、校验不符或平台不接受；64 用法错误\n";
+inline constexpr const char help_fix[] =
+    "用法：ovelan fix [目录] [--lf] [--final-newline] [--trim] [--bom] [--utf8] [--dry-run]\n"
+    "就地修正测试文件：写临时文件后改名替换，保留权限、所有者和组；有其他硬链接的文件\n"
+    "在新内容写完后原地改写。符号链接保持为链接：指向目录内的文件就修正那个文件，指向\n"
+    "目录外的跳过。只读文件、含 NUL 字节的文件和（不加 --utf8 时）UTF-16 文件跳过并\n"
+    "提示；修正过程中被改动的文件保持不变。不加选项等于 --lf --final-newline。\n"
+    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  --lf                把 CR LF 换行改为 LF（行末的多个 CR 一并去掉）\n"
+    "  --final-newline     末尾没有换行的文件补上一个换行\n"
+    "  --trim              删去每行末尾的空格和制表符\n"
+    "  --bom               删去开头的 UTF-8 BOM\n"
+    "  --utf8              把带 BOM 的 UTF-16 文本（如 PowerShell 的 > 写出的）转为 UTF-8\n"
+    "  --dry-run           只列出会修改的文件，不写任何文件\n"
+    "退出状态：0 完成；1 有文件被跳过；2 有文件未能改写；64 用法错误\n";
 inline constexpr const char cli_unknown_option[] = "未知的选项：";
 inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
+inline constexpr const char cli_unknown_help[] = "没有这个命令的说明：";
 inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
 inline constexpr const char cli_valid_judges[] = "；可选：";
 inline constexpr const char cli_pack_one_judge[] = "pack 只能指定一个评测平台：";

@@ -164,6 +164,15 @@ USAGE_ERRORS = [
     (["pack", "-o", ""], "-o 的文件名为空"),
     (["pack", "-o", "a.zip", "-o", "b.zip"], "多余的参数：-o"),
     (["pack", "-o"], "缺少参数值：-o"),
+    (["help", "nosuch"], "没有这个命令的说明：nosuch"),
+]
+
+# Each command's own help: its options with their meaning and defaults.
+HELP_ROWS = [
+    ("check", ["目录", "默认为当前目录", "--judge 平台", "--judge=平台", "--json", "hydro-dev/Hydro"]),
+    ("pack", ["默认为当前目录", "-o 文件", "默认为 目录/data.zip", "符号链接既不跟随也不替换", "--lf",
+              "原有的 data.zip 保持不变", "洛谷帮助文档"]),
+    ("fix", ["默认为当前目录", "--lf", "把 CR LF 换行改为 LF", "--final-newline", "--trim", "不加选项等于"]),
 ]
 
 
@@ -265,8 +274,17 @@ class CliTest(PipedTest):
 
     def test_help_version_and_wrong_usage(self):
         run = self.run_piped("", args=["--help"])
-        self.assertIn("ovelan check", run.stdout)
+        for text in ("  check ", "  pack ", "  fix ", "help 命令", "评测平台（规则来源）：", "  luogu     洛谷帮助文档"):
+            self.assertIn(text, run.stdout)
         self.assertEqual(run.status, 0)
+        for command, texts in HELP_ROWS:
+            with self.subTest(command):
+                run = self.run_piped("", args=["help", command])
+                self.assertEqual(run.status, 0)
+                self.assertTrue(run.stdout.startswith("用法：ovelan " + command + " [目录]"), run.stdout)
+                for text in texts:
+                    self.assertIn(text, run.stdout)
+                self.assertEqual(self.run_piped("", args=[command, "--help"]).stdout, run.stdout)
         run = self.run_piped("", args=["--version"])
         self.assertRegex(run.stdout, r"^ovelan \d+\.\d+\.\d+\n$")
         self.assertEqual(run.status, 0)
