@@ -2,12 +2,13 @@
 """Pasting a long line into a terminal: the tool's fill mode against a raw `cat`, side by side.
 
 Both run in a pseudo-terminal fed in 4 KiB writes while their echo is read, as a terminal
-emulator does. The tool reads the terminal in non-canonical mode one byte a read up to each line
-end (so lines typed ahead stay for commands it runs) and echoes what it edits; the baseline is
+emulator does. The tool reads the terminal in non-canonical mode, whatever is there (up to 64 KiB
+a read), and edits and echoes it; the baseline is
 `stty raw -echo; cat > file`, which reads what is there in one go and echoes nothing. The time is
 from the first byte sent to the file holding the whole line.
 
-Usage: bench/paste_bench.py [path/to/ovelan] [--bytes N] [--rounds N]
+Usage: bench/paste_bench.py [path/to/ovelan] [--bytes N] [--rounds N] [--against OTHER_OVELAN]
+With --against, another build (the one before a change) runs in the same rounds, in turn.
 Needs python3-pexpect (run with /usr/bin/python3).
 """
 import argparse
@@ -102,21 +103,27 @@ def main():
     parser.add_argument("binary", nargs="?", default="build/ovelan")
     parser.add_argument("--bytes", type=int, default=1 << 20)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--against", help="another ovelan build, timed in the same rounds")
     args = parser.parse_args()
     numbers = " ".join(str(n) for n in range(args.bytes // 6 + 1)).encode()[: args.bytes - 1]
     line = numbers + b"\r"
-    tool, cat = [], []
+    tool, cat, other = [], [], []
     for round_number in range(args.rounds):
-        pair = [("tool", lambda: tool.append(run_tool(os.path.abspath(args.binary), line))),
-                ("cat", lambda: cat.append(run_cat(line)))]
-        if round_number % 2:
-            pair.reverse()
-        for _, run in pair:
+        runs = [lambda: tool.append(run_tool(os.path.abspath(args.binary), line)),
+                lambda: cat.append(run_cat(line))]
+        if args.against:
+            runs.append(lambda: other.append(run_tool(os.path.abspath(args.against), line)))
+        # Each round starts with another of them, so that none always runs first.
+        shift = round_number % len(runs)
+        for run in runs[shift:] + runs[:shift]:
             run()
     t, c = statistics.median(tool), statistics.median(cat)
     mb = len(line) / 1e6
     print(f"paste of one {len(line):,}-byte line, median of {args.rounds}:")
     print(f"  ovelan fill mode   {t:.3f} s  ({mb / t:.1f} MB/s)")
+    if other:
+        o = statistics.median(other)
+        print(f"  --against build    {o:.3f} s  ({mb / o:.1f} MB/s)  this build / it: {t / o:.2f}")
     print(f"  stty raw; cat      {c:.3f} s  ({mb / c:.1f} MB/s)")
     print(f"  ratio              {t / c:.2f}")
     return 0

@@ -158,6 +158,7 @@ bool keystroke_incomplete(const unsigned char* bytes, size_t n) {
         if (bytes[1] == 'O') return n < 3;  // SS3: one more byte
         if (bytes[1] != '[') return false;
         if (n < 3) return true;
+        if (bytes[2] == 'M') return n < 6;  // a mouse report: three bytes follow the M
         unsigned char last = bytes[n - 1];  // CSI ends with a byte from @ to ~
         return !(last >= 0x40 && last <= 0x7e);
     }
@@ -169,6 +170,18 @@ bool keystroke_incomplete(const unsigned char* bytes, size_t n) {
 }
 
 void flush_output() { console_out().flush(); }
+
+// True when more input arrives within the time a terminal takes to send the rest of one key's
+// bytes; false when none does (an Esc pressed by itself), or on a failure.
+bool rest_of_key_follows() {
+    constexpr int kRestOfKeyMs = 100;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&ready, 1, kRestOfKeyMs);
+        if (n >= 0) return n > 0;
+        if (errno != EINTR) return false;
+    }
+}
 
 // Reads up to `size` bytes of standard input, waiting for at least one unless `wait` is false.
 // Returns how many, 0 at the end of input (or when nothing is there without waiting), -1 on a
@@ -221,6 +234,7 @@ EditingKeys editing_keys(const termios& settings) {
     keys.kill = settings.c_cc[VKILL];
     keys.word_erase = settings.c_cc[VWERASE];
     keys.end_of_file = settings.c_cc[VEOF];
+    keys.literal_next = settings.c_cc[VLNEXT];
     return keys;
 }
 
@@ -249,8 +263,7 @@ public:
                 continue;
             }
             // The rest of a multi-byte keystroke follows within milliseconds; a lone Esc does not.
-            pollfd ready{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&ready, 1, 50) <= 0 || !read_more(false)) break;
+            if (!rest_of_key_follows() || !read_more(false)) break;
             ++n;
         }
         raw_used_ += n;
@@ -265,7 +278,7 @@ protected:
         raw_used_ = 0;
         line_.clear();
         line_used_ = 0;
-        editor_.take_line();
+        editor_.clear();
         echoed_by_terminal_ = false;
         if (::tcflush(STDIN_FILENO, TCIFLUSH) != 0) std::perror("tcflush");
     }
@@ -286,6 +299,9 @@ protected:
                 return 0;
             }
             write_echo();
+            // What was read ends inside a key's escape sequence: its rest follows at once, or
+            // else Esc was pressed by itself and is dropped. Only this case waits with a timeout.
+            if (editor_.in_escape() && !rest_of_key_follows()) editor_.end_escape();
             if (!(g_terminal_line_mode ? read_line_in_line_mode() : read_more(true))) return 0;
         }
         write_echo();

@@ -66,6 +66,10 @@ class TypedAndPastedData(PtyTest):
             ("xyz\x15ok", "ok", "ok"),
             ("one two \x17three", "one three", "one three"),
             ("\x7f\x7fz", "z", "z"),
+            ("1 3\x1b[D\x1b[D\x7f2", "2 3", "2 3"),  # ← ←, Backspace, 2: edited mid-line
+            ("a\x1b[Ab\x1b[B\x1b[Hx\x1b[F\x1b[D\x1b[3~", "xa", "xa"),  # ↑ ↓ dropped; Home, End, ←, Delete
+            ("ab\t\x7fc", "abc", "abc"),
+            (("a\x1b", "b"), "ab", "ab"),  # Esc pressed by itself, the next key after it
         ]
         for typed, stored, shown in cases:
             with self.subTest(typed=typed):
@@ -73,7 +77,12 @@ class TypedAndPastedData(PtyTest):
                 term = self.terminal()
                 self.start_fill(term)
                 self.pass_gate(term)
-                term.type(typed + "\r")
+                # Parts are typed once the program waits in a read again: Esc alone gives up
+                # waiting for the rest of a key first.
+                for part in typed if isinstance(typed, tuple) else (typed,):
+                    term.wait_key_wait()
+                    term.type(part)
+                term.type("\r")
                 term.wait_for("请输入1.out")
                 self.wait_file(term, "_1.in", stored + "\n")
                 row = term.find("请输入1.in")[0]
