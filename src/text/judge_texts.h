@@ -44,8 +44,9 @@ inline constexpr const char help_pack[] =
     "                      字节的文件原样打包并提示；默认按原样打包\n"
     "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
     "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
-    "                      只读文件和目录里的测试数据文件一律拒绝\n"    "  --time-limit 时间    每组的时限（如 1、1.5s、500ms），写进 UOJ、DOMjudge 的配置文件\n"
-    "  --memory-limit 内存  内存限制（如 256、512m、1g），写进 UOJ、DOMjudge 的配置文件\n"
+    "                      只读文件和目录里的测试数据文件一律拒绝\n"
+    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 UOJ、DOMjudge 的配置文件\n"
+    "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 UOJ、DOMjudge 的配置文件\n"
     "  --json              输出一个 JSON 对象：压缩包、条目数、未打包的文件、平台的结论\n"
     "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
     "那个文件。两种情况退出状态都是 2。\n"
@@ -166,6 +167,7 @@ inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yam
 inline constexpr const char name_separator[] = "、";
 inline constexpr const char check_warning[] = "    注意：";
 inline constexpr const char pack_judge_warns[] = " 注意：";
+inline constexpr const char check_config_with_judge[] = "（全文见 check --judge ";
 inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
 // pack.
