@@ -52,13 +52,18 @@ inline constexpr const char help_pack[] =
     "那个文件。两种情况退出状态都是 2。\n"
     "退出状态：0 完成；1 有文件未打包或有警告；2 失败、校验不符或平台不接受；64 用法错误\n";
 inline constexpr const char help_fix[] =
-    "用法：ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
-    "就地修正测试文件：写临时文件后改名替换，保留权限。含 NUL 字节或 UTF-16 的文件\n"
-    "跳过并提示。不加选项等于 --lf --final-newline。\n"
+    "用法：ovelan fix [目录] [--lf] [--final-newline] [--trim] [--bom] [--utf8] [--dry-run]\n"
+    "就地修正测试文件：写临时文件后改名替换，保留权限、所有者和组；有其他硬链接的文件\n"
+    "在新内容写完后原地改写。符号链接保持为链接：指向目录内的文件就修正那个文件，指向\n"
+    "目录外的跳过。只读文件、含 NUL 字节的文件和（不加 --utf8 时）UTF-16 文件跳过并\n"
+    "提示；修正过程中被改动的文件保持不变。不加选项等于 --lf --final-newline。\n"
     "  目录                测试数据所在的目录；默认为当前目录\n"
-    "  --lf                把 CR LF 换行改为 LF\n"
+    "  --lf                把 CR LF 换行改为 LF（行末的多个 CR 一并去掉）\n"
     "  --final-newline     末尾没有换行的文件补上一个换行\n"
     "  --trim              删去每行末尾的空格和制表符\n"
+    "  --bom               删去开头的 UTF-8 BOM\n"
+    "  --utf8              把带 BOM 的 UTF-16 文本（如 PowerShell 的 > 写出的）转为 UTF-8\n"
+    "  --dry-run           只列出会修改的文件，不写任何文件\n"
     "退出状态：0 完成；1 有文件被跳过；2 有文件未能改写；64 用法错误\n";
 inline constexpr const char cli_unknown_option[] = "未知的选项：";
 inline constexpr const char cli_unknown_command[] = "未知的命令：";
