@@ -190,6 +190,11 @@ std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms) {
     return (twice + 499) / 500 * 500;
 }
 
+std::uint64_t case_number_value(const std::string& digits) {
+    if (digits.empty() || digits.size() > 18) return digits.empty() ? 0 : UINT64_MAX;
+    return std::strtoull(digits.c_str(), nullptr, 10);
+}
+
 int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, std::ostream& err) {
     std::vector<FolderFile> files;
     std::string failed;
@@ -204,7 +209,9 @@ int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, s
     judge::find_cases(names, found, problems);
     cases.clear();
     for (judge::TestCase& t : found) {
-        if (!o.cases_given || (t.number >= o.first_case && t.number <= o.last_case)) cases.push_back(std::move(t));
+        if (!o.cases_given || (case_number_value(t.number) >= o.first_case && case_number_value(t.number) <= o.last_case)) {
+            cases.push_back(std::move(t));
+        }
     }
     return 0;
 }

@@ -55,6 +55,9 @@ bool script_commands(const std::string& text, std::vector<std::vector<std::strin
 // 0.5 s).
 std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms);
 
+// A case's number (its digits) as a value, UINT64_MAX for one of more than 18 digits.
+std::uint64_t case_number_value(const std::string& digits);
+
 // The cases of the options' folder (as check finds them), only those numbered within --cases
 // when given. Returns 0, or 2 after saying on `err` that the folder cannot be read.
 int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& cases, std::ostream& err);

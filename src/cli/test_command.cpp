@@ -19,7 +19,7 @@ namespace ovelan::cli {
 namespace {
 
 struct JudgedCase {
-    std::uint64_t number = 0;
+    std::string number;  // its digits
     std::string input, answer;                     // names in the folder
     std::string input_path, answer_path, output_path;
     run::Result run;
@@ -27,7 +27,7 @@ struct JudgedCase {
 };
 
 std::string case_json(const JudgedCase& c) {
-    std::string j = "{\"case\": " + std::to_string(c.number) + ", \"input\": " + judge::json_string(c.input) +
+    std::string j = "{\"case\": " + c.number + ", \"input\": " + judge::json_string(c.input) +
                     ", \"answer\": " + judge::json_string(c.answer) +
                     ", \"verdict\": " + judge::json_string(verdict_json(c.judgement.verdict)) + ", " + run_json(c.run);
     const std::string detail = judgement_json(c.judgement);
@@ -155,7 +155,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         j += "],\n \"summary\": {";
         for (JudgeVerdict v : kJudgeVerdicts) j += judge::json_string(verdict_json(v)) + ": " + std::to_string(counts[v]) + ", ";
         j += "\"without_answer\": " + std::to_string(without_answer) + ", \"slowest\": {\"case\": " +
-             std::to_string(cases[slowest].number) + ", \"cpu_ms\": " + std::to_string(cases[slowest].run.cpu_ms) +
+             cases[slowest].number + ", \"cpu_ms\": " + std::to_string(cases[slowest].run.cpu_ms) +
              "}, \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
         out << j << std::flush;
     } else {
