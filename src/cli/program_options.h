@@ -60,7 +60,7 @@ int prepare_program(const std::string& name, const std::vector<std::string>& arg
 
 // One case of a batch: its number, the file it is known by, and its job.
 struct BatchCase {
-    std::uint64_t number = 0;
+    std::string number;   // its decimal digits, without leading zeros
     std::string name;     // as shown: the input for run, the target for gen
     std::string target;   // the file the run writes, for the JSON report
     run::Job job;

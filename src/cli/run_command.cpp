@@ -25,7 +25,12 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
     std::vector<std::string> argv;
     std::vector<BatchCase> cases;
     for (const judge::TestCase& t : found) {
-        if (o.cases_given && (t.number < o.first_case || t.number > o.last_case)) continue;
+        if (o.cases_given) {
+            // Numbers too long for the range's type lie above any range given.
+            if (t.number.size() > 18) continue;
+            const std::uint64_t number = std::stoull(t.number);
+            if (number < o.first_case || number > o.last_case) continue;
+        }
         BatchCase c;
         c.number = t.number;
         c.name = t.input;
