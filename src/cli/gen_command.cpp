@@ -72,7 +72,7 @@ int run_gen_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
             found = prepared.emplace(command[0], std::move(argv)).first;
         }
         BatchCase c;
-        c.number = number;
+        c.number = std::to_string(number);
         c.name = c.target = case_file_name(pattern, number);
         c.job.argv = found->second;
         c.job.argv.insert(c.job.argv.end(), command.begin() + 1, command.end());

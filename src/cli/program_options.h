@@ -55,7 +55,8 @@ bool script_commands(const std::string& text, std::vector<std::vector<std::strin
 // 0.5 s).
 std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms);
 
-// A case's number (its digits) as a value, UINT64_MAX for one of more than 18 digits.
+// A case's number (its digits) as a value; one of more than 18 digits is UINT64_MAX, above
+// any range --cases takes.
 std::uint64_t case_number_value(const std::string& digits);
 
 // The cases of the options' folder (as check finds them), only those numbered within --cases
@@ -72,7 +73,7 @@ int prepare_program(const std::string& name, const std::vector<std::string>& arg
 
 // One case of a batch: its number, the file it is known by, and its job.
 struct BatchCase {
-    std::uint64_t number = 0;
+    std::string number;   // its decimal digits, without leading zeros
     std::string name;     // as shown: the input for run, the target for gen
     std::string target;   // the file the run writes, for the JSON report
     run::Job job;

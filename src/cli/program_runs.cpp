@@ -177,7 +177,7 @@ std::string case_line(const BatchCase& c, const run::Result& r) {
 
 std::string case_json(const BatchCase& c, const run::Result& r) {
     const std::string signal = run::signal_name(r.signal);
-    return "{\"case\": " + std::to_string(c.number) + ", \"file\": " + judge::json_string(c.target) +
+    return "{\"case\": " + c.number + ", \"file\": " + judge::json_string(c.target) +
            ", \"verdict\": " + judge::json_string(verdict_word(r.verdict)) +
            ", \"cpu_ms\": " + std::to_string(r.cpu_ms) + ", \"wall_ms\": " + std::to_string(r.wall_ms) +
            ", \"memory_kib\": " + std::to_string(r.memory_kib) +
@@ -263,7 +263,7 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
         j += "],\n \"summary\": {";
         for (const char* v : verdicts) j += judge::json_string(v) + ": " + std::to_string(counts[v]) + ", ";
         if (slowest != none) {
-            j += "\"slowest\": {\"case\": " + std::to_string(cases[slowest].number) +
+            j += "\"slowest\": {\"case\": " + cases[slowest].number +
                  ", \"cpu_ms\": " + std::to_string(results[slowest].cpu_ms) + "}, ";
         }
         j += "\"suggested_time_limit_ms\": " + (suggested == 0 ? std::string("null") : std::to_string(suggested)) +

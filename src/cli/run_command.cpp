@@ -17,7 +17,7 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
     std::vector<BatchCase> cases;
     for (const judge::TestCase& t : found) {
         BatchCase c;
-        c.number = case_number_value(t.number);
+        c.number = t.number;
         c.name = t.input;
         // The output of the same stem: the .out, or the .ans the case already has instead.
         c.target = t.output.empty() ? judge::stem_of(t.input) + ".out" : t.output;
