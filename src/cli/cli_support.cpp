@@ -116,8 +116,14 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
             if (!value(list)) return usage_error(err, text::cli_missing_value, name);
             if (const int e = add_judges(list, a, err)) return e;
             if (a.command == "pack" && a.judges.size() > 1) return usage_error(err, text::cli_pack_one_judge, list);
-        } else if (flag && s == "--json" && a.command == "check") {
+        } else if (flag && s == "--json" && (a.command == "check" || a.command == "pack")) {
             a.json = true;
+        } else if ((name == "--time-limit" || name == "--memory-limit") && a.command == "pack") {
+            std::string limit;
+            if (!value(limit)) return usage_error(err, text::cli_missing_value, name);
+            const bool ok = name == "--time-limit" ? judge::parse_time_limit(limit, a.time_limit_ms)
+                                                   : judge::parse_memory_limit(limit, a.memory_limit_mb);
+            if (!ok) return usage_error(err, text::cli_bad_limit, limit);
         } else if (flag && s == "--lf" && a.command != "check") {
             a.lf = true;
         } else if (name == "-o" && a.command == "pack") {

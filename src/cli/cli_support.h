@@ -22,6 +22,7 @@ struct Arguments {
     std::vector<std::string> judges;
     bool json = false, lf = false, final_newline = false, trim = false;
     std::string output;
+    std::uint64_t time_limit_ms = 0, memory_limit_mb = 0;  // pack's --time-limit, --memory-limit; 0: not given
 };
 
 // Parses `args` (the command first) into `parsed`: options anywhere, "--name=value" as well as

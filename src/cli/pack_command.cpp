@@ -12,9 +12,11 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "actions/archive.h"
 #include "cli/commands.h"
+#include "judge/check_report.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
 #include "judge/text_faults.h"
@@ -53,6 +55,12 @@ struct PackRun {
     std::vector<ZipEntrySummary> stored;  // the entries read back from the archive
     std::uint64_t archive_size = 0;
     bool accepted = true;  // the judge named takes the archive (true when none was named)
+    judge::JudgeContext context;  // what the verdicts read besides the entries: names, limits, configs
+    judge::JudgeConfig beside;    // a configuration file written beside the archive (file empty: none)
+    std::vector<std::pair<std::string, judge::JudgeVerdict>> verdicts;  // for --json
+    std::ostringstream unshown;   // the human report's lines when --json replaces them
+    // Where the human report goes: standard output, or nowhere with --json.
+    std::ostream& report() { return args.json ? static_cast<std::ostream&>(unshown) : out; }
 };
 
 // Writes `head` and the names, separated, as one line of `to`.
@@ -62,53 +70,31 @@ void print_names(std::ostream& to, const char* head, const std::vector<std::stri
     to << '\n';
 }
 
-// The files `pack` puts in, in their order, and those it leaves out.
-void choose_pack_files(const std::vector<PackFile>& all, const std::string& judge_name,
-                       std::vector<PackFile>& chosen, std::vector<std::string>& left_out) {
-    chosen.clear();
-    left_out.clear();
-    if (judge_name.empty()) {
-        chosen = all;
-        std::sort(chosen.begin(), chosen.end(),
-                  [](const PackFile& x, const PackFile& y) { return judge::natural_less(x.name, y.name); });
-        return;
-    }
-    // Every input with an output of the same stem (.out preferred), in natural order.
-    std::map<std::string, const PackFile*> outs, answers;
-    std::vector<const PackFile*> inputs;
+// The judge's layout of the folder's files (no judge: the paired cases as they are): the files
+// under their entry names, then the configuration entries made in memory; the file to write
+// beside the archive and the files left out go into `run`.
+void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
+    std::vector<judge::DataFile> files;
+    std::map<std::string, const PackFile*> by_name;
+    std::time_t newest = 0;
     for (const PackFile& f : all) {
-        switch (judge::data_kind(f.name)) {
-            case judge::DataKind::input: inputs.push_back(&f); break;
-            case judge::DataKind::output_out: outs[judge::stem_of(f.name)] = &f; break;
-            case judge::DataKind::output_ans: answers[judge::stem_of(f.name)] = &f; break;
-            case judge::DataKind::other: break;
-        }
+        files.push_back({f.name, f.size});
+        by_name[f.name] = &f;
+        newest = std::max(newest, f.mtime);
     }
-    std::sort(inputs.begin(), inputs.end(), [](const PackFile* x, const PackFile* y) {
-        return judge::natural_less(x->name, y->name);
-    });
-    std::set<std::string> used;
-    std::uint64_t k = 0;
-    for (const PackFile* input : inputs) {
-        const std::string stem = judge::stem_of(input->name);
-        const auto out = outs.find(stem), answer = answers.find(stem);
-        const PackFile* output = out != outs.end() ? out->second : answer != answers.end() ? answer->second : nullptr;
-        if (output == nullptr) continue;
-        ++k;
-        PackFile in = *input, res = *output;
-        if (judge_name == "qduoj") {
-            in.entry_name = std::to_string(k) + ".in";
-            res.entry_name = std::to_string(k) + ".out";
-        }
-        chosen.push_back(in);
-        chosen.push_back(res);
-        used.insert(in.name);
-        used.insert(res.name);
+    const judge::PackLayout layout = judge::pack_layout(run.judge, files, run.context);
+    for (const judge::PackLayout::File& f : layout.files) {
+        PackFile entry = *by_name.at(f.name);
+        entry.entry_name = f.entry_name;
+        run.entries.push_back(entry);
     }
-    for (const PackFile& f : all) {
-        if (!used.count(f.name)) left_out.push_back(f.name);
+    for (const judge::JudgeConfig& g : layout.generated) {
+        run.entries.push_back(memory_entry(g.file, g.text, newest));
+        run.context.configs[g.file] = g.text;
     }
-    std::sort(left_out.begin(), left_out.end(), judge::natural_less);
+    run.beside = layout.beside;
+    if (!layout.beside.file.empty()) run.context.configs[layout.beside.file] = layout.beside.text;
+    run.left_out = layout.left_out;
 }
 
 // True when the file is UTF-16 text or holds NUL bytes: its line ends are not converted, as
@@ -170,7 +156,7 @@ int choose_entries(PackRun& run) {
         print_system_failure(run.err, text::check_read_failed, failed, e);
         return 2;
     }
-    choose_pack_files(all, run.judge, run.entries, run.left_out);
+    lay_out_entries(run, all);
     if (!run.left_out.empty()) {
         print_names(run.err, text::pack_left_out, run.left_out);
         run.status = 1;
@@ -226,26 +212,52 @@ int verify_temporary(PackRun& run) {
         run.err << text::pack_verify_failed << printable_name(problem) << '\n';
         return 2;
     }
-    run.out << text::pack_verified << '\n';
+    run.report() << text::pack_verified << '\n';
     return 0;
 }
 
 // The named judge's verdict on the archive as written: acceptance in the report, a refusal
 // as a warning. Sets run.accepted.
 void give_verdict(PackRun& run) {
-    if (run.judge.empty()) return;
     std::vector<judge::ArchiveEntry> entries;
-    for (const ZipEntrySummary& s : run.stored) entries.push_back({s.name, s.size});
-    judge::JudgeContext context;
-    context.archive_size = run.archive_size;
-    const judge::JudgeVerdict v = judge::judge_archive(run.judge, entries, context);
+    for (const ZipEntrySummary& e : run.stored) entries.push_back({e.name, e.size});
+    run.context.archive_size = run.archive_size;
+    const std::vector<std::string>& judges = run.judge.empty() ? judge::known_judges() : run.args.judges;
+    for (const std::string& name : run.judge.empty() && !run.args.json ? std::vector<std::string>{} : judges) {
+        run.verdicts.emplace_back(name, judge::judge_archive(name, entries, run.context));
+    }
+    if (run.judge.empty()) return;
+    const judge::JudgeVerdict& v = run.verdicts.front().second;
     run.accepted = v.accepts;
     if (v.accepts) {
-        run.out << run.judge << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
+        run.report() << run.judge << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
     } else {
         run.err << run.judge << text::pack_judge_rejects << printable_name(v.reason) << '\n';
     }
-    if (!v.config.file.empty()) run.out << text::check_needs_config << printable_name(v.config.file) << '\n';
+    for (const judge::JudgeNote& w : v.warnings) run.err << run.judge << text::pack_judge_warns << printable_name(w.text) << '\n';
+}
+
+// Writes the configuration file the judge needs beside the archive (DMOJ's init.yml), through
+// a temporary file renamed over an old one. Returns 0, or 2 after the message.
+int write_beside(PackRun& run) {
+    if (run.beside.file.empty()) return 0;
+    ReplacingFile file;
+    const std::string shown = join_path(run.target.dir == "." ? "" : run.target.dir, run.beside.file);
+    int e = file.create(run.target.dir, run.beside.file);
+    if (e == 0) {
+        try {
+            file.write(run.beside.text.data(), run.beside.text.size());
+            e = file.commit();
+        } catch (const ZipWriteError& failure) {
+            e = failure.error_number;
+        }
+    }
+    if (e != 0) {
+        print_system_failure(run.err, text::pack_write_failed, shown, e);
+        return 2;
+    }
+    run.report() << text::pack_written << printable_name(shown) << '\n';
+    return 0;
 }
 
 // Puts the archive in place, unless the judge named refuses it and no -o asked for it anyway:
@@ -261,9 +273,24 @@ int commit_archive(PackRun& run) {
         print_system_failure(run.err, text::pack_write_failed, run.target.shown, e);
         return 2;
     }
-    run.out << text::pack_written << printable_name(run.target.shown) << text::pack_entries << run.entries.size()
-            << text::pack_entries_unit << '\n';
+    run.report() << text::pack_written << printable_name(run.target.shown) << text::pack_entries << run.entries.size()
+                 << text::pack_entries_unit << '\n';
+    if (write_beside(run) != 0) return 2;
     return run.accepted ? run.status : 2;
+}
+
+// The --json object: the archive written (null when none was), its entry count, the files left
+// out and each judge's verdict, with the configuration text written into the archive or beside it.
+void print_pack_json(PackRun& run, int status) {
+    const bool written = run.accepted || run.target.named;
+    std::string j = "{\"archive\": " + (written && status != 2 ? judge::json_string(run.target.shown) : std::string("null"));
+    j += ", \"entries\": " + std::to_string(run.entries.size()) + ", \"left_out\": [";
+    for (std::size_t i = 0; i < run.left_out.size(); ++i) j += (i ? ", " : "") + judge::json_string(run.left_out[i]);
+    j += "],\n \"judges\": {";
+    for (std::size_t i = 0; i < run.verdicts.size(); ++i) {
+        j += (i ? ", " : "") + judge::json_string(run.verdicts[i].first) + ": " + judge::verdict_json(run.verdicts[i].second);
+    }
+    run.out << j << "}}\n" << std::flush;
 }
 
 // Removes an uncommitted temporary archive and then tells the interrupt hook that it is gone,
@@ -282,12 +309,19 @@ struct TemporaryForgotten {
 int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     PackRun run(a, out, err);
     run.judge = a.judges.empty() ? "" : a.judges.front();
-    const PackOptions options = screen_pack_options(out);
-    if (find_target(run) != 0 || choose_entries(run) != 0) return 2;
+    const PackOptions options = screen_pack_options(a.json ? err : out);
+    if (find_target(run) != 0) return 2;
+    run.context.problem_name = folder_name(a.dir);
+    run.context.archive_name = run.target.name;
+    run.context.time_limit_ms = a.time_limit_ms;
+    run.context.memory_limit_mb = a.memory_limit_mb;
+    if (choose_entries(run) != 0) return 2;
     const TemporaryForgotten forget{run.archive, options};
     if (write_temporary(run, options) != 0 || verify_temporary(run) != 0) return 2;
     give_verdict(run);
-    return commit_archive(run);
+    const int status = commit_archive(run);
+    if (a.json) print_pack_json(run, status);
+    return status;
 }
 
 }  // namespace ovelan::cli

@@ -32,17 +32,21 @@ inline constexpr const char help_check[] =
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "退出状态：0 没有问题；1 有问题；2 指定的平台不接受或目录读不了；64 用法错误\n";
 inline constexpr const char help_pack[] =
-    "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件]\n"
+    "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件] [--json]\n"
+    "                  [--time-limit 时间] [--memory-limit 内存]\n"
     "把目录里的测试数据打成压缩包：先写成隐藏的临时文件，读回来核对每个条目的 CRC 和\n"
     "大小，再看指定的平台是否接受，最后才替换目标文件。目录里的文件不会被改动。\n"
     "  目录                测试数据所在的目录；默认为当前目录\n"
-    "  --judge 平台        按这个平台的要求打包（只打包配对的测试点，按编号排序，需要时\n"
-    "                      改名）并给出它的结论；只能指定一个；默认打包全部测试数据\n"
+    "  --judge 平台        按这个平台的要求打包（需要时改名、写成题目包、写入或在旁边写出\n"
+    "                      配置文件）并给出它的结论；只能指定一个。不论有没有它，都只打包\n"
+    "                      配对的测试点（按编号排序，同名只打包一次），未打包的文件逐个列出\n"
     "  --lf                在压缩包里把 CR LF 存为 LF 并补上末尾换行；UTF-16 和含 NUL\n"
     "                      字节的文件原样打包并提示；默认按原样打包\n"
     "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
     "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
-    "                      只读文件和目录里的测试数据文件一律拒绝\n"
+    "                      只读文件和目录里的测试数据文件一律拒绝\n"    "  --time-limit 时间    每组的时限（如 1、1.5s、500ms），写进 UOJ、DOMjudge 的配置文件\n"
+    "  --memory-limit 内存  内存限制（如 256、512m、1g），写进 UOJ、DOMjudge 的配置文件\n"
+    "  --json              输出一个 JSON 对象：压缩包、条目数、未打包的文件、平台的结论\n"
     "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
     "那个文件。两种情况退出状态都是 2。\n"
     "退出状态：0 完成；1 有文件未打包或有警告；2 失败、校验不符或平台不接受；64 用法错误\n";
@@ -60,6 +64,7 @@ inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
+inline constexpr const char cli_bad_limit[] = "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
 inline constexpr const char cli_unknown_help[] = "没有这个命令的说明：";
 inline constexpr const char cli_output_failed[] = "结果未能写到标准输出";
@@ -153,6 +158,7 @@ inline constexpr const char reason_domjudge_flat[] =
 inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yaml 与 data/secret/ 下的 .in/.ans，编号补零";
 inline constexpr const char name_separator[] = "、";
 inline constexpr const char check_warning[] = "    注意：";
+inline constexpr const char pack_judge_warns[] = " 注意：";
 inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
 // pack.

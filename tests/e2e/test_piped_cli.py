@@ -2,6 +2,8 @@
 real binary (also as ovelan.exe under Wine). Fixture files are written as exact bytes."""
 import json
 import os
+import re
+import shutil
 import shutil
 import stat
 import subprocess
@@ -10,6 +12,7 @@ import zipfile
 
 from harness import BIN, ON_WINDOWS, PipedTest, environment, skip_on_wine
 
+JUDGES = ["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]
 CLEAN = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"5 6\n", "_2.out": b"11\n"}
 
 # One row per kind of problem: the folder, the problems expected (kind, file or number, line)
@@ -69,6 +72,38 @@ PACK_ROWS = [
          err=["luogu 不接受这个压缩包"], archives={"l.zip": ["a1b2.in", "a1b2.out"]}, kept={"data.zip": b"old"}),
 ]
 
+
+
+# Each judge's layout: paired cases only, each name once, the judge's names and configuration files.
+ONE = {"1.in": b"1\n", "1.out": b"2\n"}
+PACK_ROWS += [
+    dict(label="plain pack packs paired cases only and names the rest",
+         files={"_10.in": b"a\n", "_2.in": b"b\n", "_2.OUT": b"c\n", "x.ans": b"d\n", "n.txt": b""}, args=["pack"],
+         status=1, err=["未打包：x.ans、_10.in"], archives={"data.zip": ["_2.in", "_2.OUT"]}),
+    dict(label="one name is never packed twice", files={"1.in": b"1\n", "1.IN": b"2\n", "1.out": b"3\n"},
+         args=["pack"], status=1, err=["未打包：1.in"], archives={"data.zip": {"1.IN": b"2\n", "1.out": b"3\n"}}),
+    dict(label="a same-stem pair without a number is left out", files={**ONE, "sample.in": b"s\n", "sample.out": b"t\n"},
+         args=["pack", "--judge", "hydro"], status=1, err=["未打包：sample.in、sample.out"],
+         archives={"data.zip": ["1.in", "1.out"]}),
+    dict(label="domjudge gets a problem package with zero-padded numbers",
+         files={f"t{k}.{e}": b"1\n" for k in range(1, 11) for e in ("in", "out")},
+         args=["pack", "--judge", "domjudge", "--time-limit", "2", "--memory-limit", "512m"], status=0,
+         out=["domjudge 接受这个压缩包，10 组"],
+         archives={"data.zip": [f"data/secret/{k:02}.{e}" for k in range(1, 11) for e in ("in", "ans")] + ["problem.yaml"]}),
+    dict(label="uoj gets data1.in names and a problem.conf in the archive", files=ONE, args=["pack", "--judge", "uoj"],
+         status=0, out=["uoj 接受这个压缩包，1 组"],
+         archives={"data.zip": {"data1.in": b"1\n", "data1.out": b"2\n", "problem.conf":
+                                b"use_builtin_judger on\nuse_builtin_checker ncmp\nn_tests 1\nn_ex_tests 0\n"
+                                b"n_sample_tests 0\ninput_pre data\ninput_suf in\noutput_pre data\noutput_suf out\n"
+                                b"time_limit 1\nmemory_limit 256\n"}}),
+    dict(label="dmoj gets init.yml beside the archive", files=ONE, args=["pack", "--judge", "dmoj", "-o", "p.zip"],
+         status=0, out=["dmoj 接受这个压缩包，1 组", "已写入 init.yml"], archives={"p.zip": ["1.in", "1.out"]},
+         kept={"init.yml": b"archive: p.zip\ntest_cases:\n- in: 1.in\n  out: 1.out\n  points: 1\n"}),
+    dict(label="loj takes the .ans of two outputs, and only that is packed", files={**ONE, "1.ans": b"3\n"},
+         args=["pack", "--judge", "loj"], status=1,
+         err=["未打包：1.out", "loj 注意：LibreOJ 不收压缩包"],
+         archives={"data.zip": ["1.in", "1.ans"]}),
+]
 
 
 def make_device(folder):
@@ -133,6 +168,9 @@ USAGE_ERRORS = [
     (["pack", "-o", ""], "-o 的文件名为空"),
     (["pack", "-o", "a.zip", "-o", "b.zip"], "多余的参数：-o"),
     (["pack", "-o"], "缺少参数值：-o"),
+    (["pack", "--time-limit", "2h"], "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：2h"),
+    (["pack", "--memory-limit=lots"], "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：lots"),
+    (["check", "--memory-limit", "1g"], "未知的选项：--memory-limit"),
     (["help", "nosuch"], "没有这个命令的说明：nosuch"),
 ]
 
@@ -142,6 +180,134 @@ HELP_ROWS = [
     ("pack", ["默认为当前目录", "-o 文件", "默认为 目录/data.zip", "符号链接既不跟随也不替换", "--lf",
               "原有的 data.zip 保持不变", "洛谷帮助文档"]),
     ("fix", ["默认为当前目录", "--lf", "把 CR LF 换行改为 LF", "--final-newline", "--trim", "不加选项等于"]),
+]
+
+
+# The judges' own matching code, run by the language it is written in, to compare with check's
+# verdicts. DMOJ: the patterns and the slot filling of _match_test_cases, DMOJ/judge-server
+# dmoj/problem.py (commit 59af7634e294324a719a5a6ae9d51b6f114ca147), run by Python's re.
+DMOJ_INPUT = r'^(?=.*?\.in|in).*?(?:(?:^|\W)(?P<batch>\d+)[^\d\s]+)?(?P<case>\d+)[^\d\s]*$'
+DMOJ_OUTPUT = r'^(?=.*?\.out|out).*?(?:(?:^|\W)(?P<batch>\d+)[^\d\s]+)?(?P<case>\d+)[^\d\s]*$'
+
+
+def dmoj_reading(names):
+    """(order of inputs, whether a slot was taken twice or left without an input or output)."""
+    groups, trouble = {}, False
+    for kind, pattern in (("in", DMOJ_INPUT), ("out", DMOJ_OUTPUT)):
+        for name in names:
+            m = re.compile(pattern, re.IGNORECASE).match(name)
+            if not m:
+                continue
+            case = int(m.group("case"))
+            batch = int(m.group("batch")) if m.group("batch") is not None else case
+            slot = groups.setdefault(batch, {}).setdefault(case, {})
+            trouble |= kind in slot
+            slot[kind] = name
+    order = []
+    for batch in sorted(groups):
+        for case in sorted(groups[batch]):
+            slot = groups[batch][case]
+            trouble |= "in" not in slot or "out" not in slot
+            order.append(slot.get("in"))
+    return order, trouble
+
+
+# Hydro: SubtaskMatcher, readSubtasksFromFiles and normalizeSubtasks' ordering from
+# hydro-dev/Hydro packages/common/subtask.ts (commit c296fa106e588534955c54c59d51b17d8743ff91)
+# with sortFiles from framework/utils/lib/common.ts (commit
+# 409af9270b44eb85735d6b784c54b0b07dc9360e); LibreOJ: autoMatchInputToOutput from lyrio-dev/lyrio
+# src/problem-type/common/auto-match-input-output.ts (commit
+# e472feaac5ecad22c5e5087f76542dbefb08121c) over the files listed in a case-insensitive order.
+# Both run by node, whose regular expressions and sort are the judges' own.
+JS_PORTS = r"""
+const rules = [
+  { regex: /^(([\w.-]*?)(?:(\d*)[-_])?(\d+))\.(in|IN|txt|TXT|in\.txt|IN\.TXT)$/,
+    output: (a) => ['out', 'ans'].flatMap((i) => [i, i.toUpperCase(), `${i}.txt`, `${i.toUpperCase()}.TXT`])
+      .flatMap((i) => [`${a[1]}.${i}`, `${a[1]}.${i}`.replace(/input/g, 'output').replace(/INPUT/g, 'OUTPUT')])
+      .concat(a[1].includes('input') ? `${a[1]}.txt`.replace(/input/g, 'output') : null),
+    id: (a) => +a[4], subtask: (a) => +(a[3] || 1) },
+  { regex: /^(\D*)\.(in|IN)(\d+)$/,
+    output: (a) => [`${a[1]}.${a[2] === 'in' ? 'ou' : 'OU'}${a[3]}`, `${a[1]}.${a[2] === 'in' ? 'out' : 'OUT'}${a[3]}`]
+      .flatMap((i) => [i, i.replace(/input/g, 'output').replace(/INPUT/g, 'OUTPUT')]),
+    id: (a) => +a[2], subtask: () => 1 },
+  { regex: /^(\D*)([0-9]+)([-_])([0-9]+)\.(in|IN)$/,
+    output: (a) => ['out', 'ans', 'OUT', 'ANS'].flatMap((i) => `${a[1]}${a[2]}${a[3]}${a[4]}.${i}`),
+    id: (a) => +a[4], subtask: (a) => +a[2] },
+  { regex: /^(([0-9]+)[-_].*)\.(in|IN)$/,
+    output: (a) => ['out', 'ans', 'OUT', 'ANS'].flatMap((i) => `${a[1]}.${i}`),
+    id: (a) => +a[2], subtask: () => 1 },
+];
+function sortFiles(files) {
+  return files.map((i) => ({ ...i, _w: i.input.match(/\D+|\d+/g) })).sort((a, b) => {
+    let pos = 0; let wa = a._w[pos]; let wb = b._w[pos];
+    while (wa && wb) {
+      const v = wa - wb;
+      if (!Number.isNaN(v) && v !== 0) return v;
+      if (wa !== wb) return wa > wb ? 1 : -1;
+      pos += 1; wa = a._w[pos]; wb = b._w[pos];
+    }
+    return wa ? 1 : -1;
+  });
+}
+function hydro(names) {
+  const files = [...names].sort();
+  const subtask = {};
+  for (const file of files) {
+    let match = false;
+    for (const rule of rules) {
+      const data = rule.regex.exec(file);
+      if (!data) continue;
+      const sid = rule.subtask(data);
+      const c = { input: file, output: '', id: rule.id(data) };
+      for (const output of rule.output(data).filter((i) => i)) {
+        if (output === file || !files.includes(output)) continue;
+        match = true; c.output = output;
+        if (!subtask[sid]) subtask[sid] = { cases: [c], id: sid };
+        else if (!subtask[sid].cases.find((i) => i.input === c.input && i.output === c.output)) subtask[sid].cases.push(c);
+        break;
+      }
+      if (match) break;
+    }
+  }
+  for (const id in subtask) subtask[id].cases = sortFiles(subtask[id].cases);
+  const list = Object.values(subtask).sort((a, b) => a.id - b.id);
+  return list.flatMap((s) => s.cases.sort((a, b) => a.id - b.id).map((c) => c.input));
+}
+function loj(names) {
+  const testData = [...names].sort((a, b) => (a.toLowerCase() < b.toLowerCase() ? -1 : 1)).map((filename) => ({ filename }));
+  return testData.filter((file) => file.filename.toLowerCase().endsWith('.in'))
+    .map((input) => [input, testData.find((file) => ['.out', '.ans'].map((ext) => input.filename.slice(0, -3).toLowerCase() + ext)
+      .includes(file.filename.toLowerCase())), (input.filename.match(/\d+/g) || []).map(Number)])
+    .filter(([, outputFile]) => outputFile)
+    .sort(([inputA, , numbersA], [inputB, , numbersB]) => {
+      const i = [...Array(Math.max(numbersA.length, numbersB.length)).keys()].findIndex((k) => numbersA[k] !== numbersB[k]);
+      return i === -1 ? (inputA.filename < inputB.filename ? -1 : 1) : numbersA[i] - numbersB[i];
+    }).map(([input]) => input.filename);
+}
+const names = JSON.parse(require('fs').readFileSync(0, 'utf8'));
+console.log(JSON.stringify({ hydro: hydro(names), loj: loj(names) }));
+"""
+
+# Folders whose names the judges read in ways that differ from a plain reading.
+COMPARED_FOLDERS = [
+    ["1.in", "1.out", "10.in", "10.out", "2.in", "2.ans"],
+    ["1.IN", "1.OUT", "2.IN", "2.ANS"],
+    ["a2_3.in", "a2_3.out", "a1_5.in", "a1_5.out"],
+    ["1_x.in", "1_x.out", "2_y.in", "2_y.out"],
+    ["input1.in", "output1.out", "input2.in", "output2.out"],
+    ["测试1.in", "测试1.out", "测试2.in", "测试2.out"],
+    ["测1_2.in", "测1_2.out", "测2_2.in", "测2_2.out"],
+    ["t 1.in", "t 1.out", "t 2.in", "t 2.out"],
+    ["1.in", "1.out", "1_1.in", "1_1.out"],
+    ["a1_1.in", "a1_1.out", "a2_1.in", "a2_1.out"],
+    ["1_2.in", "1_2.out", "1_10.in", "1_10.out", "2_1.in", "2_1.out"],
+    ["100000000000000000002.in", "100000000000000000002.out", "100000000000000000001.in", "100000000000000000001.out"],
+    ["data01.in", "data01.out", "data1.in", "data1.out"],
+    ["sample.in", "sample.out", "2.in", "2.out", "1.in", "1.out"],
+    ["a.in", "a.out", "2.in", "2.out", "b3.in", "b3.out"],
+    ["x1.in", "x1.out", "x1y2.in", "x1y2.out", "x1y1.in", "x1y1.out"],
+    ["_1.in", "_1.ans", "_2.in", "_2.out"],
+    ["１.in", "１.out"],
 ]
 
 
@@ -198,7 +364,7 @@ class CliTest(PipedTest):
         result, code = self.check_json("data")
         self.assertEqual(result["cases"][0], {"number": 1, "input": "_1.in", "output": "_1.out"})
         self.assertEqual([c["number"] for c in result["cases"]], [1, 2, 10])
-        self.assertEqual(sorted(result["judges"]), sorted(["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]))
+        self.assertEqual(sorted(result["judges"]), sorted(JUDGES))
         self.assertEqual(result["judges"]["dmoj"]["config"]["file"], "init.yml")
         self.assertFalse(result["judges"]["qduoj"]["accepts"])
         self.assertEqual(code, 1)  # the gap; judges not asked for leave the status alone
@@ -211,6 +377,67 @@ class CliTest(PipedTest):
         self.assertIn("qduoj", run.stdout)
         self.assertIn("pack --judge qduoj 会：", run.stdout)
         self.assertEqual(run.status, 2)
+
+    @skip_on_wine("the judges' code runs on the host; Chinese names take the ANSI code page under Wine")
+    def test_verdicts_agree_with_the_judges_own_matching_code(self):
+        node = shutil.which("node")
+        for names in COMPARED_FOLDERS:
+            with self.subTest(names[0]):
+                self.refill({n: b"1\n" for n in names})
+                result, _ = self.check_json("--judge", "dmoj", "--judge", "hydro", "--judge", "loj")
+                judges = result["judges"]
+                paired = len([c for c in result["cases"] if c["output"]])
+                order, trouble = dmoj_reading(names)
+                if trouble or len(order) < paired:
+                    self.assertFalse(judges["dmoj"]["accepts"], judges["dmoj"])
+                else:
+                    self.assertEqual(judges["dmoj"].get("order"), order)
+                if node is None:
+                    continue
+                ports = json.loads(subprocess.run([node, "-e", JS_PORTS], input=json.dumps(names), capture_output=True,
+                                                  text=True, check=True).stdout)
+                for judge in ("hydro", "loj"):
+                    if ports[judge] and len(ports[judge]) >= paired:
+                        self.assertEqual(judges[judge].get("order"), ports[judge], judge)
+                    else:
+                        self.assertFalse(judges[judge]["accepts"], judge)
+
+    def test_pack_json_and_config_texts(self):
+        self.put_files({"1.in": b"1\n", "1.out": b"1\n", "x.in": b"2\n"})
+        run = self.run_piped("", args=["pack", "--judge", "uoj", "--json"])
+        self.assertEqual(run.status, 1)
+        result = json.loads(run.stdout)
+        self.assertEqual(result["archive"], "data.zip")
+        self.assertEqual(result["entries"], 3)
+        self.assertEqual(result["left_out"], ["x.in"])
+        uoj = result["judges"]["uoj"]
+        self.assertTrue(uoj["accepts"])
+        self.assertEqual(uoj["config"]["file"], "problem.conf")
+        with zipfile.ZipFile(os.path.join(self.folder, "data.zip")) as z:
+            self.assertEqual(z.read("problem.conf").decode(), uoj["config"]["text"])
+        # check shows the same text for the same folder, and codes for its reasons.
+        os.remove(os.path.join(self.folder, "data.zip"))
+        checked, code = self.check_json("--judge", "uoj")
+        self.assertEqual(checked["judges"]["uoj"]["config"], uoj["config"])
+        self.assertEqual(checked["judges"]["uoj"]["reason"]["code"], "empty-prefix")
+        self.assertEqual(code, 2)
+        run = self.run_piped("", args=["check", "--judge", "uoj"])
+        self.assertIn("      input_pre data\n", run.stdout)
+        # Without --judge, pack gives every judge's verdict on the archive it wrote.
+        run = self.run_piped("", args=["pack", "--json", "-o", "all.zip"])
+        self.assertEqual(sorted(json.loads(run.stdout)["judges"]), sorted(JUDGES))
+
+    @skip_on_wine("names that are not UTF-8 are a POSIX matter")
+    def test_json_stays_valid_for_names_that_are_not_utf8(self):
+        with open(os.path.join(self.folder.encode(), b"\xff1.in"), "wb") as f:
+            f.write(b"1\n")
+        with open(os.path.join(self.folder.encode(), b"\xff1.out"), "wb") as f:
+            f.write(b"1\n")
+        run = subprocess.run([BIN, "check", "--json"], cwd=self.folder, capture_output=True, env=environment(self.folder))
+        result = json.loads(run.stdout.decode("utf-8"))
+        self.assertEqual(result["cases"][0]["input"], "\ufffd1.in")
+        self.assertIn({"kind": "name-encoding", "file": "\ufffd1.in"}, result["problems"])
+        self.assertEqual(run.returncode, 1)
 
     def test_help_version_and_wrong_usage(self):
         run = self.run_piped("", args=["--help"])
@@ -335,14 +562,6 @@ class CliTest(PipedTest):
         if not ON_WINDOWS:
             listing = subprocess.run(["unzip", "-Z1", "q.zip"], cwd=self.folder, capture_output=True, text=True)
             self.assertEqual(listing.stdout.split(), ["1.in", "1.out", "2.in", "2.out"])
-
-    def test_pack_without_judge_takes_what_mode_9_takes_in_natural_order(self):
-        # Natural order: the numbers in the names compared in turn (none first), then the bytes.
-        self.put_files({"_10.in": b"a\n", "_2.in": b"b\n", "_2.OUT": b"c\n", "x.ans": b"d\n", "n.txt": b""})
-        run = self.run_piped("", args=["pack"])
-        self.assertEqual(run.status, 0, run.stdout)
-        self.assertEqual([n for n, _ in self.read_zip("data.zip")], ["x.ans", "_2.OUT", "_2.in", "_10.in"])
-        self.assertFalse([n for n in os.listdir(self.folder) if n.startswith(".data.zip")])
 
     @skip_on_wine("a file-size limit is a POSIX resource limit")
     def test_pack_past_a_file_size_limit_fails_cleanly(self):
