@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace ovelan {
 
@@ -31,12 +30,6 @@ std::string folder_shown(const std::string& dir) {
 }
 
 }  // namespace
-
-std::string zip_failure_text(int error_number) {
-    if (error_number == kZipNotRegularFile) return "not a regular file (FIFO, device or socket)";
-    if (error_number == kZipSymbolicLink) return "a symbolic link, not replaced";
-    return std::strerror(error_number);
-}
 
 int check_replaceable(const std::string& dir, const std::string& name, std::uint32_t& mode,
                       std::string& failed) {

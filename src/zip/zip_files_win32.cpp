@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace ovelan {
 
@@ -70,12 +69,6 @@ HANDLE open_for_attributes(const std::string& path, bool link_itself) {
 }
 
 }  // namespace
-
-std::string zip_failure_text(int error_number) {
-    if (error_number == kZipNotRegularFile) return "not a regular file (FIFO, device or socket)";
-    if (error_number == kZipSymbolicLink) return "a symbolic link, not replaced";
-    return std::strerror(error_number);
-}
 
 int check_replaceable(const std::string& dir, const std::string& name, std::uint32_t& mode,
                       std::string& failed) {

@@ -403,6 +403,13 @@ void print_failure(std::ostream& out, const PackOptions& options, const std::str
 
 }  // namespace
 
+// The file layer's codes in words; here, as they are the same on every platform.
+std::string zip_failure_text(int error_number) {
+    if (error_number == kZipNotRegularFile) return "not a regular file (FIFO, device or socket)";
+    if (error_number == kZipSymbolicLink) return "a symbolic link, not replaced";
+    return std::strerror(error_number);
+}
+
 void lf_line_ends(const std::uint8_t* in, std::size_t n, bool last, bool& pending_cr,
                   int& last_byte, std::vector<std::uint8_t>& out) {
     for (std::size_t k = 0; k < n; ++k) {
