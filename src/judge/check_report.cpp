@@ -145,7 +145,7 @@ std::string verdict_json(const JudgeVerdict& v) {
     return j + "}";
 }
 
-std::string verdict_text(const std::string& name, const JudgeVerdict& v) {
+std::string verdict_text(const std::string& name, const JudgeVerdict& v, bool full_config) {
     std::string t = "  " + name + std::string(name.size() < 9 ? 9 - name.size() : 1, ' ');
     if (v.accepts) {
         t += text::check_accepts + std::to_string(v.order.size()) + text::check_case_unit + text::check_order;
@@ -162,8 +162,9 @@ std::string verdict_text(const std::string& name, const JudgeVerdict& v) {
     }
     for (const JudgeNote& w : v.warnings) t += text::check_warning + printable_name(w.text) + "\n";
     if (!v.config.file.empty()) {
-        t += text::check_needs_config + printable_name(v.config.file) + "\n";
-        std::size_t at = 0;
+        t += text::check_needs_config + printable_name(v.config.file);
+        t += full_config ? "\n" : text::check_config_with_judge + name + "）\n";
+        std::size_t at = full_config ? 0 : v.config.text.size();
         while (at < v.config.text.size()) {
             std::size_t eol = v.config.text.find('\n', at);
             if (eol == std::string::npos) eol = v.config.text.size();
@@ -212,7 +213,7 @@ std::string check_text(const CheckResult& result) {
     }
     if (result.judges.empty()) return t;
     t += std::string(text::check_judges) + "\n";
-    for (const auto& [name, v] : result.judges) t += verdict_text(name, v);
+    for (const auto& [name, v] : result.judges) t += verdict_text(name, v, result.judges_named);
     return t;
 }
 

@@ -36,8 +36,9 @@ int check_status(const CheckResult& result);
 std::string verdict_json(const JudgeVerdict& v);
 
 // One judge's verdict as lines of the human report: accepts with its order, or why not and
-// what pack would do; its warnings; the configuration file it needs with its full text.
-std::string verdict_text(const std::string& name, const JudgeVerdict& v);
+// what pack would do; its warnings; the configuration file it needs, with its full text when
+// `full_config` (a judge asked for by name), else its name only.
+std::string verdict_text(const std::string& name, const JudgeVerdict& v, bool full_config);
 
 // The JSON object: {"cases": [...], "problems": [...], "judges": {...}} and a line end.
 std::string check_json(const CheckResult& result);

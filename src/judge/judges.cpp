@@ -328,10 +328,15 @@ std::vector<std::pair<std::string, std::string>> dmoj_listed_cases(const std::st
 JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
     JudgeVerdict v;
     std::uint64_t unzipped = 0;
+    // pack leaves out names without a digit (sample.in); names with several runs stay.
+    bool pack_drops_them = true;
     for (const ArchiveEntry& e : entries) {
         unzipped += e.size;
-        if (digit_runs(stem_of(e.name)).size() != 1) refuse(v, "digit-runs", text::reason_digit_runs + e.name);
+        const std::size_t runs = digit_runs(stem_of(e.name)).size();
+        if (runs != 1) refuse(v, "digit-runs", text::reason_digit_runs + e.name);
+        if (runs > 1) pack_drops_them = false;
     }
+    if (v.reason_code == "digit-runs" && pack_drops_them) v.pack_fix = text::fix_pack_paired_only;
     for (const CaseProblem& p : own.problems) {
         if (v.reason.empty() && (p.kind == "missing-output" || p.kind == "missing-input" ||
                                  p.kind == "two-outputs")) {

@@ -160,6 +160,7 @@ inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yam
 inline constexpr const char name_separator[] = "、";
 inline constexpr const char check_warning[] = "    注意：";
 inline constexpr const char pack_judge_warns[] = " 注意：";
+inline constexpr const char check_config_with_judge[] = "（全文见 check --judge ";
 inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
 // pack.

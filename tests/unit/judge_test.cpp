@@ -212,6 +212,7 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
     } rows[] = {
         {"luogu", {"_1.in", "_1.out", "_10.in", "_10.out", "_2.in", "_2.ans"}, "_1.in _2.in _10.in", "", "", false, "", ""},
         {"luogu", {"a1b2.in", "a1b2.out"}, "", "digit-runs", "a1b2.in", false, "", ""},
+        {"luogu", {"1.in", "1.out", "sample.in", "sample.out"}, "", "digit-runs", "sample.in", true, "", ""},
         {"luogu", {"_1.in", "_1.out", "_2.in"}, "", "unpaired", "_2.in", true, "", ""},
         {"luogu", {"_1.in", "_1.out", "_1.ans"}, "", "unpaired", "_1.in", true, "", ""},
         // Hydro: subtask.ts's four patterns, ASCII \w, upper-case extensions, input/output.
