@@ -16,7 +16,8 @@ target_link_libraries(ovelan_zip PUBLIC ZLIB::ZLIB Threads::Threads)
 if(WIN32)
   target_sources(ovelan_zip PRIVATE
     ${OVELAN_ZIP_DIR}/zip_deflate_zlib.cpp
-    ${OVELAN_ZIP_DIR}/zip_files_win32.cpp)
+    ${OVELAN_ZIP_DIR}/zip_files_win32.cpp
+    ${OVELAN_ZIP_DIR}/zip_file_state_win32.cpp)
   message(STATUS "archiver: zlib for whole files and streams")
 else()
   # libdeflate compresses the files that fit in memory; zlib is the streaming fallback.
@@ -27,7 +28,8 @@ else()
   endif()
   target_sources(ovelan_zip PRIVATE
     ${OVELAN_ZIP_DIR}/zip_deflate_libdeflate.cpp
-    ${OVELAN_ZIP_DIR}/zip_files_posix.cpp)
+    ${OVELAN_ZIP_DIR}/zip_files_posix.cpp
+    ${OVELAN_ZIP_DIR}/zip_file_state_posix.cpp)
   target_include_directories(ovelan_zip PRIVATE ${OVELAN_LIBDEFLATE_INCLUDE_DIR})
   target_link_libraries(ovelan_zip PUBLIC ${OVELAN_LIBDEFLATE_LIBRARY})
 

@@ -133,6 +133,8 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
             output_given = true;
         } else if (flag && (s == "--final-newline" || s == "--trim") && a.command == "fix") {
             (s == "--trim" ? a.trim : a.final_newline) = true;
+        } else if (flag && (s == "--dry-run" || s == "--bom" || s == "--utf8") && a.command == "fix") {
+            (s == "--dry-run" ? a.dry_run : s == "--bom" ? a.bom : a.utf8) = true;
         } else {
             return usage_error(err, text::cli_unknown_option, s);
         }

@@ -21,6 +21,7 @@ struct Arguments {
     bool dir_given = false;
     std::vector<std::string> judges;
     bool json = false, lf = false, final_newline = false, trim = false;
+    bool dry_run = false, bom = false, utf8 = false;  // fix only
     std::string output;
     std::uint64_t time_limit_ms = 0, memory_limit_mb = 0;  // pack's --time-limit, --memory-limit; 0: not given
 };

@@ -13,11 +13,14 @@
 namespace ovelan::judge {
 
 // One problem found: a kind of test_data.h (CaseProblem) or text_faults.h (TextFault).
+// Besides those, `unreadable`: a file that could not be read, with the system's reason.
 struct Problem {
     std::string kind;
     std::string file;          // empty for a gap
     std::uint64_t line = 0;    // the first line of a text fault; 0 for the others
-    std::uint64_t number = 0;  // the missing number of a gap
+    std::string number;        // the missing number of a gap, the number of a repeated one
+    std::string reason;        // why an unreadable file could not be read
+    std::string same_as = {};  // the earlier input a duplicate input repeats
 };
 
 struct CheckResult {
@@ -25,10 +28,12 @@ struct CheckResult {
     std::vector<Problem> problems;
     std::vector<std::pair<std::string, JudgeVerdict>> judges;  // in the order asked
     bool judges_named = false;  // judges were asked for by name (--judge)
+    std::string dir_argument;   // DIR as given on the command line; empty when none was
+    bool from_archive = false;  // the entries of an archive were checked, not a folder
 };
 
-// 2 when a judge asked for by name does not accept, else 1 when a problem was found, else 0.
-// Judges listed without being asked for never change the status.
+// 2 when a judge asked for by name does not accept or a file could not be read, else 1 when
+// a problem was found, else 0. Judges listed without being asked for never change the status.
 int check_status(const CheckResult& result);
 
 // One judge's verdict as a JSON object: {"accepts", "cases", "order"} or {"accepts", "reason":

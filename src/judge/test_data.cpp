@@ -51,14 +51,66 @@ std::vector<std::uint64_t> digit_runs(const std::string& name) {
     return runs;
 }
 
-bool natural_less(const std::string& a, const std::string& b) {
-    const std::vector<std::uint64_t> ra = digit_runs(a), rb = digit_runs(b);
-    const std::size_t n = std::min(ra.size(), rb.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (ra[i] != rb[i]) return ra[i] < rb[i];
+namespace {
+
+// The next run of digits in `s` from `at`, without its leading zeros: [begin, end) of its
+// significant digits (empty for zero). Returns false when there is none; moves `at` past it.
+bool next_run(const std::string& s, std::size_t& at, std::size_t& begin, std::size_t& end) {
+    while (at < s.size() && !is_digit(s[at])) ++at;
+    if (at == s.size()) return false;
+    while (at < s.size() && s[at] == '0') ++at;
+    begin = at;
+    while (at < s.size() && is_digit(s[at])) ++at;
+    end = at;
+    return true;
+}
+
+// Compares significant digits (no leading zeros) by value.
+int compare_significant(const char* a, std::size_t na, const char* b, std::size_t nb) {
+    if (na != nb) return na < nb ? -1 : 1;
+    for (std::size_t i = 0; i < na; ++i) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     }
-    if (ra.size() != rb.size()) return ra.size() < rb.size();
-    return a < b;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> digit_strings(const std::string& name) {
+    std::vector<std::string> runs;
+    std::size_t at = 0, begin = 0, end = 0;
+    while (next_run(name, at, begin, end)) runs.push_back(begin == end ? "0" : name.substr(begin, end - begin));
+    return runs;
+}
+
+int compare_numbers(const std::string& a, const std::string& b) {
+    std::size_t ia = 0, ib = 0;
+    while (ia < a.size() && a[ia] == '0') ++ia;
+    while (ib < b.size() && b[ib] == '0') ++ib;
+    return compare_significant(a.data() + ia, a.size() - ia, b.data() + ib, b.size() - ib);
+}
+
+std::string next_number(std::string n) {
+    std::size_t i = n.size();
+    while (i > 0 && n[i - 1] == '9') n[--i] = '0';
+    if (i == 0) return "1" + n;
+    ++n[i - 1];
+    return n;
+}
+
+bool natural_less(const std::string& a, const std::string& b) {
+    // The runs of both names in turn, compared without building them.
+    std::size_t at_a = 0, at_b = 0;
+    for (;;) {
+        std::size_t ba = 0, ea = 0, bb = 0, eb = 0;
+        const bool more_a = next_run(a, at_a, ba, ea), more_b = next_run(b, at_b, bb, eb);
+        if (!more_a || !more_b) {
+            if (more_a != more_b) return more_b;  // fewer runs first
+            return a < b;
+        }
+        const int c = compare_significant(a.data() + ba, ea - ba, b.data() + bb, eb - bb);
+        if (c != 0) return c < 0;
+    }
 }
 
 void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases,
@@ -86,11 +138,11 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
         const std::string stem = stem_of(f.name);
         const auto out = outs.find(stem), ans = answers.find(stem);
         if (out == outs.end() && ans == answers.end()) {
-            problems.push_back({"missing-output", f.name, 0});
+            problems.push_back({"missing-output", f.name, ""});
         } else if (out != outs.end() && ans != answers.end()) {
-            problems.push_back({"two-outputs", f.name, 0});
+            problems.push_back({"two-outputs", f.name, ""});
         }
-        const std::vector<std::uint64_t> runs = digit_runs(stem);
+        const std::vector<std::string> runs = digit_strings(stem);
         if (runs.size() != 1) continue;
         TestCase c;
         c.number = runs[0];
@@ -101,8 +153,15 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
         } else if (ans != answers.end()) {
             c.output = ans->second;
         }
-        if (f.size == 0) problems.push_back({"empty-input", f.name, 0});
+        if (f.size == 0) problems.push_back({"empty-input", f.name, ""});
         cases.push_back(c);
+    }
+    // Inputs whose number an earlier one has (01.in and 1.in): natural order keeps them
+    // side by side, and the later one is reported.
+    for (std::size_t i = 1; i < cases.size(); ++i) {
+        if (cases[i].number == cases[i - 1].number) {
+            problems.push_back({"repeated-number", cases[i].input, cases[i].number});
+        }
     }
     // Outputs without an input, in natural order.
     std::vector<std::string> orphans;
@@ -112,19 +171,21 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
         }
     }
     std::sort(orphans.begin(), orphans.end(), natural_less);
-    for (const std::string& name : orphans) problems.push_back({"missing-input", name, 0});
-    // Gaps: numbers missing from the run that starts at 1 (or 0).
-    std::set<std::uint64_t> numbers;
-    for (const TestCase& c : cases) numbers.insert(c.number);
-    if (!numbers.empty()) {
-        const std::uint64_t first = *numbers.begin() == 0 ? 0 : 1, last = *numbers.rbegin();
+    for (const std::string& name : orphans) problems.push_back({"missing-input", name, ""});
+    // Gaps: numbers missing from the run that starts at 1 (or 0). The cases are in order of
+    // their numbers, so one walk finds them.
+    if (!cases.empty()) {
+        std::string n = cases.front().number == "0" ? "0" : "1";
         // A stray huge number would list millions of gaps: report at most 100.
         int reported = 0;
-        for (std::uint64_t n = first; n < last && reported < 100; ++n) {
-            if (!numbers.count(n)) {
+        for (const TestCase& c : cases) {
+            while (reported < 100 && compare_numbers(n, c.number) < 0) {
                 problems.push_back({"gap", "", n});
                 ++reported;
+                n = next_number(n);
             }
+            if (reported == 100) break;
+            if (compare_numbers(n, c.number) == 0) n = next_number(n);
         }
     }
 }

@@ -23,8 +23,19 @@ std::string stem_of(const std::string& name);
 // The runs of ASCII digits in `name`, in order, each as a number (saturating at 10^18).
 std::vector<std::uint64_t> digit_runs(const std::string& name);
 
-// True when `a` comes before `b` in natural order: the digit runs compared as numbers, in
-// turn, then the names byte by byte (so _2 comes before _10).
+// The runs of ASCII digits in `name`, in order, each as its number's decimal digits without
+// leading zeros ("0" for zero), exact at any length.
+std::vector<std::string> digit_strings(const std::string& name);
+
+// Compares two numbers written as decimal digits (leading zeros allowed) by value, at any
+// length: negative, zero or positive as `a` is less than, equal to or greater than `b`.
+int compare_numbers(const std::string& a, const std::string& b);
+
+// The number after `n` (decimal digits without leading zeros): "9" gives "10".
+std::string next_number(std::string n);
+
+// True when `a` comes before `b` in natural order: the digit runs compared as numbers (exact
+// at any length), in turn, then the names byte by byte (so _2 comes before _10).
 bool natural_less(const std::string& a, const std::string& b);
 
 // A file of the folder, as listed.
@@ -35,24 +46,25 @@ struct DataFile {
 
 // One test case: an .in file whose name holds exactly one run of digits.
 struct TestCase {
-    std::uint64_t number = 0;
+    std::string number;         // its decimal digits without leading zeros (digit_strings)
     std::string input;
     std::string output;         // the .out (preferred) or .ans of the same stem; empty when none
     std::uint64_t input_size = 0;
 };
 
 // A fault of the folder's cases, of these kinds: missing-output, missing-input, two-outputs,
-// gap (with a number instead of a file), empty-input, duplicate-input.
+// gap (with a number instead of a file), empty-input, repeated-number (an input whose number
+// an earlier input already has, as 01.in after 1.in), duplicate-input.
 struct CaseProblem {
     std::string kind;
-    std::string file;          // empty for a gap
-    std::uint64_t number = 0;  // the missing number of a gap
+    std::string file;    // empty for a gap
+    std::string number;  // the missing number of a gap, the number of a repeated one
 };
 
 // The cases among `files` (names of any kind; others are ignored) in natural order of their
 // inputs, and the problems of pairing, numbering and empty inputs. An input whose name has no
 // or several runs of digits is no case; its missing output is still reported. A gap is a
-// number missing between 1 (0 when a case 0 exists) and the largest.
+// number missing between 1 (0 when a case 0 exists) and the largest (at most 100 reported).
 void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases,
                 std::vector<CaseProblem>& problems);
 

@@ -63,8 +63,10 @@ void TextScanner::feed(const char* data, std::size_t n) {
             const std::uint64_t newlines = bytes_equal(word, '\n');
             if (special == newlines) {
                 // A blank right before a line end, in this word or at the end of the last one.
+                // A tab in this word makes it special, so only a space can be inside it; the
+                // last word may have ended with either blank.
                 const bool blank_end = ((bytes_equal(word, ' ') << 8) & newlines) != 0 ||
-                                       (previous_ == ' ' && (newlines & 0x80) != 0);
+                                       ((previous_ == ' ' || previous_ == '\t') && (newlines & 0x80) != 0);
                 simple = !blank_end || first_line_[kTrailingBlank] != 0;
                 if (simple) line_ += static_cast<std::uint64_t>(__builtin_popcountll(newlines));
             }

@@ -52,13 +52,18 @@ inline constexpr const char help_pack[] =
     "那个文件。两种情况退出状态都是 2。\n"
     "退出状态：0 完成；1 有文件未打包或有警告；2 失败、校验不符或平台不接受；64 用法错误\n";
 inline constexpr const char help_fix[] =
-    "用法：ovelan fix [目录] [--lf] [--final-newline] [--trim]\n"
-    "就地修正测试文件：写临时文件后改名替换，保留权限。含 NUL 字节或 UTF-16 的文件\n"
-    "跳过并提示。不加选项等于 --lf --final-newline。\n"
+    "用法：ovelan fix [目录] [--lf] [--final-newline] [--trim] [--bom] [--utf8] [--dry-run]\n"
+    "就地修正测试文件：写临时文件后改名替换，保留权限、所有者和组；有其他硬链接的文件\n"
+    "在新内容写完后原地改写。符号链接保持为链接：指向目录内的文件就修正那个文件，指向\n"
+    "目录外的跳过。只读文件、含 NUL 字节的文件和（不加 --utf8 时）UTF-16 文件跳过并\n"
+    "提示；修正过程中被改动的文件保持不变。不加选项等于 --lf --final-newline。\n"
     "  目录                测试数据所在的目录；默认为当前目录\n"
-    "  --lf                把 CR LF 换行改为 LF\n"
+    "  --lf                把 CR LF 换行改为 LF（行末的多个 CR 一并去掉）\n"
     "  --final-newline     末尾没有换行的文件补上一个换行\n"
     "  --trim              删去每行末尾的空格和制表符\n"
+    "  --bom               删去开头的 UTF-8 BOM\n"
+    "  --utf8              把带 BOM 的 UTF-16 文本（如 PowerShell 的 > 写出的）转为 UTF-8\n"
+    "  --dry-run           只列出会修改的文件，不写任何文件\n"
     "退出状态：0 完成；1 有文件被跳过；2 有文件未能改写；64 用法错误\n";
 inline constexpr const char cli_unknown_option[] = "未知的选项：";
 inline constexpr const char cli_unknown_command[] = "未知的命令：";
@@ -100,6 +105,8 @@ inline constexpr const char kind_two_outputs[] = "同时有 .out 和 .ans 两个
 inline constexpr const char kind_gap[] = "编号缺失：";
 inline constexpr const char kind_empty_input[] = "输入文件为空";
 inline constexpr const char kind_duplicate_input[] = "与前面某个输入文件内容相同";
+inline constexpr const char kind_repeated_number[] = "编号与前面的输入文件相同：";
+inline constexpr const char kind_unreadable[] = "无法读取：";
 inline constexpr const char kind_crlf[] = "CR LF 换行（Windows 换行）";
 inline constexpr const char kind_no_final_newline[] = "末尾没有换行";
 inline constexpr const char kind_trailing_blank[] = "行末有空格或制表符";
@@ -163,6 +170,21 @@ inline constexpr const char pack_judge_warns[] = " 注意：";
 inline constexpr const char check_config_with_judge[] = "（全文见 check --judge ";
 inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
+// check: a duplicate naming the input it repeats, a fault of many files on one line, and the
+// commands to run next.
+inline constexpr const char check_same_as[] = "与 ";
+inline constexpr const char check_same_as_end[] = " 内容相同";
+inline constexpr const char check_group_line[] = "（第";
+inline constexpr const char check_group_line_end[] = "行）";
+inline constexpr const char check_group_more[] = " … 共 ";
+inline constexpr const char check_group_all[] = "，共 ";
+inline constexpr const char check_group_files[] = " 个文件";
+inline constexpr const char check_next_steps[] = "下一步：";
+inline constexpr const char check_fix_repairs[] = " 可修正其中 ";
+inline constexpr const char check_fix_unit[] = " 处";
+inline constexpr const char check_pack_makes[] = " 可做出 ";
+inline constexpr const char check_pack_makes_end[] = " 接受的压缩包";
+
 // pack.
 inline constexpr const char pack_left_out[] = "未打包：";
 inline constexpr const char pack_written[] = "已写入 ";
@@ -196,5 +218,11 @@ inline constexpr const char fix_skipped[] = "跳过（不是纯文本）：";
 inline constexpr const char fix_failed[] = "修改失败：";
 inline constexpr const char fix_nothing[] = "没有需要修改的文件";
 inline constexpr const char fix_separator[] = "，";
+inline constexpr const char fix_bom[] = "删去开头的 BOM";
+inline constexpr const char fix_utf8[] = "UTF-16 转为 UTF-8";
+inline constexpr const char fix_would_change[] = "将修改 ";
+inline constexpr const char fix_read_only[] = "跳过（只读文件）：";
+inline constexpr const char fix_link_outside[] = "跳过（符号链接指向目录以外的文件）：";
+inline constexpr const char fix_changed_meanwhile[] = "未修改（修改过程中文件被改动）：";
 
 }  // namespace ovelan::text

@@ -7,8 +7,9 @@
 namespace ovelan {
 
 // `name` with every C0 control byte, DEL and (where texts are UTF-8) every C1 control character
-// written as \xNN, and every backslash doubled so that the result reads back unambiguously.
-// Other bytes, Chinese characters included, stay as they are.
+// and every byte that is not part of well-formed UTF-8 written as \xNN, and every backslash
+// doubled so that the result reads back unambiguously. Other bytes, Chinese characters
+// included, stay as they are.
 std::string printable_name(const std::string& name);
 
 }  // namespace ovelan

@@ -88,8 +88,9 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Creates the temporary file `dir/.NAME.XXXXXX` for the target `dir/NAME`, with the mode a
-    // new file gets (or `mode`'s permission bits when nonzero; POSIX only). Returns 0 or the errno.
+    // Creates the temporary file `dir/.NAME.XXXXXX` (NAME cut to 200 bytes) for the target
+    // `dir/NAME`, with the mode a new file gets (or `mode`'s permission bits when nonzero;
+    // POSIX only). Returns 0 or the errno.
     int create(const std::string& dir, const std::string& name, std::uint32_t mode = 0);
     // The temporary file's path while it exists (empty before create() and after commit()).
     const std::string& temporary_path() const { return temp_path_; }

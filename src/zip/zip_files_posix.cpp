@@ -181,7 +181,8 @@ int ReplacingFile::create(const std::string& dir, const std::string& name, std::
     name_ = name;
     target_path_ = join_path(dir, name);
     // A hidden name that never matches a test-data pattern, so it is never packed itself.
-    std::string temp = join_path(dir, "." + name + ".XXXXXX");
+    // At most 200 bytes of the name, so that the temporary name of a 255-byte name fits too.
+    std::string temp = join_path(dir, "." + name.substr(0, 200) + ".XXXXXX");
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     if (fd <= 2) {

@@ -238,7 +238,8 @@ int ReplacingFile::create(const std::string& dir, const std::string& name, std::
             suffix += digits[x % 36];
             x /= 36;
         }
-        const std::string temp = join_path(dir, "." + name + "." + suffix);
+        // At most 200 bytes of the name, so that the temporary name of a long name fits too.
+        const std::string temp = join_path(dir, "." + name.substr(0, 200) + "." + suffix);
         const HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (h != INVALID_HANDLE_VALUE) {

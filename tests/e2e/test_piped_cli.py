@@ -3,10 +3,14 @@ real binary (also as ovelan.exe under Wine). Fixture files are written as exact 
 import json
 import os
 import re
+import resource
 import shutil
-import shutil
+import signal
 import stat
 import subprocess
+import tempfile
+import threading
+import time
 import unittest
 import zipfile
 
@@ -26,6 +30,12 @@ PROBLEM_ROWS = [
     ("empty-input", {**CLEAN, "_3.in": b"", "_3.out": b"0\n"}, [("empty-input", "_3.in", None)], 1),
     ("duplicate-input", {**CLEAN, "_3.in": b"5 6\n", "_3.out": b"11\n"},
      [("duplicate-input", "_3.in", None)], 1),
+    ("duplicate-input among inputs of one size",
+     {**CLEAN, "_3.in": b"5 7\n", "_3.out": b"1\n", "_4.in": b"5 6\n", "_4.out": b"1\n",
+      "_5.in": b"5 7\n", "_5.out": b"1\n"},
+     [("duplicate-input", "_4.in", None), ("duplicate-input", "_5.in", None)], 1),
+    ("repeated-number", {"1.in": b"1\n", "1.out": b"1\n", "01.in": b"2\n", "01.out": b"2\n"},
+     [("repeated-number", "1.in", None)], 1),
     ("crlf", {**CLEAN, "_2.in": b"5\n6\r\n"}, [("crlf", "_2.in", 2)], 1),
     ("no-final-newline", {**CLEAN, "_2.out": b"11"}, [("no-final-newline", "_2.out", 1)], 1),
     ("trailing-blank", {**CLEAN, "_1.in": b"1\n1 2 \n"}, [("trailing-blank", "_1.in", 2)], 1),
@@ -50,6 +60,49 @@ JUDGE_ROWS = [
     ("qduoj refuses _N names", "qduoj", CLEAN, None),
     ("qduoj takes 1.in/1.out", "qduoj", {"1.in": b"1\n", "1.out": b"1\n"}, ["1.in"]),
     ("domjudge refuses a flat archive", "domjudge", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
+]
+
+MANY_CRLF = {**{f"_{k}.in": f"{k}\r\n".encode() for k in range(1, 21)}, **{f"_{k}.out": b"1\n" for k in range(1, 21)}}
+
+# One row per way the human report of check leads on: the folder, the arguments, lines the
+# report holds, texts it must not hold, and problems its JSON holds.
+STEP_ROWS = [
+    ("a duplicate input names the input it repeats", {**CLEAN, "_10.in": b"1 2\n", "_10.out": b"3\n"}, [],
+     ["  _10.in：与 _1.in 内容相同"], [],
+     [{"kind": "duplicate-input", "file": "_10.in", "same_as": "_1.in"}]),
+    ("a fault of many files is one line; the JSON keeps one entry per file", MANY_CRLF, ["--judge", "luogu"],
+     ["  CR LF 换行（Windows 换行）：_1.in、_2.in、_3.in、_4.in、_5.in … 共 20 个文件",
+      "  ovelan fix --lf 可修正其中 20 处"], ["_6.in", "--final-newline"],
+     [{"kind": "crlf", "file": f"_{k}.in", "line": 1} for k in range(1, 21)]),
+    ("fix with only the flags needed, then the pack a judge takes",
+     {**CLEAN, "_1.in": b"1 2\r\n", "_2.in": b"5 6 \n", "_2.out": b"11"}, ["--judge", "qduoj"],
+     ["下一步：", "  ovelan fix --lf --final-newline --trim 可修正其中 3 处",
+      "  ovelan pack --judge qduoj 可做出 qduoj 接受的压缩包"], ["--bom", "--utf8"], []),
+    ("DIR is kept in the commands", {"my data/_1.in": b"1\r\n", "my data/_1.out": b"1\n"},
+     ["my data", "--judge", "luogu"],
+     ["  ovelan fix --lf \"my data\" 可修正其中 1 处", "  ovelan pack --judge luogu \"my data\" 可做出 luogu 接受的压缩包"],
+     [], []),
+    ("no step applies", {"a1b2.in": b"1\n", "a1b2.out": b"1\n"}, ["--judge", "luogu"], ["问题：无"], ["下一步"], []),
+]
+
+LONG_NAME = "_1" + "x" * 250 + ".in"  # 255 bytes, the longest name a file system takes
+
+# One row per repair and refusal of fix: the folder, the arguments, the files afterwards (only
+# those named), a line expected on standard output or standard error (None for none), and the
+# exit status. POSIX-only rows are marked.
+FIX_ROWS = [
+    ("--lf leaves no CR LF", {"_1.in": b"x\r\r\n", "_1.out": b"a\nb\r"}, ["--lf", "--final-newline"],
+     {"_1.in": b"x\n", "_1.out": b"a\nb\n"}, ("out", "已修改 _1.in：CR LF 改为 LF"), 0, False),
+    ("--bom", {"_1.in": b"\xef\xbb\xbf1\n"}, ["--bom"], {"_1.in": b"1\n"},
+     ("out", "已修改 _1.in：删去开头的 BOM"), 0, False),
+    ("--utf8", {"_1.in": "1 2\r\n中\r\n".encode("utf-16")}, ["--utf8", "--lf"],
+     {"_1.in": "1 2\n中\n".encode()}, ("out", "已修改 _1.in：UTF-16 转为 UTF-8，CR LF 改为 LF"), 0, False),
+    ("--dry-run writes nothing", {"_1.in": b"1\r\n"}, ["--dry-run"], {"_1.in": b"1\r\n"},
+     ("out", "将修改 _1.in：CR LF 改为 LF"), 0, False),
+    ("a 255-byte name", {LONG_NAME: b"1\r\n"}, [], {LONG_NAME: b"1\n"}, ("out", "已修改 " + LONG_NAME), 0, True),
+    ("a read-only file", {"_1.in": b"1\r\n"}, [], {"_1.in": b"1\r\n"}, ("err", "跳过（只读文件）：_1.in"), 1, True),
+    ("a failure goes to standard error, with no all-clear", {"_1.in": b"1\r\n" * 100_000}, [],
+     {"_1.in": b"1\r\n" * 100_000}, ("err", "修改失败：_1.in：File too large"), 2, True),
 ]
 
 ZEROS = (b"0\n" * 1048578)[:2097155]  # deflates so well that inflate's output outlasts its input
@@ -316,6 +369,10 @@ class CliTest(PipedTest):
         for name, content in files.items():
             self.put(os.path.join(folder or self.folder, name), content)
 
+    def read_bytes(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
     def refill(self, files):
         """Empties the run folder and puts `files` in it."""
         for name in os.listdir(self.folder):
@@ -369,6 +426,31 @@ class CliTest(PipedTest):
         self.assertFalse(result["judges"]["qduoj"]["accepts"])
         self.assertEqual(code, 1)  # the gap; judges not asked for leave the status alone
 
+    def test_case_numbers_are_exact_at_any_length(self):
+        small, large = "99999999999999999999", "100000000000000000000"
+        self.put_files({f"_{large}.in": b"2\n", f"_{large}.out": b"2\n",
+                        f"_{small}.in": b"1\n", f"_{small}.out": b"1\n"})
+        result, _ = self.check_json("--judge", "loj")
+        self.assertEqual([c["number"] for c in result["cases"]], [int(small), int(large)])
+        run = self.run_piped("", args=["pack", "--judge", "qduoj"])
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertEqual(self.read_zip("data.zip"), [("1.in", b"1\n"), ("1.out", b"1\n"), ("2.in", b"2\n"), ("2.out", b"2\n")])
+
+    @skip_on_wine("file permissions")
+    def test_an_unreadable_file_is_one_problem_among_the_others(self):
+        self.put_files({**CLEAN, "_2.in": b"5 6\r\n", "_3.in": b"1 2\n", "_3.out": b"3\n"})
+        os.chmod(os.path.join(self.folder, "_2.out"), 0)
+        os.chmod(os.path.join(self.folder, "_3.in"), 0)  # a copy of _1.in: no longer compared
+        run = self.run_piped("", args=["check", "--json", "--judge", "loj"], unprivileged=True)
+        result = json.loads(run.stdout)
+        got = [(p["kind"], p["file"], p.get("reason")) for p in result["problems"]]
+        self.assertEqual(got, [("crlf", "_2.in", None), ("unreadable", "_2.out", "Permission denied"),
+                               ("unreadable", "_3.in", "Permission denied")])
+        self.assertEqual(run.status, 2)
+        run = self.run_piped("", args=["check", "--judge", "loj"], unprivileged=True)
+        self.assertIn("_2.out：无法读取：Permission denied", run.stdout)
+        self.assertIn("loj", run.stdout)
+
     def test_human_report(self):
         self.put_files({**CLEAN, "_2.in": b"5 6\r\n"})
         run = self.run_piped("", args=["check", "--judge", "qduoj"])
@@ -377,6 +459,23 @@ class CliTest(PipedTest):
         self.assertIn("qduoj", run.stdout)
         self.assertIn("pack --judge qduoj 会：", run.stdout)
         self.assertEqual(run.status, 2)
+
+    def test_check_leads_to_the_next_step(self):
+        for label, files, args, lines, absent, problems in STEP_ROWS:
+            with self.subTest(label):
+                self.refill({})
+                for name in files:
+                    os.makedirs(os.path.dirname(os.path.join(self.folder, name)), exist_ok=True)
+                self.put_files(files)
+                run = self.run_piped("", args=["check", *args])
+                report = run.stdout.splitlines()
+                for line in lines:
+                    self.assertIn(line, report)
+                for text in absent:
+                    self.assertNotIn(text, run.stdout)
+                result, _ = self.check_json(*args)
+                for p in problems:
+                    self.assertIn(p, result["problems"])
 
     @skip_on_wine("the judges' code runs on the host; Chinese names take the ANSI code page under Wine")
     def test_verdicts_agree_with_the_judges_own_matching_code(self):
@@ -573,6 +672,123 @@ class CliTest(PipedTest):
         with open(os.path.join(self.folder, "data.zip"), "rb") as f:
             self.assertEqual(f.read(), b"old archive")
 
+    def test_each_fix_row(self):
+        for label, files, args, after, line, status, posix_only in FIX_ROWS:
+            if posix_only and ON_WINDOWS:
+                continue
+            with self.subTest(label):
+                self.refill(files)
+                if label == "a read-only file":
+                    os.chmod(os.path.join(self.folder, "_1.in"), 0o444)
+                # A temporary file that cannot be written whole.
+                size_limit = 100_000 if label.startswith("a failure") else None
+                run = self.run_piped("", args=["fix", *args], file_size_limit=size_limit)
+                for name, content in after.items():
+                    with open(os.path.join(self.folder, name), "rb") as f:
+                        self.assertEqual(f.read(), content)
+                self.assertEqual(sorted(os.listdir(self.folder)), sorted(files))  # no temporary file left
+                stream, text = line
+                if stream == "out":
+                    self.assertIn(text, run.stdout)
+                elif not ON_WINDOWS:
+                    self.assertIn(text, run.stderr)
+                    self.assertNotIn("没有需要修改的文件", run.stdout)
+                self.assertEqual(run.status, status, run.stdout + run.stderr)
+                if status == 0 and "--dry-run" not in args:
+                    again = self.run_piped("", args=["fix", *args])
+                    self.assertIn("没有需要修改的文件", again.stdout)  # a second fix changes nothing
+
+    @skip_on_wine("links, owners and signals are POSIX")
+    def test_fix_keeps_links_owners_and_removes_its_temporary_file_when_killed(self):
+        outside = tempfile.mkdtemp(prefix="ovelan-outside-")
+        self.addCleanup(shutil.rmtree, outside, ignore_errors=True)
+        os.mkdir(os.path.join(self.folder, "sub"))
+        self.put_files({"sub/real.in": b"1\r\n", "_3.in": b"3\r\n"})
+        with open(os.path.join(outside, "far.in"), "wb") as f:
+            f.write(b"2\r\n")
+        os.symlink("sub/real.in", os.path.join(self.folder, "_1.in"))
+        os.symlink(os.path.join(outside, "far.in"), os.path.join(self.folder, "_2.in"))
+        os.link(os.path.join(self.folder, "_3.in"), os.path.join(outside, "other-name"))
+        if os.geteuid() == 0:
+            os.chown(os.path.join(self.folder, "_3.in"), 65534, 65534)
+        run = self.run_piped("", args=["fix"])
+        self.assertEqual(run.status, 1, run.stderr)
+        self.assertTrue(os.path.islink(os.path.join(self.folder, "_1.in")))  # still a link
+        self.assertEqual(self.read_bytes("sub/real.in"), b"1\n")
+        self.assertIn("跳过（符号链接指向目录以外的文件）：_2.in", run.stderr)
+        self.assertEqual(self.read_bytes(os.path.join(outside, "far.in")), b"2\r\n")
+        # The hard link is rewritten through the same file: both names see the repair.
+        self.assertEqual(self.read_bytes(os.path.join(outside, "other-name")), b"3\n")
+        self.assertEqual(os.stat(os.path.join(outside, "other-name")).st_nlink, 2)
+        if os.geteuid() == 0:
+            st = os.stat(os.path.join(self.folder, "_3.in"))
+            self.assertEqual((st.st_uid, st.st_gid), (65534, 65534))
+        # Owner and group of a file with one name stay too (rename path).
+        self.refill({"_4.in": b"4\r\n"})
+        if os.geteuid() == 0:
+            os.chown(os.path.join(self.folder, "_4.in"), 65534, 65534)
+            self.run_piped("", args=["fix"])
+            st = os.stat(os.path.join(self.folder, "_4.in"))
+            self.assertEqual((st.st_uid, st.st_gid), (65534, 65534))
+        # Killed while the temporary file is written, fix leaves no temporary file.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig):
+                self.refill({"_1.in": b"1 2\r\n" * (4 << 20)})
+                proc = subprocess.Popen([BIN, "fix"], cwd=self.folder, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+                deadline = time.monotonic() + 60
+                # Polls until the temporary file is being written.
+                while proc.poll() is None and not [e for e in os.scandir(self.folder)
+                                                   if e.name.startswith(".") and e.stat().st_size > 0]:
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.001)
+                proc.send_signal(sig)
+                self.assertEqual(proc.wait(timeout=60), -sig)
+                self.assertEqual(os.listdir(self.folder), ["_1.in"])
+
+    @skip_on_wine("a file written to by another program meanwhile")
+    def test_fix_leaves_a_file_that_changes_meanwhile(self):
+        path = self.put("_1.in", b"1 2\r\n" * (3 << 20))
+        stop = threading.Event()
+
+        def keep_appending():
+            with open(path, "ab", buffering=0) as f:
+                while not stop.is_set():
+                    f.write(b"3\r\n")
+                    stop.wait(0.0005)
+        writer = threading.Thread(target=keep_appending)
+        writer.start()
+        try:
+            run = self.run_piped("", args=["fix"])
+        finally:
+            stop.set()
+            writer.join()
+        self.assertIn("未修改（修改过程中文件被改动）：_1.in", run.stderr)
+        self.assertEqual(run.status, 2)
+        self.assertEqual(os.listdir(self.folder), ["_1.in"])
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(10), b"1 2\r\n1 2\r\n")  # not replaced
+
+    @skip_on_wine("an address-space limit is a POSIX resource limit")
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "AddressSanitizer needs more address space than the limit")
+    def test_fix_streams_a_file_larger_than_its_memory(self):
+        limit = 32 << 20
+        line = b"1 2 3 4 5 6 7\r\n"
+        self.put_files({"_1.in": line * ((limit + (32 << 20)) // len(line)), "_1.out": b""})
+        with open(os.path.join(self.folder, "_1.out"), "wb") as f:  # sparse and binary: left at once
+            f.truncate(limit * 4)
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        proc = subprocess.run([BIN, "fix"], cwd=self.folder, capture_output=True, preexec_fn=limited, timeout=300)
+        self.assertEqual(proc.returncode, 1, proc.stderr)
+        self.assertIn("已修改 _1.in：CR LF 改为 LF", proc.stdout.decode())
+        self.assertIn("跳过（不是纯文本）：_1.out", proc.stderr.decode())
+        size = os.path.getsize(os.path.join(self.folder, "_1.in"))
+        self.assertEqual(size, (limit + (32 << 20)) // len(line) * (len(line) - 1))
+        with open(os.path.join(self.folder, "_1.in"), "rb") as f:
+            self.assertEqual(f.read(64), (b"1 2 3 4 5 6 7\n" * 5)[:64])
+
     def test_fix_rewrites_only_text_files_that_need_it(self):
         self.put_files({"_1.in": b"1 \r\n2\r\n", "_1.out": b"3", "_2.in": b"ok\n",
                         "_2.out": "x\n".encode("utf-16")})
@@ -581,7 +797,8 @@ class CliTest(PipedTest):
         run = self.run_piped("", args=["fix"])
         self.assertIn("已修改 _1.in：CR LF 改为 LF", run.stdout)
         self.assertIn("已修改 _1.out：补上末尾换行", run.stdout)
-        self.assertIn("跳过（不是纯文本）：_2.out", run.stdout)
+        if not ON_WINDOWS:  # Wine's standard error is not kept
+            self.assertIn("跳过（不是纯文本）：_2.out", run.stderr)
         self.assertNotIn("_2.in", run.stdout)
         self.assertEqual(run.status, 1)
         files = {}

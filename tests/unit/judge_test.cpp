@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "judge/check_problems.h"
 #include "judge/check_report.h"
 #include "judge/fix_text.h"
 #include "judge/judges.h"
@@ -95,6 +96,22 @@ TEST(TextFaults, FoundPastTheHeadAtEveryPlaceInAWord) {
     }
 }
 
+// The word-at-a-time path must see a blank before a line end at every offset, also when the
+// blank ends one word and the line end starts the next.
+TEST(TextFaults, TrailingBlankAtEveryOffset) {
+    for (const char blank : {' ', '\t'}) {
+        for (const char* end : {"\n", "\r\n"}) {
+            for (std::size_t offset = 0; offset < 1100; ++offset) {
+                // Words follow the line end, so that it is read as part of a whole word.
+                const std::string text = std::string(offset, 'x') + blank + end + std::string(20, 'y') + "\n";
+                const std::string expected = end[0] == '\r' ? "crlf@1 trailing-blank@1 " : "trailing-blank@1 ";
+                ASSERT_EQ(faults_as_text(scan_text(text)), expected)
+                    << "blank " << int(blank) << " at " << offset << (end[0] == '\r' ? " before CR LF" : "");
+            }
+        }
+    }
+}
+
 TEST(FixText, RepairsOnlyWhatIsAsked) {
     const struct {
         std::string text;
@@ -110,6 +127,15 @@ TEST(FixText, RepairsOnlyWhatIsAsked) {
         {"", {true, true, true}, "", false, false, false},
         {"ok\n", {true, true, true}, "ok\n", false, false, false},
         {"1\r\n", {false, true, false}, "1\r\n", false, false, false},
+        // No CR LF is left with lf: a run of CRs, a CR at the end that meets the final line end,
+        // a CR that trimming would put right before the line end.
+        {"x\r\r\n", {true, true, false}, "x\n", true, false, false},
+        {"a\nb\r", {true, true, false}, "a\nb\n", false, true, false},
+        {"a\nb\r", {true, false, false}, "a\nb\r", false, false, false},
+        {"x \r \n", {true, true, true}, "x\n", true, false, true},
+        // Without lf only the last CR ends the line.
+        {"x \r\r\n", {false, false, true}, "x \r\r\n", false, false, false},
+        {"x\t \r\n", {false, false, true}, "x\r\n", false, false, true},
     };
     for (const auto& c : cases) {
         FixDone done;
@@ -117,6 +143,70 @@ TEST(FixText, RepairsOnlyWhatIsAsked) {
         EXPECT_EQ(done.lf, c.lf) << c.text;
         EXPECT_EQ(done.final_newline, c.final_newline) << c.text;
         EXPECT_EQ(done.trim, c.trim) << c.text;
+    }
+}
+
+TEST(FixText, MarksAndEncodings) {
+    const struct {
+        std::string text;
+        FixRequest request;
+        std::string fixed;  // "binary" when the fixer refuses the text
+    } cases[] = {
+        {"\xEF\xBB\xBF" "1\n", {false, false, false, true, false}, "1\n"},
+        {"\xEF\xBB\xBF" "1\n", {true, true, false, false, false}, "\xEF\xBB\xBF" "1\n"},
+        {"\xEF\xBB", {false, true, false, true, false}, "\xEF\xBB\n"},  // too short to be a mark
+        // PowerShell's > writes UTF-16 LE with a mark and CR LF.
+        {std::string("\xFF\xFE" "1\0 \0\x2D\x4E\r\0\n\0", 12), {true, true, false, false, true},
+         "1 \xE4\xB8\xAD\n"},
+        {std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), {false, false, false, false, true}, "\xF0\x9F\x98\x80"},
+        {std::string("\xFF\xFE" "1\0", 4), {true, true, false, false, false}, "binary"},  // not asked to convert
+        {std::string("\xFF\xFE\x00\xD8" "1\0", 6), {false, false, false, false, true}, "binary"},  // lone surrogate
+        {std::string("\xFF\xFE" "1", 3), {false, false, false, false, true}, "binary"},  // odd length
+        {std::string("1\n\0\n", 4), {true, true, true, true, true}, "binary"},
+    };
+    for (const auto& c : cases) {
+        std::string fixed;
+        TextFixer fixer(c.request, [&](const char* d, std::size_t n) { fixed.append(d, n); });
+        for (const char ch : c.text) fixer.feed(&ch, 1);  // one byte at a time
+        fixer.finish();
+        EXPECT_EQ(fixer.binary() ? "binary" : fixed, c.fixed) << c.text;
+        if (!fixer.binary()) {
+            EXPECT_EQ(fixer.done().bom, c.request.bom && c.text.rfind("\xEF\xBB\xBF", 0) == 0) << c.text;
+            EXPECT_EQ(fixer.done().utf8, c.request.utf8) << c.text;
+        }
+    }
+}
+
+// Every text of up to six bytes made of a letter, blanks, CR and LF, under every request: a
+// second repair changes nothing, lf leaves no CR LF, and the pieces the text comes in do not
+// matter.
+TEST(FixText, RepairingTwiceChangesNothing) {
+    const char alphabet[] = {'a', ' ', '\t', '\r', '\n'};
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0, length = 1; length <= 6; ++length) {
+        const std::size_t to = texts.size();
+        for (std::size_t k = from; k < to; ++k) {
+            for (const char c : alphabet) texts.push_back(texts[k] + c);
+        }
+        from = to;
+    }
+    for (int bits = 0; bits < 8; ++bits) {
+        const FixRequest request{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, false, false};
+        for (const std::string& text : texts) {
+            FixDone done, again;
+            const std::string once = fix_text(text, request, done);
+            ASSERT_EQ(fix_text(once, request, again), once) << bits << ": " << testing::PrintToString(text);
+            ASSERT_FALSE(again.any()) << bits << ": " << testing::PrintToString(text);
+            ASSERT_EQ(done.any(), once != text) << bits << ": " << testing::PrintToString(text);
+            if (request.lf) {
+                ASSERT_EQ(once.find("\r\n"), std::string::npos) << testing::PrintToString(text);
+            }
+            std::string pieces;
+            TextFixer fixer(request, [&](const char* d, std::size_t n) { pieces.append(d, n); });
+            for (const char ch : text) fixer.feed(&ch, 1);
+            fixer.finish();
+            ASSERT_EQ(pieces, once) << testing::PrintToString(text);
+        }
     }
 }
 
@@ -130,9 +220,23 @@ TEST(TestData, NamesKindsAndNaturalOrder) {
     EXPECT_FALSE(natural_less("_10.in", "_2.in"));
     EXPECT_TRUE(natural_less("_2.in", "_2.out"));
     EXPECT_TRUE(natural_less("a1_2.in", "a1_10.in"));
+    // Numbers past 64 bits keep their order exactly; leading zeros do not count.
+    EXPECT_TRUE(natural_less("_99999999999999999999.in", "_100000000000000000000.in"));
+    EXPECT_TRUE(natural_less("_1000000000000000001.in", "_1000000000000000002.in"));
+    EXPECT_FALSE(natural_less("_1000000000000000002.in", "_1000000000000000001.in"));
+    EXPECT_TRUE(natural_less("_002.in", "_10.in"));
+    EXPECT_EQ(digit_strings("a007b0c123456789012345678901"),
+              (std::vector<std::string>{"7", "0", "123456789012345678901"}));
+    EXPECT_EQ(compare_numbers("0010", "10"), 0);
+    EXPECT_LT(compare_numbers("9", "10"), 0);
+    EXPECT_EQ(next_number("0"), "1");
+    EXPECT_EQ(next_number("199"), "200");
+    EXPECT_EQ(next_number("99999999999999999999"), "100000000000000000000");
 }
 
 TEST(TestData, CasesAndTheirProblems) {
+    std::string hundred_gaps;
+    for (int n = 1; n <= 100; ++n) hundred_gaps += "gap:" + std::to_string(n) + " ";
     const struct {
         const char* label;
         std::vector<DataFile> files;
@@ -155,15 +259,23 @@ TEST(TestData, CasesAndTheirProblems) {
         {"no digit run is no case", {{"a.in", 1}, {"a.out", 1}, {"a1b2.in", 1}, {"a1b2.out", 1}}, "", ""},
         {"numeric order", {{"_10.in", 1}, {"_10.out", 1}, {"_9.in", 1}, {"_9.out", 1}},
          "9:_9.in>_9.out 10:_10.in>_10.out ", "gap:1 gap:2 gap:3 gap:4 gap:5 gap:6 gap:7 gap:8 "},
+        {"one number twice", {{"1.in", 1}, {"1.out", 1}, {"01.in", 1}, {"01.out", 1}},
+         "1:01.in>01.out 1:1.in>1.out ", "repeated-number:1.in "},
+        {"numbers past 64 bits",
+         {{"_18446744073709551617.in", 1}, {"_18446744073709551617.out", 1},
+          {"_18446744073709551615.in", 1}, {"_18446744073709551615.out", 1}},
+         "18446744073709551615:_18446744073709551615.in>_18446744073709551615.out "
+         "18446744073709551617:_18446744073709551617.in>_18446744073709551617.out ",
+         hundred_gaps},  // a stray huge number lists at most 100 gaps
     };
     for (const auto& r : rows) {
         std::vector<TestCase> cases;
         std::vector<CaseProblem> problems;
         find_cases(r.files, cases, problems);
         std::string got_cases, got_problems;
-        for (const TestCase& c : cases) got_cases += std::to_string(c.number) + ":" + c.input + ">" + c.output + " ";
+        for (const TestCase& c : cases) got_cases += c.number + ":" + c.input + ">" + c.output + " ";
         for (const CaseProblem& p : problems) {
-            got_problems += p.kind + ":" + (p.kind == "gap" ? std::to_string(p.number) : p.file) + " ";
+            got_problems += p.kind + ":" + (p.kind == "gap" ? p.number : p.file) + " ";
         }
         EXPECT_EQ(got_cases, r.cases) << r.label;
         EXPECT_EQ(got_problems, r.problems) << r.label;
@@ -397,9 +509,9 @@ TEST(Judges, TimeAndMemoryLimitOptions) {
 
 TEST(CheckReport, JsonAndStatus) {
     CheckResult r;
-    r.cases = {{1, "_1.in", "_1.out", 3}, {2, "_2.in", "", 3}};
+    r.cases = {{"1", "_1.in", "_1.out", 3}, {"2", "_2.in", "", 3}};
     EXPECT_EQ(check_status(r), 0);
-    r.problems = {{"missing-output", "_2.in", 0, 0}, {"gap", "", 0, 3}, {"crlf", "a\"b.in", 4, 0}};
+    r.problems = {{"missing-output", "_2.in", 0, "", ""}, {"gap", "", 0, "3", ""}, {"crlf", "a\"b.in", 4, "", ""}};
     EXPECT_EQ(check_status(r), 1);
     JudgeVerdict yes;
     yes.accepts = true;
@@ -431,15 +543,116 @@ TEST(CheckReport, JsonAndStatus) {
 
 TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {
     CheckResult r;
-    r.cases = {{1, "_1.in", "_1.out", 3}, {9, "_9.in", "_9.out", 3}};
-    for (std::uint64_t n : {2, 3, 4, 6}) r.problems.push_back({"gap", "", 0, n});
-    r.problems.push_back({"crlf", "_9.in", 2, 0});
-    r.problems.push_back({"bom", "_\x1b]0;t\x07.out", 1, 0});
+    r.cases = {{"1", "_1.in", "_1.out", 3}, {"9", "_9.in", "_9.out", 3}};
+    for (const char* n : {"2", "3", "4", "6"}) r.problems.push_back({"gap", "", 0, n, ""});
+    r.problems.push_back({"crlf", "_9.in", 2, "", ""});
+    r.problems.push_back({"bom", "_\x1b]0;t\x07.out", 1, "", ""});
     EXPECT_EQ(check_text(r),
               "测试点：2 组（_1.in … _9.in）\n"
               "问题：\n"
               "  编号缺失：2-4\n"
               "  编号缺失：6\n"
               "  _9.in 第2行：CR LF 换行（Windows 换行）\n"
-              "  _\\x1b]0;t\\x07.out 第1行：开头有 BOM\n");  // a name cannot reach the terminal raw
+              "  _\\x1b]0;t\\x07.out 第1行：开头有 BOM\n"  // a name cannot reach the terminal raw
+              "下一步：\n"
+              "  ovelan fix --lf --bom 可修正其中 2 处\n");
+}
+
+TEST(CheckReport, RepeatedNumbersUnreadableFilesAndHugeGaps) {
+    CheckResult r;
+    r.cases = {{"1", "01.in", "01.out", 3}, {"1", "1.in", "1.out", 3}};
+    r.problems = {{"repeated-number", "1.in", 0, "1", ""},
+                  {"gap", "", 0, "18446744073709551615", ""},
+                  {"gap", "", 0, "18446744073709551616", ""},
+                  {"unreadable", "2.out", 0, "", "Permission denied"}};
+    EXPECT_EQ(check_text(r),
+              "测试点：2 组（01.in … 1.in）\n"
+              "问题：\n"
+              "  1.in：编号与前面的输入文件相同：1\n"
+              "  编号缺失：18446744073709551615-18446744073709551616\n"
+              "  2.out：无法读取：Permission denied\n");
+    const std::string json = check_json(r);
+    EXPECT_NE(json.find("{\"kind\": \"repeated-number\", \"file\": \"1.in\", \"number\": 1}"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"kind\": \"gap\", \"number\": 18446744073709551616}"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"kind\": \"unreadable\", \"file\": \"2.out\", \"reason\": \"Permission denied\"}"),
+              std::string::npos) << json;
+    EXPECT_EQ(check_status(r), 2);  // the report is incomplete
+}
+
+TEST(CheckReport, AFaultOfManyFilesIsOneLineAtItsFirstPlaceAndADuplicateNamesItsEarlierInput) {
+    std::vector<Problem> problems = {{"missing-output", "_7.in", 0, "", ""}, {"duplicate-input", "_10.in", 0, "", ""}};
+    problems[1].same_as = "_1.in";
+    for (int k = 1; k <= 7; ++k) {
+        const std::string n = std::to_string(k);
+        problems.push_back({"crlf", "_" + n + ".in", k == 2 ? 4u : 1u, "", ""});
+        if (k <= 2) problems.push_back({"bom", "_" + n + ".out", 1, "", ""});  // two files: a line each
+        if (k <= 3) problems.push_back({"trailing-blank", "_" + n + ".out", 2, "", ""});
+    }
+    EXPECT_EQ(problems_text(problems),
+              "  _7.in：没有对应的 .out/.ans 输出文件\n"
+              "  _10.in：与 _1.in 内容相同\n"
+              "  CR LF 换行（Windows 换行）：_1.in、_2.in（第4行）、_3.in、_4.in、_5.in … 共 7 个文件\n"
+              "  _1.out 第1行：开头有 BOM\n"
+              "  行末有空格或制表符：_1.out（第2行）、_2.out（第2行）、_3.out（第2行），共 3 个文件\n"
+              "  _2.out 第1行：开头有 BOM\n");
+    // The JSON keeps one entry per file, and names the earlier input.
+    CheckResult r;
+    r.problems = problems;
+    const std::string json = check_json(r);
+    EXPECT_NE(json.find("{\"kind\": \"duplicate-input\", \"file\": \"_10.in\", \"same_as\": \"_1.in\"}"),
+              std::string::npos) << json;
+    EXPECT_NE(json.find("{\"kind\": \"crlf\", \"file\": \"_7.in\", \"line\": 1}"), std::string::npos) << json;
+}
+
+TEST(CheckReport, NextStepsOnlyThoseThatApply) {
+    JudgeVerdict accepts, packable, hopeless;
+    accepts.accepts = true;
+    packable.pack_fix = "rename";
+    struct Row {
+        const char* label;
+        std::vector<Problem> problems;
+        std::vector<std::pair<std::string, JudgeVerdict>> judges;
+        bool named;
+        std::string dir;
+        bool archive;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"nothing to do", {{"gap", "", 0, "3", ""}, {"non-ascii", "_1.in", 2, "", ""}},
+         {{"luogu", accepts}, {"uoj", hopeless}}, false, "", false, ""},
+        {"only the flags needed; NUL files left out of the count",
+         {{"crlf", "_1.in", 1, "", ""}, {"non-ascii", "_1.in", 1, "", ""}, {"no-final-newline", "_1.out", 3, "", ""},
+          {"crlf", "_2.in", 1, "", ""}, {"crlf", "_3.in", 1, "", ""}, {"nul", "_3.in", 2, "", ""},
+          {"bom", "_3.in", 1, "", ""}},
+         {}, false, "", false,
+         "下一步：\n  ovelan fix --lf --final-newline 可修正其中 3 处\n"},
+        {"every flag, then the judges pack satisfies, with DIR",
+         {{"utf16", "_1.in", 1, "", ""}, {"bom", "_2.in", 1, "", ""}, {"trailing-blank", "_2.in", 2, "", ""},
+          {"crlf", "_2.in", 2, "", ""}, {"no-final-newline", "_2.in", 2, "", ""}},
+         {{"luogu", accepts}, {"qduoj", packable}, {"uoj", hopeless}}, false, "my data", false,
+         "下一步：\n  ovelan fix --lf --final-newline --trim --bom --utf8 \"my data\" 可修正其中 5 处\n"
+         "  ovelan pack --judge qduoj \"my data\" 可做出 qduoj 接受的压缩包\n"},
+        {"a judge named that accepts", {}, {{"luogu", accepts}}, true, "-d", false,
+         "下一步：\n  ovelan pack --judge luogu -- -d 可做出 luogu 接受的压缩包\n"},
+        {"an archive cannot be fixed or packed", {{"crlf", "_1.in", 1, "", ""}}, {{"qduoj", packable}}, true, "",
+         true, ""},
+    };
+    for (const Row& row : rows) {
+        CheckResult r;
+        r.problems = row.problems;
+        r.judges = row.judges;
+        r.judges_named = row.named;
+        r.dir_argument = row.dir;
+        r.from_archive = row.archive;
+        EXPECT_EQ(next_steps_text(r), row.expected) << row.label;
+        if (!row.expected.empty()) {  // the report's last section
+            const std::string all = check_text(r);
+            EXPECT_EQ(all.substr(all.size() - row.expected.size()), row.expected) << row.label;
+        }
+    }
+    const std::pair<const char*, const char*> words[] = {
+        {"data", "data"}, {"../a-1/测试", "../a-1/测试"}, {"my data", "\"my data\""}, {"a;b", "\"a;b\""},
+        {"", "\"\""}, {"it's $x", "'it'\\''s $x'"}, {"C:\\d", "'C:\\d'"},
+    };
+    for (const auto& [word, quoted] : words) EXPECT_EQ(shell_word(word), quoted) << word;
 }

@@ -5,7 +5,7 @@
 namespace ovelan {
 namespace {
 
-TEST(PrintableName, ControlCharactersAreShownEscaped) {
+TEST(PrintableName, ControlCharactersAndBrokenUtf8AreShownEscaped) {
     const struct {
         const char* name;
         const char* shown;
@@ -18,6 +18,14 @@ TEST(PrintableName, ControlCharactersAreShownEscaped) {
         {"c1\xc2\x9b" "2J.in", "c1\\xc2\\x9b2J.in"},  // U+009B, the one-character CSI
         {"\xc2\xa0nbsp.in", "\xc2\xa0nbsp.in"},        // U+00A0 is no control
         {"back\\slash.in", "back\\\\slash.in"},
+        // Bytes that are not well-formed UTF-8 are escaped one by one; whole characters stay.
+        {"csi\x9b" "2J.in", "csi\\x9b2J.in"},
+        {"cut\xe4\xb8.in", "cut\\xe4\\xb8.in"},
+        {"over\xc0\xaf.in", "over\\xc0\\xaf.in"},
+        {"sur\xed\xa0\x80.in", "sur\\xed\\xa0\\x80.in"},
+        {"big\xf4\x90\x80\x80.in", "big\\xf4\\x90\\x80\\x80.in"},
+        {"gbk\xb2\xe2.in", "gbk\\xb2\\xe2.in"},
+        {"emoji\xf0\x9f\x98\x80.in", "emoji\xf0\x9f\x98\x80.in"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(printable_name(c.name), c.shown) << c.shown;
