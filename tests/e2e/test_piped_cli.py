@@ -525,6 +525,15 @@ class CliTest(PipedTest):
         # Without --judge, pack gives every judge's verdict on the archive it wrote.
         run = self.run_piped("", args=["pack", "--json", "-o", "all.zip"])
         self.assertEqual(sorted(json.loads(run.stdout)["judges"]), sorted(JUDGES))
+        # A judge that refuses: no archive without -o, the one asked for with it.
+        self.refill({"a1b2.in": b"1\n", "a1b2.out": b"1\n"})
+        for args, archive in ((["pack", "--judge", "luogu", "--json"], None),
+                              (["pack", "--judge", "luogu", "--json", "-o", "l.zip"], "l.zip")):
+            run = self.run_piped("", args=args)
+            result = json.loads(run.stdout)
+            self.assertEqual(result["archive"], archive)
+            self.assertEqual(result["judges"]["luogu"]["reason"]["code"], "digit-runs")
+            self.assertEqual(run.status, 2)
 
     @skip_on_wine("names that are not UTF-8 are a POSIX matter")
     def test_json_stays_valid_for_names_that_are_not_utf8(self):
