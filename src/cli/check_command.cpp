@@ -131,30 +131,39 @@ struct ScannedInput {
 void find_duplicate_inputs(const std::string& dir, const std::vector<ScannedInput>& inputs,
                            std::vector<judge::Problem>& problems) {
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<const ScannedInput*>> distinct;
-    std::vector<std::string> duplicates;
+    // Each duplicate with the earlier input it repeats.
+    std::vector<std::pair<std::string, std::string>> duplicates;
     for (const ScannedInput& in : inputs) {
         if (in.size == 0) continue;
         std::vector<const ScannedInput*>& seen = distinct[{in.size, in.hash}];
-        bool duplicate = false;
+        const ScannedInput* repeated = nullptr;
         for (const ScannedInput* earlier : seen) {
             std::string failed;
+            bool same = false;
             const std::string earlier_path = join_path(dir, earlier->name);
-            if (const int e = same_content(earlier_path, join_path(dir, in.name), duplicate, failed)) {
+            if (const int e = same_content(earlier_path, join_path(dir, in.name), same, failed)) {
                 problems.push_back({"unreadable", failed == earlier_path ? earlier->name : in.name, 0, "",
                                     std::strerror(e)});
-                duplicate = false;
                 break;
             }
-            if (duplicate) break;
+            if (same) {
+                repeated = earlier;
+                break;
+            }
         }
-        if (duplicate) {
-            duplicates.push_back(in.name);
+        if (repeated != nullptr) {
+            duplicates.emplace_back(in.name, repeated->name);
         } else {
             seen.push_back(&in);
         }
     }
-    std::sort(duplicates.begin(), duplicates.end(), judge::natural_less);
-    for (const std::string& name : duplicates) problems.push_back({"duplicate-input", name, 0, "", ""});
+    std::sort(duplicates.begin(), duplicates.end(),
+              [](const auto& a, const auto& b) { return judge::natural_less(a.first, b.first); });
+    for (const auto& [name, earlier] : duplicates) {
+        judge::Problem p{"duplicate-input", name, 0, "", ""};
+        p.same_as = earlier;
+        problems.push_back(p);
+    }
 }
 
 }  // namespace
@@ -208,6 +217,7 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     context.problem_name = folder_name(a.dir);
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
     result.judges_named = !a.judges.empty();
+    if (a.dir_given) result.dir_argument = a.dir;
     for (const std::string& j : asked) result.judges.emplace_back(j, judge::judge_archive(j, entries, context));
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
     return judge::check_status(result);

@@ -57,6 +57,7 @@ struct PackRun {
     bool accepted = true;  // the judge named takes the archive (true when none was named)
     judge::JudgeContext context;  // what the verdicts read besides the entries: names, limits, configs
     judge::JudgeConfig beside;    // a configuration file written beside the archive (file empty: none)
+    bool written = false;         // the archive was put in place
     std::vector<std::pair<std::string, judge::JudgeVerdict>> verdicts;  // for --json
     std::ostringstream unshown;   // the human report's lines when --json replaces them
     // Where the human report goes: standard output, or nowhere with --json.
@@ -273,6 +274,7 @@ int commit_archive(PackRun& run) {
         print_system_failure(run.err, text::pack_write_failed, run.target.shown, e);
         return 2;
     }
+    run.written = true;
     run.report() << text::pack_written << printable_name(run.target.shown) << text::pack_entries << run.entries.size()
                  << text::pack_entries_unit << '\n';
     if (write_beside(run) != 0) return 2;
@@ -281,9 +283,8 @@ int commit_archive(PackRun& run) {
 
 // The --json object: the archive written (null when none was), its entry count, the files left
 // out and each judge's verdict, with the configuration text written into the archive or beside it.
-void print_pack_json(PackRun& run, int status) {
-    const bool written = run.accepted || run.target.named;
-    std::string j = "{\"archive\": " + (written && status != 2 ? judge::json_string(run.target.shown) : std::string("null"));
+void print_pack_json(PackRun& run) {
+    std::string j = "{\"archive\": " + (run.written ? judge::json_string(run.target.shown) : std::string("null"));
     j += ", \"entries\": " + std::to_string(run.entries.size()) + ", \"left_out\": [";
     for (std::size_t i = 0; i < run.left_out.size(); ++i) j += (i ? ", " : "") + judge::json_string(run.left_out[i]);
     j += "],\n \"judges\": {";
@@ -320,7 +321,7 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (write_temporary(run, options) != 0 || verify_temporary(run) != 0) return 2;
     give_verdict(run);
     const int status = commit_archive(run);
-    if (a.json) print_pack_json(run, status);
+    if (a.json) print_pack_json(run);
     return status;
 }
 

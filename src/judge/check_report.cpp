@@ -2,37 +2,13 @@
 
 #include <cstdio>
 
+#include "judge/check_problems.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
 
 namespace ovelan::judge {
 
 namespace {
-
-const char* kind_text(const std::string& kind) {
-    static const std::pair<const char*, const char*> table[] = {
-        {"missing-output", text::kind_missing_output},
-        {"missing-input", text::kind_missing_input},
-        {"two-outputs", text::kind_two_outputs},
-        {"gap", text::kind_gap},
-        {"empty-input", text::kind_empty_input},
-        {"repeated-number", text::kind_repeated_number},
-        {"unreadable", text::kind_unreadable},
-        {"duplicate-input", text::kind_duplicate_input},
-        {"crlf", text::kind_crlf},
-        {"no-final-newline", text::kind_no_final_newline},
-        {"trailing-blank", text::kind_trailing_blank},
-        {"bom", text::kind_bom},
-        {"utf16", text::kind_utf16},
-        {"nul", text::kind_nul},
-        {"non-ascii", text::kind_non_ascii},
-        {"name-encoding", text::kind_name_encoding},
-    };
-    for (const auto& [k, t] : table) {
-        if (kind == k) return t;
-    }
-    return "";
-}
 
 // At most this many input names of a judge's order are shown in the human report.
 constexpr std::size_t kOrderShown = 5;
@@ -122,6 +98,7 @@ std::string check_json(const CheckResult& result) {
         }
         if (p.line != 0) j += ", \"line\": " + std::to_string(p.line);
         if (!p.reason.empty()) j += ", \"reason\": " + json_string(p.reason);
+        if (!p.same_as.empty()) j += ", \"same_as\": " + json_string(p.same_as);
         j += "}";
     }
     j += "],\n \"judges\": {";
@@ -196,35 +173,13 @@ std::string check_text(const CheckResult& result) {
         t += std::string(text::check_no_problems) + "\n";
     } else {
         t += std::string(text::check_problems) + "\n";
-        const auto& all = result.problems;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const Problem& p = all[i];
-            t += "  ";
-            if (p.kind == "gap") {
-                // A run of missing numbers on one line: 3-9.
-                std::size_t last = i;
-                while (last + 1 < all.size() && all[last + 1].kind == "gap" &&
-                       all[last + 1].number == next_number(all[last].number)) {
-                    ++last;
-                }
-                t += text::kind_gap + p.number;
-                if (last > i) t += "-" + all[last].number;
-                i = last;
-            } else {
-                t += printable_name(p.file);
-                t += p.line != 0 ? text::check_line + std::to_string(p.line) + text::check_line_end
-                                 : std::string("：");
-                t += kind_text(p.kind);
-                if (p.kind == "repeated-number") t += p.number;
-                if (p.kind == "unreadable") t += printable_name(p.reason);
-            }
-            t += "\n";
-        }
+        t += problems_text(result.problems);
     }
-    if (result.judges.empty()) return t;
-    t += std::string(text::check_judges) + "\n";
-    for (const auto& [name, v] : result.judges) t += verdict_text(name, v, result.judges_named);
-    return t;
+    if (!result.judges.empty()) {
+        t += std::string(text::check_judges) + "\n";
+        for (const auto& [name, v] : result.judges) t += verdict_text(name, v, result.judges_named);
+    }
+    return t + next_steps_text(result);
 }
 
 }  // namespace ovelan::judge

@@ -20,6 +20,7 @@ struct Problem {
     std::uint64_t line = 0;    // the first line of a text fault; 0 for the others
     std::string number;        // the missing number of a gap, the number of a repeated one
     std::string reason;        // why an unreadable file could not be read
+    std::string same_as = {};  // the earlier input a duplicate input repeats
 };
 
 struct CheckResult {
@@ -27,6 +28,8 @@ struct CheckResult {
     std::vector<Problem> problems;
     std::vector<std::pair<std::string, JudgeVerdict>> judges;  // in the order asked
     bool judges_named = false;  // judges were asked for by name (--judge)
+    std::string dir_argument;   // DIR as given on the command line; empty when none was
+    bool from_archive = false;  // the entries of an archive were checked, not a folder
 };
 
 // 2 when a judge asked for by name does not accept or a file could not be read, else 1 when

@@ -591,17 +591,19 @@ JudgeVerdict loj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
         std::string name;
         std::vector<double> numbers;
     };
+    // The outputs of each lower-case stem, in listing order.
+    std::map<std::string, std::vector<std::string>> outputs_of;
+    for (const ArchiveEntry& e : listed) {
+        const std::string lower = lower_ascii(e.name);
+        if (ends_with(lower, ".out") || ends_with(lower, ".ans")) outputs_of[lower.substr(0, lower.size() - 4)].push_back(e.name);
+    }
     std::vector<Input> inputs;
     for (const ArchiveEntry& e : listed) {
         const std::string lower = lower_ascii(e.name);
         if (!ends_with(lower, ".in")) continue;
-        const std::string stem = lower.substr(0, lower.size() - 3);
-        std::vector<std::string> outputs;
-        for (const ArchiveEntry& o : listed) {
-            const std::string other = lower_ascii(o.name);
-            if (other == stem + ".out" || other == stem + ".ans") outputs.push_back(o.name);
-        }
-        if (outputs.empty()) continue;
+        const auto found = outputs_of.find(lower.substr(0, lower.size() - 3));
+        if (found == outputs_of.end()) continue;
+        const std::vector<std::string>& outputs = found->second;
         if (outputs.size() > 1) {
             v.warnings.push_back({"two-outputs", e.name + text::warn_loj_takes + outputs.front()});
         }

@@ -170,6 +170,21 @@ inline constexpr const char pack_judge_warns[] = " 注意：";
 inline constexpr const char check_config_with_judge[] = "（全文见 check --judge ";
 inline constexpr const char kind_name_encoding[] = "文件名不是 UTF-8（JSON 里其中的坏字节记作 U+FFFD）";
 
+// check: a duplicate naming the input it repeats, a fault of many files on one line, and the
+// commands to run next.
+inline constexpr const char check_same_as[] = "与 ";
+inline constexpr const char check_same_as_end[] = " 内容相同";
+inline constexpr const char check_group_line[] = "（第";
+inline constexpr const char check_group_line_end[] = "行）";
+inline constexpr const char check_group_more[] = " … 共 ";
+inline constexpr const char check_group_all[] = "，共 ";
+inline constexpr const char check_group_files[] = " 个文件";
+inline constexpr const char check_next_steps[] = "下一步：";
+inline constexpr const char check_fix_repairs[] = " 可修正其中 ";
+inline constexpr const char check_fix_unit[] = " 处";
+inline constexpr const char check_pack_makes[] = " 可做出 ";
+inline constexpr const char check_pack_makes_end[] = " 接受的压缩包";
+
 // pack.
 inline constexpr const char pack_left_out[] = "未打包：";
 inline constexpr const char pack_written[] = "已写入 ";

@@ -62,6 +62,29 @@ JUDGE_ROWS = [
     ("domjudge refuses a flat archive", "domjudge", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
 ]
 
+MANY_CRLF = {**{f"_{k}.in": f"{k}\r\n".encode() for k in range(1, 21)}, **{f"_{k}.out": b"1\n" for k in range(1, 21)}}
+
+# One row per way the human report of check leads on: the folder, the arguments, lines the
+# report holds, texts it must not hold, and problems its JSON holds.
+STEP_ROWS = [
+    ("a duplicate input names the input it repeats", {**CLEAN, "_10.in": b"1 2\n", "_10.out": b"3\n"}, [],
+     ["  _10.in：与 _1.in 内容相同"], [],
+     [{"kind": "duplicate-input", "file": "_10.in", "same_as": "_1.in"}]),
+    ("a fault of many files is one line; the JSON keeps one entry per file", MANY_CRLF, ["--judge", "luogu"],
+     ["  CR LF 换行（Windows 换行）：_1.in、_2.in、_3.in、_4.in、_5.in … 共 20 个文件",
+      "  ovelan fix --lf 可修正其中 20 处"], ["_6.in", "--final-newline"],
+     [{"kind": "crlf", "file": f"_{k}.in", "line": 1} for k in range(1, 21)]),
+    ("fix with only the flags needed, then the pack a judge takes",
+     {**CLEAN, "_1.in": b"1 2\r\n", "_2.in": b"5 6 \n", "_2.out": b"11"}, ["--judge", "qduoj"],
+     ["下一步：", "  ovelan fix --lf --final-newline --trim 可修正其中 3 处",
+      "  ovelan pack --judge qduoj 可做出 qduoj 接受的压缩包"], ["--bom", "--utf8"], []),
+    ("DIR is kept in the commands", {"my data/_1.in": b"1\r\n", "my data/_1.out": b"1\n"},
+     ["my data", "--judge", "luogu"],
+     ["  ovelan fix --lf \"my data\" 可修正其中 1 处", "  ovelan pack --judge luogu \"my data\" 可做出 luogu 接受的压缩包"],
+     [], []),
+    ("no step applies", {"a1b2.in": b"1\n", "a1b2.out": b"1\n"}, ["--judge", "luogu"], ["问题：无"], ["下一步"], []),
+]
+
 LONG_NAME = "_1" + "x" * 250 + ".in"  # 255 bytes, the longest name a file system takes
 
 # One row per repair and refusal of fix: the folder, the arguments, the files afterwards (only
@@ -444,6 +467,23 @@ class CliTest(PipedTest):
         self.assertIn("pack --judge qduoj 会：", run.stdout)
         self.assertEqual(run.status, 2)
 
+    def test_check_leads_to_the_next_step(self):
+        for label, files, args, lines, absent, problems in STEP_ROWS:
+            with self.subTest(label):
+                self.refill({})
+                for name in files:
+                    os.makedirs(os.path.dirname(os.path.join(self.folder, name)), exist_ok=True)
+                self.put_files(files)
+                run = self.run_piped("", args=["check", *args])
+                report = run.stdout.splitlines()
+                for line in lines:
+                    self.assertIn(line, report)
+                for text in absent:
+                    self.assertNotIn(text, run.stdout)
+                result, _ = self.check_json(*args)
+                for p in problems:
+                    self.assertIn(p, result["problems"])
+
     @skip_on_wine("the judges' code runs on the host; Chinese names take the ANSI code page under Wine")
     def test_verdicts_agree_with_the_judges_own_matching_code(self):
         node = shutil.which("node")
@@ -492,6 +532,15 @@ class CliTest(PipedTest):
         # Without --judge, pack gives every judge's verdict on the archive it wrote.
         run = self.run_piped("", args=["pack", "--json", "-o", "all.zip"])
         self.assertEqual(sorted(json.loads(run.stdout)["judges"]), sorted(JUDGES))
+        # A judge that refuses: no archive without -o, the one asked for with it.
+        self.refill({"a1b2.in": b"1\n", "a1b2.out": b"1\n"})
+        for args, archive in ((["pack", "--judge", "luogu", "--json"], None),
+                              (["pack", "--judge", "luogu", "--json", "-o", "l.zip"], "l.zip")):
+            run = self.run_piped("", args=args)
+            result = json.loads(run.stdout)
+            self.assertEqual(result["archive"], archive)
+            self.assertEqual(result["judges"]["luogu"]["reason"]["code"], "digit-runs")
+            self.assertEqual(run.status, 2)
 
     @skip_on_wine("names that are not UTF-8 are a POSIX matter")
     def test_json_stays_valid_for_names_that_are_not_utf8(self):

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "judge/check_problems.h"
 #include "judge/check_report.h"
 #include "judge/fix_text.h"
 #include "judge/judges.h"
@@ -552,7 +553,9 @@ TEST(CheckReport, HumanTextJoinsRunsOfMissingNumbers) {
               "  编号缺失：2-4\n"
               "  编号缺失：6\n"
               "  _9.in 第2行：CR LF 换行（Windows 换行）\n"
-              "  _\\x1b]0;t\\x07.out 第1行：开头有 BOM\n");  // a name cannot reach the terminal raw
+              "  _\\x1b]0;t\\x07.out 第1行：开头有 BOM\n"  // a name cannot reach the terminal raw
+              "下一步：\n"
+              "  ovelan fix --lf --bom 可修正其中 2 处\n");
 }
 
 TEST(CheckReport, RepeatedNumbersUnreadableFilesAndHugeGaps) {
@@ -574,4 +577,82 @@ TEST(CheckReport, RepeatedNumbersUnreadableFilesAndHugeGaps) {
     EXPECT_NE(json.find("{\"kind\": \"unreadable\", \"file\": \"2.out\", \"reason\": \"Permission denied\"}"),
               std::string::npos) << json;
     EXPECT_EQ(check_status(r), 2);  // the report is incomplete
+}
+
+TEST(CheckReport, AFaultOfManyFilesIsOneLineAtItsFirstPlaceAndADuplicateNamesItsEarlierInput) {
+    std::vector<Problem> problems = {{"missing-output", "_7.in", 0, "", ""}, {"duplicate-input", "_10.in", 0, "", ""}};
+    problems[1].same_as = "_1.in";
+    for (int k = 1; k <= 7; ++k) {
+        const std::string n = std::to_string(k);
+        problems.push_back({"crlf", "_" + n + ".in", k == 2 ? 4u : 1u, "", ""});
+        if (k <= 2) problems.push_back({"bom", "_" + n + ".out", 1, "", ""});  // two files: a line each
+        if (k <= 3) problems.push_back({"trailing-blank", "_" + n + ".out", 2, "", ""});
+    }
+    EXPECT_EQ(problems_text(problems),
+              "  _7.in：没有对应的 .out/.ans 输出文件\n"
+              "  _10.in：与 _1.in 内容相同\n"
+              "  CR LF 换行（Windows 换行）：_1.in、_2.in（第4行）、_3.in、_4.in、_5.in … 共 7 个文件\n"
+              "  _1.out 第1行：开头有 BOM\n"
+              "  行末有空格或制表符：_1.out（第2行）、_2.out（第2行）、_3.out（第2行），共 3 个文件\n"
+              "  _2.out 第1行：开头有 BOM\n");
+    // The JSON keeps one entry per file, and names the earlier input.
+    CheckResult r;
+    r.problems = problems;
+    const std::string json = check_json(r);
+    EXPECT_NE(json.find("{\"kind\": \"duplicate-input\", \"file\": \"_10.in\", \"same_as\": \"_1.in\"}"),
+              std::string::npos) << json;
+    EXPECT_NE(json.find("{\"kind\": \"crlf\", \"file\": \"_7.in\", \"line\": 1}"), std::string::npos) << json;
+}
+
+TEST(CheckReport, NextStepsOnlyThoseThatApply) {
+    JudgeVerdict accepts, packable, hopeless;
+    accepts.accepts = true;
+    packable.pack_fix = "rename";
+    struct Row {
+        const char* label;
+        std::vector<Problem> problems;
+        std::vector<std::pair<std::string, JudgeVerdict>> judges;
+        bool named;
+        std::string dir;
+        bool archive;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"nothing to do", {{"gap", "", 0, "3", ""}, {"non-ascii", "_1.in", 2, "", ""}},
+         {{"luogu", accepts}, {"uoj", hopeless}}, false, "", false, ""},
+        {"only the flags needed; NUL files left out of the count",
+         {{"crlf", "_1.in", 1, "", ""}, {"non-ascii", "_1.in", 1, "", ""}, {"no-final-newline", "_1.out", 3, "", ""},
+          {"crlf", "_2.in", 1, "", ""}, {"crlf", "_3.in", 1, "", ""}, {"nul", "_3.in", 2, "", ""},
+          {"bom", "_3.in", 1, "", ""}},
+         {}, false, "", false,
+         "下一步：\n  ovelan fix --lf --final-newline 可修正其中 3 处\n"},
+        {"every flag, then the judges pack satisfies, with DIR",
+         {{"utf16", "_1.in", 1, "", ""}, {"bom", "_2.in", 1, "", ""}, {"trailing-blank", "_2.in", 2, "", ""},
+          {"crlf", "_2.in", 2, "", ""}, {"no-final-newline", "_2.in", 2, "", ""}},
+         {{"luogu", accepts}, {"qduoj", packable}, {"uoj", hopeless}}, false, "my data", false,
+         "下一步：\n  ovelan fix --lf --final-newline --trim --bom --utf8 \"my data\" 可修正其中 5 处\n"
+         "  ovelan pack --judge qduoj \"my data\" 可做出 qduoj 接受的压缩包\n"},
+        {"a judge named that accepts", {}, {{"luogu", accepts}}, true, "-d", false,
+         "下一步：\n  ovelan pack --judge luogu -- -d 可做出 luogu 接受的压缩包\n"},
+        {"an archive cannot be fixed or packed", {{"crlf", "_1.in", 1, "", ""}}, {{"qduoj", packable}}, true, "",
+         true, ""},
+    };
+    for (const Row& row : rows) {
+        CheckResult r;
+        r.problems = row.problems;
+        r.judges = row.judges;
+        r.judges_named = row.named;
+        r.dir_argument = row.dir;
+        r.from_archive = row.archive;
+        EXPECT_EQ(next_steps_text(r), row.expected) << row.label;
+        if (!row.expected.empty()) {  // the report's last section
+            const std::string all = check_text(r);
+            EXPECT_EQ(all.substr(all.size() - row.expected.size()), row.expected) << row.label;
+        }
+    }
+    const std::pair<const char*, const char*> words[] = {
+        {"data", "data"}, {"../a-1/测试", "../a-1/测试"}, {"my data", "\"my data\""}, {"a;b", "\"a;b\""},
+        {"", "\"\""}, {"it's $x", "'it'\\''s $x'"}, {"C:\\d", "'C:\\d'"},
+    };
+    for (const auto& [word, quoted] : words) EXPECT_EQ(shell_word(word), quoted) << word;
 }
