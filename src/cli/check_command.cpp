@@ -1,9 +1,12 @@
 // ovelan check: reads a folder's test data (never writes) and reports its cases, the faults of
-// its files and each judge's verdict on the archive mode 9 would make.
+// its files and each judge's verdict on the archive mode 9 would make; or, given an archive in
+// place of the folder, the same about the archive's entries.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 #include "cli/commands.h"
 #include "judge/check_report.h"
@@ -11,7 +14,11 @@
 #include "judge/test_data.h"
 #include "judge/text_faults.h"
 #include "text/judge_texts.h"
+#include "text/printable.h"
+#include "zip/zip_file_state.h"
 #include "zip/zip_files.h"
+#include "zip/zip_pack.h"
+#include "zip/zip_reader.h"
 
 namespace ovelan::cli {
 
@@ -122,28 +129,32 @@ struct ScannedInput {
     std::string name;
     std::uint64_t size = 0;
     std::uint64_t hash = 0;
+    std::uint32_t crc = 0;  // an archive entry's CRC-32; 0 for a folder's file
 };
 
+// Compares the inputs `earlier` and `later` (whose size and hashes match): sets `same`, and
+// returns 0 or the errno value with the file that failed in `failed`.
+using ConfirmSame = std::function<int(const std::string& earlier, const std::string& later, bool& same,
+                                      std::string& failed)>;
+
 // Inputs (in case order) with the same content as an earlier one. Inputs of equal size and
-// hash are compared byte by byte with the distinct contents seen so far under that key, so
+// hashes are compared by `confirm` with the distinct contents seen so far under that key, so
 // each file is compared about once whatever the number of inputs. A file that fails to read
 // here is reported as unreadable.
-void find_duplicate_inputs(const std::string& dir, const std::vector<ScannedInput>& inputs,
+void find_duplicate_inputs(const std::vector<ScannedInput>& inputs, const ConfirmSame& confirm,
                            std::vector<judge::Problem>& problems) {
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<const ScannedInput*>> distinct;
+    std::map<std::tuple<std::uint64_t, std::uint64_t, std::uint32_t>, std::vector<const ScannedInput*>> distinct;
     // Each duplicate with the earlier input it repeats.
     std::vector<std::pair<std::string, std::string>> duplicates;
     for (const ScannedInput& in : inputs) {
         if (in.size == 0) continue;
-        std::vector<const ScannedInput*>& seen = distinct[{in.size, in.hash}];
+        std::vector<const ScannedInput*>& seen = distinct[{in.size, in.hash, in.crc}];
         const ScannedInput* repeated = nullptr;
         for (const ScannedInput* earlier : seen) {
             std::string failed;
             bool same = false;
-            const std::string earlier_path = join_path(dir, earlier->name);
-            if (const int e = same_content(earlier_path, join_path(dir, in.name), same, failed)) {
-                problems.push_back({"unreadable", failed == earlier_path ? earlier->name : in.name, 0, "",
-                                    std::strerror(e)});
+            if (const int e = confirm(earlier->name, in.name, same, failed)) {
+                problems.push_back({"unreadable", failed, 0, "", std::strerror(e)});
                 break;
             }
             if (same) {
@@ -166,59 +177,214 @@ void find_duplicate_inputs(const std::string& dir, const std::vector<ScannedInpu
     }
 }
 
-}  // namespace
+// A test-data file of the folder, or a top-level one of the archive, as one reading saw it.
+struct ScannedFile {
+    std::string name;
+    std::uint64_t size = 0;
+    std::vector<judge::TextFault> faults;
+    std::uint64_t hash = 0;
+    std::uint32_t crc = 0;   // an archive entry's CRC-32; 0 for a folder's file
+    std::string unreadable;  // why it could not be read; empty when it was
+};
 
-int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
+// What the report is made of: the test-data files read, the entries of the archive the judges
+// are asked about, and how two inputs are compared byte by byte.
+struct CheckInput {
+    std::vector<ScannedFile> files;            // in natural order
+    std::vector<judge::ArchiveEntry> entries;  // in archive order
+    std::vector<std::string> nested;           // an archive's test-data entries below its top level
+    ConfirmSame confirm;
+    judge::JudgeContext context;
+};
+
+// Reads the folder `dir`: the archive mode 9 would make of it and one reading of each file.
+// Returns 0, or the errno of the listing with the path in `failed`.
+int read_folder(const std::string& dir, CheckInput& input, std::string& failed) {
     std::vector<FolderFile> files;
-    std::string failed;
-    if (const int e = list_test_data(a.dir, files, failed)) {
-        print_system_failure(err, text::check_read_failed, failed, e);
-        return 2;
-    }
+    if (const int e = list_test_data(dir, files, failed)) return e;
     // The archive mode 9 makes: every test-data file, in name order.
     std::sort(files.begin(), files.end(),
               [](const FolderFile& x, const FolderFile& y) { return x.name < y.name; });
-    std::vector<judge::ArchiveEntry> entries;
-    for (const FolderFile& f : files) entries.push_back({f.name, f.size});
+    for (const FolderFile& f : files) input.entries.push_back({f.name, f.size});
+    // One reading of each file gives its faults and the hash that the search for duplicates
+    // starts from. A file that cannot be read is a problem of its own.
+    std::sort(files.begin(), files.end(), by_natural_name);
+    std::vector<std::uint8_t> piece;
+    for (const FolderFile& f : files) {
+        ScannedFile scanned;
+        scanned.name = f.name;
+        scanned.size = f.size;
+        if (const int e = scan_file(join_path(dir, f.name), piece, scanned.faults, scanned.hash)) {
+            scanned.unreadable = std::strerror(e);
+        }
+        input.files.push_back(std::move(scanned));
+    }
+    input.confirm = [dir](const std::string& earlier, const std::string& later, bool& same, std::string& failed_name) {
+        std::string failed_path;
+        const std::string earlier_path = join_path(dir, earlier);
+        const int e = same_content(earlier_path, join_path(dir, later), same, failed_path);
+        if (e != 0) failed_name = failed_path == earlier_path ? earlier : later;
+        return e;
+    };
+    input.context.problem_name = folder_name(dir);
+    return 0;
+}
+
+// An archive's test-data entries at its top level, scanned while they are inflated, and the
+// UOJ configuration it holds.
+class ArchiveScan final : public ZipEntrySink {
+public:
+    void begin(const ZipEntrySummary& entry) override {
+        end_entry();
+        name_ = entry.name;
+        scanning_ = entry.name.find('/') == std::string::npos && is_test_data_name(entry.name);
+        if (scanning_) {
+            scanner_ = judge::TextScanner();
+            content_ = ContentHash();
+            files_.push_back({entry.name, entry.size, {}, 0, entry.crc, ""});
+        }
+        // A configuration file is small; a large one is no configuration a judge would read.
+        config_ = entry.name == "problem.conf" && entry.size <= (1u << 20);
+        if (config_) configs_[entry.name].clear();
+    }
+    void take(const char* data, std::size_t size) override {
+        if (scanning_) {
+            scanner_.feed(data, size);
+            content_.feed(data, size);
+        }
+        if (config_) configs_[name_].append(data, size);
+    }
+    // The scanned entries in natural order, and the configuration files by name.
+    void finish(std::vector<ScannedFile>& files, std::map<std::string, std::string>& configs) {
+        end_entry();
+        std::sort(files_.begin(), files_.end(),
+                  [](const ScannedFile& x, const ScannedFile& y) { return judge::natural_less(x.name, y.name); });
+        files = std::move(files_);
+        configs = std::move(configs_);
+    }
+
+private:
+    void end_entry() {
+        if (scanning_) {
+            files_.back().faults = scanner_.finish();
+            files_.back().hash = content_.value();
+        }
+        scanning_ = config_ = false;
+    }
+
+    std::vector<ScannedFile> files_;
+    std::map<std::string, std::string> configs_;
+    std::string name_;
+    judge::TextScanner scanner_;
+    ContentHash content_;
+    bool scanning_ = false, config_ = false;
+};
+
+// Reads the archive at `path`, inflating every entry once. Inputs count as the same when their
+// size, CRC-32 and 64-bit hash agree: comparing two entries byte by byte would inflate both
+// again. Returns false with the reader's reason in `problem` when the archive cannot be read
+// or an entry does not match its CRC-32 or size.
+bool read_archive_entries(const std::string& path, CheckInput& input, std::string& problem) {
+    ArchiveScan scan;
+    std::vector<ZipEntrySummary> entries;
+    std::uint64_t archive_size = 0;
+    if (!read_zip_entries(path, scan, entries, archive_size, problem)) return false;
+    scan.finish(input.files, input.context.configs);
+    // A problem package (DOMjudge's) keeps its cases in folders; elsewhere a test-data entry
+    // below the top level is one no judge reading a flat archive finds.
+    bool package = false;
+    for (const ZipEntrySummary& e : entries) {
+        package = package || e.name == "problem.yaml" || e.name == "domjudge-problem.ini";
+    }
+    for (const ZipEntrySummary& e : entries) {
+        if (!e.name.empty() && e.name.back() == '/') continue;  // a folder
+        input.entries.push_back({e.name, e.size});
+        const std::size_t slash = e.name.rfind('/');
+        if (!package && slash != std::string::npos && is_test_data_name(e.name.substr(slash + 1))) {
+            input.nested.push_back(e.name);
+        }
+    }
+    input.confirm = [](const std::string&, const std::string&, bool& same, std::string&) {
+        same = true;
+        return 0;
+    };
+    // The problem's name (DOMjudge's) from the archive's own name.
+    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    input.context.problem_name = judge::stem_of(name);
+    input.context.archive_name = name;
+    input.context.archive_size = archive_size;
+    return true;
+}
+
+// True when `dir` names a .zip file (any letter case) rather than a folder.
+bool names_archive(const std::string& dir) {
+    const std::string lower = judge::lower_ascii(dir);
+    return lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0;
+}
+
+}  // namespace
+
+int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
+    CheckInput input;
     judge::CheckResult result;
+    std::string failed;
+    const int listed = read_folder(a.dir, input, failed);
+    if (listed != 0 && names_archive(a.dir)) {
+        // Not a folder: the archive itself, when it is a regular file (a FIFO would never end).
+        FileState state;
+        const int e = file_state(a.dir, true, state);
+        if (e != 0 || !state.regular) {
+            print_system_failure(err, text::check_read_failed, a.dir, e != 0 ? e : kZipNotRegularFile);
+            return 2;
+        }
+        input = CheckInput();
+        std::string problem;
+        if (!read_archive_entries(a.dir, input, problem)) {
+            // The reader names the archive or the entry first.
+            if (problem.rfind(a.dir + ": ", 0) == 0) problem.erase(0, a.dir.size() + 2);
+            err << text::check_archive_failed << printable_name(a.dir) << "：" << printable_name(problem) << '\n';
+            return 2;
+        }
+        result.from_archive = true;
+    } else if (listed != 0) {
+        print_system_failure(err, text::check_read_failed, failed, listed);
+        return 2;
+    }
+    std::vector<judge::DataFile> data;
+    for (const ScannedFile& f : input.files) data.push_back({f.name, f.size});
     std::vector<judge::CaseProblem> case_problems;
-    judge::find_cases(entries, result.cases, case_problems);
+    judge::find_cases(data, result.cases, case_problems);
     for (const judge::CaseProblem& p : case_problems) {
         result.problems.push_back({p.kind, p.file, 0, p.number, ""});
     }
-    // One reading of each file gives its faults and, for inputs, the hash that the search for
-    // duplicates starts from. A file that cannot be read is a problem of its own.
-    std::sort(files.begin(), files.end(), by_natural_name);
-    std::map<std::string, std::uint64_t> input_hashes;
+    std::map<std::string, const ScannedFile*> inputs_read;
     std::vector<judge::Problem> file_problems;
-    std::vector<std::uint8_t> piece;
-    for (const FolderFile& f : files) {
-        std::vector<judge::TextFault> faults;
-        std::uint64_t hash = 0;
-        if (const int e = scan_file(join_path(a.dir, f.name), piece, faults, hash)) {
-            file_problems.push_back({"unreadable", f.name, 0, "", std::strerror(e)});
+    for (const ScannedFile& f : input.files) {
+        if (!f.unreadable.empty()) {
+            file_problems.push_back({"unreadable", f.name, 0, "", f.unreadable});
             continue;
         }
-        if (judge::data_kind(f.name) == judge::DataKind::input) input_hashes[f.name] = hash;
-        for (const judge::TextFault& t : faults) file_problems.push_back({t.kind, f.name, t.line, "", ""});
+        if (judge::data_kind(f.name) == judge::DataKind::input) inputs_read[f.name] = &f;
+        for (const judge::TextFault& t : f.faults) file_problems.push_back({t.kind, f.name, t.line, "", ""});
     }
     std::vector<ScannedInput> inputs;
     for (const judge::TestCase& c : result.cases) {
-        const auto h = input_hashes.find(c.input);
-        if (h != input_hashes.end()) inputs.push_back({c.input, c.input_size, h->second});
+        const auto f = inputs_read.find(c.input);
+        if (f != inputs_read.end()) inputs.push_back({c.input, c.input_size, f->second->hash, f->second->crc});
     }
-    find_duplicate_inputs(a.dir, inputs, result.problems);
+    find_duplicate_inputs(inputs, input.confirm, result.problems);
     result.problems.insert(result.problems.end(), file_problems.begin(), file_problems.end());
     // Names that are not UTF-8 cannot be shown as they are in JSON (nor by most judges' sites).
-    for (const FolderFile& f : files) {
+    for (const ScannedFile& f : input.files) {
         if (!judge::is_utf8(f.name)) result.problems.push_back({"name-encoding", f.name, 0, "", ""});
     }
-    judge::JudgeContext context;
-    context.problem_name = folder_name(a.dir);
+    for (const std::string& name : input.nested) result.problems.push_back({"nested-entry", name, 0, "", ""});
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
     result.judges_named = !a.judges.empty();
     if (a.dir_given) result.dir_argument = a.dir;
-    for (const std::string& j : asked) result.judges.emplace_back(j, judge::judge_archive(j, entries, context));
+    for (const std::string& j : asked) {
+        result.judges.emplace_back(j, judge::judge_archive(j, input.entries, input.context));
+    }
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
     return judge::check_status(result);
 }

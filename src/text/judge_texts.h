@@ -26,7 +26,8 @@ inline constexpr const char help_check[] =
     "用法：ovelan check [目录] [--judge 平台[,平台]…]… [--json]\n"
     "读取目录里的测试数据（.in/.out/.ans），报告测试点、每个文件的问题，以及各评测平台\n"
     "是否接受这些文件打成的压缩包。只读，从不写文件。\n"
-    "  目录                测试数据所在的目录；默认为当前目录\n"
+    "  目录                测试数据所在的目录；默认为当前目录。也可以是一个 .zip 压缩包：\n"
+    "                      检查压缩包本身（顶层的条目、内容、各平台的结论）\n"
     "  --judge 平台        只看这些平台：可写多次或用逗号分隔，不分大小写，也可写\n"
     "                      --judge=平台；默认列出全部平台，这时退出状态只看问题\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
@@ -184,6 +185,8 @@ inline constexpr const char check_fix_repairs[] = " 可修正其中 ";
 inline constexpr const char check_fix_unit[] = " 处";
 inline constexpr const char check_pack_makes[] = " 可做出 ";
 inline constexpr const char check_pack_makes_end[] = " 接受的压缩包";
+inline constexpr const char check_archive_failed[] = "压缩包无法读取：";
+inline constexpr const char kind_nested_entry[] = "不在压缩包的顶层（平铺的压缩包里评测平台找不到它）";
 
 // pack.
 inline constexpr const char pack_left_out[] = "未打包：";

@@ -36,7 +36,7 @@ struct CentralRecord {
 // `out` are work buffers of any nonzero size, made once per archive: an archive of thousands
 // of small entries would otherwise zero-fill 2 MiB for each of them.
 bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std::string& out,
-                 std::string& problem) {
+                 ZipEntrySink* sink, std::string& problem) {
     std::string local;
     if (!read_at(f, r.local_offset, 30, local) || get_le(local, 0, 4) != 0x04034b50) {
         problem = r.summary.name + ": no local header";
@@ -65,6 +65,7 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
         if (r.method != 8) {
             crc = zip_crc32(crc, in.data(), want);
             produced += want;
+            if (sink != nullptr) sink->take(in.data(), want);
             continue;
         }
         z.next_in = reinterpret_cast<Bytef*>(&in[0]);
@@ -85,6 +86,7 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
             const std::size_t got = out.size() - z.avail_out;
             crc = zip_crc32(crc, out.data(), got);
             produced += got;
+            if (sink != nullptr && got > 0) sink->take(out.data(), got);
             ended = rc == Z_STREAM_END;
         }
     }
@@ -101,10 +103,9 @@ bool check_entry(std::ifstream& f, const CentralRecord& r, std::string& in, std:
     return true;
 }
 
-}  // namespace
-
-bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
-                std::uint64_t& archive_size, std::string& problem) {
+// verify_zip and read_zip_entries: `sink` may be null.
+bool read_archive(const std::string& path, ZipEntrySink* sink, std::vector<ZipEntrySummary>& entries,
+                  std::uint64_t& archive_size, std::string& problem) {
     entries.clear();
     std::ifstream f(path, std::ios::binary);
     if (!f) {
@@ -190,10 +191,23 @@ bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
             problem = r.summary.name + ": unknown compression method";
             return false;
         }
-        if (!check_entry(f, r, in, out, problem)) return false;
+        if (sink != nullptr) sink->begin(r.summary);
+        if (!check_entry(f, r, in, out, sink, problem)) return false;
         entries.push_back(r.summary);
     }
     return true;
+}
+
+}  // namespace
+
+bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
+                std::uint64_t& archive_size, std::string& problem) {
+    return read_archive(path, nullptr, entries, archive_size, problem);
+}
+
+bool read_zip_entries(const std::string& path, ZipEntrySink& sink, std::vector<ZipEntrySummary>& entries,
+                      std::uint64_t& archive_size, std::string& problem) {
+    return read_archive(path, &sink, entries, archive_size, problem);
 }
 
 }  // namespace ovelan

@@ -2,6 +2,7 @@
 // against the CRC-32 and size its central record gives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,5 +23,21 @@ struct ZipEntrySummary {
 // cannot be read or an entry does not match.
 bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
                 std::uint64_t& archive_size, std::string& problem);
+
+// Takes the entries of an archive as read_zip_entries inflates them, one after the other.
+class ZipEntrySink {
+public:
+    virtual ~ZipEntrySink() = default;
+    // An entry begins; its content follows in take() calls (none for an empty entry).
+    virtual void begin(const ZipEntrySummary& entry) = 0;
+    // The next piece of the current entry's inflated content.
+    virtual void take(const char* data, std::size_t size) = 0;
+};
+
+// verify_zip that also hands every entry's content to `sink` while it is inflated, so that
+// entries of any size pass through in bounded memory. Content is handed over before the entry's
+// CRC-32 and size are compared: when false is returned, what the sink took is not to be trusted.
+bool read_zip_entries(const std::string& path, ZipEntrySink& sink, std::vector<ZipEntrySummary>& entries,
+                      std::uint64_t& archive_size, std::string& problem);
 
 }  // namespace ovelan

@@ -547,6 +547,84 @@ class CliTest(PipedTest):
         self.assertIn({"kind": "name-encoding", "file": "\ufffd1.in"}, result["problems"])
         self.assertEqual(run.returncode, 1)
 
+    def write_zip(self, name, files, method=zipfile.ZIP_DEFLATED):
+        with zipfile.ZipFile(os.path.join(self.folder, name), "w", method) as z:
+            for entry, content in files.items():
+                z.writestr(entry, content)
+
+    def test_check_reads_an_archive_in_place_of_the_folder(self):
+        files = {**CLEAN, "_2.in": b"5 6\r\n", "_10.in": b"1 2\n", "_10.out": b"3"}
+        os.mkdir(os.path.join(self.folder, "src"))
+        self.put_files(files, os.path.join(self.folder, "src"))
+        folder, folder_status = self.check_json("src")
+        for method in (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED):
+            with self.subTest(method=method):
+                self.write_zip("Data.ZIP", files, method)
+                archive, status = self.check_json("Data.ZIP")
+                self.assertEqual((archive["cases"], archive["problems"]), (folder["cases"], folder["problems"]))
+                self.assertIn({"kind": "duplicate-input", "file": "_10.in", "same_as": "_1.in"}, archive["problems"])
+                self.assertEqual({j: v["accepts"] for j, v in archive["judges"].items()},
+                                 {j: v["accepts"] for j, v in folder["judges"].items()})
+                self.assertEqual(status, folder_status)
+        run = self.run_piped("", args=["check", "Data.ZIP", "--judge", "qduoj"])
+        self.assertIn("  _10.in：与 _1.in 内容相同", run.stdout.splitlines())
+        self.assertNotIn("下一步", run.stdout)  # fix and pack work on folders
+        self.assertEqual(run.status, 2)
+
+    def test_archive_rows(self):
+        pair = {"_1.in": b"1\n", "_1.out": b"1\n"}
+        # The folder's files, how to make the archive, the arguments, and what check says.
+        rows = [
+            ("entries below the top level are no cases", lambda: self.write_zip("d.zip", {"d/_1.in": b"1\n", "d/_1.out": b"1\n"}),
+             ["d.zip", "--judge", "qduoj"], 2,
+             ["测试点：没有找到", "  d/_1.in：不在压缩包的顶层", "  d/_1.out：不在压缩包的顶层"], []),
+            ("a problem package keeps its cases in folders",
+             lambda: self.write_zip("p.zip", {"problem.yaml": b"name: p\n", "data/secret/1.in": b"1\n",
+                                              "data/secret/1.ans": b"1\n"}),
+             ["p.zip", "--judge", "domjudge"], 0, ["问题：无"], []),
+            ("the problem.conf inside is the one UOJ reads",
+             lambda: self.write_zip("u.zip", {"data1.in": b"1\n", "data1.out": b"1\n",
+                                              "problem.conf": b"n_tests 2\ninput_pre data\ninput_suf in\n"
+                                                              b"output_pre data\noutput_suf out\n"}),
+             ["u.zip", "--judge", "uoj"], 2, ["problem.conf 列出的文件不在压缩包里：data2.in"], []),
+            ("a damaged entry is a failure", lambda: self.damaged_zip("bad.zip", pair), ["bad.zip"], 2, [],
+             ["压缩包无法读取：bad.zip：_1.out: CRC or size mismatch"]),
+            ("a file that is no archive", lambda: self.put("junk.zip", b"not a zip archive, only some text"), ["junk.zip"], 2, [],
+             ["压缩包无法读取：junk.zip：no end record"]),
+            ("a missing archive", lambda: None, ["gone.zip"], 2, [], ["无法读取：gone.zip："]),
+            ("a FIFO is not read", lambda: os.mkfifo(os.path.join(self.folder, "f.zip")) if not ON_WINDOWS else None,
+             ["f.zip"], 2, [], ["无法读取：f.zip：" if ON_WINDOWS else "无法读取：f.zip：不是普通文件"]),
+            ("a folder named like an archive is a folder", lambda: self.put_files(pair, self.sub("f.zip")),
+             ["f.zip", "--judge", "luogu"], 0, ["测试点：1 组（_1.in … _1.in）"], []),
+        ]
+        for label, make, args, status, out, err in rows:
+            with self.subTest(label):
+                self.refill({})
+                make()
+                run = self.run_piped("", args=["check", *args])
+                self.assertEqual(run.status, status, run.stdout + run.stderr)
+                for text in out:
+                    self.assertIn(text, run.stdout)
+                for text in err:
+                    self.assertWarned(run, text)
+
+    def sub(self, name):
+        path = os.path.join(self.folder, name)
+        os.mkdir(path)
+        return path
+
+    def damaged_zip(self, name, files):
+        """An archive of stored entries whose last entry's data has one byte changed."""
+        self.write_zip(name, files, zipfile.ZIP_STORED)
+        path = os.path.join(self.folder, name)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        last = list(files.values())[-1]
+        at = data.rfind(last, 0, data.find(b"PK\x01\x02"))
+        data[at] ^= 1
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+
     def test_help_version_and_wrong_usage(self):
         run = self.run_piped("", args=["--help"])
         for text in ("  check ", "  pack ", "  fix ", "help 命令", "评测平台（规则来源）：", "  luogu     洛谷帮助文档"):
