@@ -15,6 +15,7 @@
 #include "judge/text_faults.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
+#include "zip/zip_file_state.h"
 #include "zip/zip_files.h"
 #include "zip/zip_pack.h"
 #include "zip/zip_reader.h"
@@ -329,10 +330,11 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     std::string failed;
     const int listed = read_folder(a.dir, input, failed);
     if (listed != 0 && names_archive(a.dir)) {
-        // Not a folder: the archive itself, when it can be opened.
-        InputFile probe;
-        if (const int e = probe.open(a.dir)) {
-            print_system_failure(err, text::check_read_failed, a.dir, e);
+        // Not a folder: the archive itself, when it is a regular file (a FIFO would never end).
+        FileState state;
+        const int e = file_state(a.dir, true, state);
+        if (e != 0 || !state.regular) {
+            print_system_failure(err, text::check_read_failed, a.dir, e != 0 ? e : kZipNotRegularFile);
             return 2;
         }
         input = CheckInput();

@@ -592,6 +592,8 @@ class CliTest(PipedTest):
             ("a file that is no archive", lambda: self.put("junk.zip", b"not a zip archive, only some text"), ["junk.zip"], 2, [],
              ["压缩包无法读取：junk.zip：no end record"]),
             ("a missing archive", lambda: None, ["gone.zip"], 2, [], ["无法读取：gone.zip："]),
+            ("a FIFO is not read", lambda: os.mkfifo(os.path.join(self.folder, "f.zip")) if not ON_WINDOWS else None,
+             ["f.zip"], 2, [], ["无法读取：f.zip：" if ON_WINDOWS else "无法读取：f.zip：不是普通文件"]),
             ("a folder named like an archive is a folder", lambda: self.put_files(pair, self.sub("f.zip")),
              ["f.zip", "--judge", "luogu"], 0, ["测试点：1 组（_1.in … _1.in）"], []),
         ]
