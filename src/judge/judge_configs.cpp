@@ -93,6 +93,9 @@ bool uoj_scheme_of(const std::vector<TestCase>& cases, UojScheme& scheme, std::s
     return true;
 }
 
+// The keys in the order UOJ's own form writes them (UniversalOJ/UOJ-System
+// web/app/controllers/problem_data_manage.php, commit 2f3295b891d83f8ced09fde442e26e493a3b359a);
+// the judger reads time_limit with atoi, so whole seconds.
 std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context) {
     const std::uint64_t seconds = context.time_limit_ms ? (context.time_limit_ms + 999) / 1000 : 1;
     const std::uint64_t memory = context.memory_limit_mb ? context.memory_limit_mb : 256;
@@ -135,6 +138,9 @@ std::string yaml_scalar(const std::string& s) {
     return q + "\"";
 }
 
+// As DMOJ/online-judge judge/utils/problem_data.py (commit
+// 435839e6b3ec564fe228acb55066c99eca7c1203) writes it through yaml.safe_dump: keys sorted, one
+// mapping per case.
 std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>>& cases, const JudgeContext& context) {
     std::string t = "archive: " + yaml_scalar(context.archive_name) + "\ntest_cases:\n";
     for (const auto& [in, out] : cases) {
@@ -143,6 +149,9 @@ std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>
     return t;
 }
 
+// The keys DOMjudge reads (DOMjudge/domjudge webapp/src/Service/ImportProblemService.php, commit
+// 30fbb1e963d7c84036e9c44d18282dc77e8413c5, parseYaml): name, limits.time_limit in seconds,
+// limits.memory in MiB.
 std::string domjudge_problem_yaml(const JudgeContext& context) {
     std::string t = "name: " + yaml_scalar(context.problem_name.empty() ? "problem" : context.problem_name) + "\n";
     if (context.time_limit_ms || context.memory_limit_mb) t += "limits:\n";

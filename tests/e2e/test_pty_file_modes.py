@@ -77,11 +77,15 @@ class TypedAndPastedData(PtyTest):
                 term = self.terminal()
                 self.start_fill(term)
                 self.pass_gate(term)
-                # Parts are typed once the program waits in a read again: Esc alone gives up
-                # waiting for the rest of a key first.
-                for part in typed if isinstance(typed, tuple) else (typed,):
+                # Each part is typed once the program has echoed the one before and waits in a
+                # read again: after Esc alone it first gives up waiting for the rest of a key.
+                parts = typed if isinstance(typed, tuple) else (typed,)
+                for number, part in enumerate(parts):
                     term.wait_key_wait()
+                    start = len(term.raw)
                     term.type(part)
+                    if number + 1 < len(parts):
+                        term.wait_written(part.replace("\x1b", ""), start)
                 term.type("\r")
                 term.wait_for("请输入1.out")
                 self.wait_file(term, "_1.in", stored + "\n")
