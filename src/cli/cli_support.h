@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "zip/zip_files.h"
@@ -44,7 +45,8 @@ int usage_error(std::ostream& err, const char* what, const std::string& arg);
 int list_test_data(const std::string& dir, std::vector<FolderFile>& files, std::string& failed);
 
 // Reads the file at `path` into `piece` (kept between files so that its pages are touched
-// once) and hands each piece read to take(data, size). Returns 0 or the errno value.
+// once) and hands each piece read to take(data, size); a `take` that returns false stops the
+// reading there. Returns 0 or the errno value.
 template <typename Take>
 int read_in_pieces(const std::string& path, std::vector<std::uint8_t>& piece, Take take) {
     constexpr std::size_t kReadPiece = 1u << 20;
@@ -55,7 +57,12 @@ int read_in_pieces(const std::string& path, std::vector<std::uint8_t>& piece, Ta
         int error_number = 0;
         const long long got = file.read_up_to(piece.data(), piece.size(), error_number);
         if (got < 0) return error_number;
-        take(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(got));
+        const char* data = reinterpret_cast<const char*>(piece.data());
+        if constexpr (std::is_same_v<decltype(take(data, std::size_t{0})), bool>) {
+            if (!take(data, static_cast<std::size_t>(got))) return 0;
+        } else {
+            take(data, static_cast<std::size_t>(got));
+        }
         if (static_cast<std::size_t>(got) < piece.size()) return 0;
     }
 }

@@ -24,23 +24,15 @@ namespace {
 // What happened to one file.
 enum class Outcome { unchanged, changed, passed_over, failed };
 
-// Runs the fixer over the file at `path`, handing the repaired bytes to `sink`, and stops
+// Runs the fixer over the file at `path`, handing the repaired bytes to its sink, and stops
 // reading as soon as the file shows itself binary. Returns 0 or the errno value.
 int run_fixer(const std::string& path, std::vector<std::uint8_t>& piece, judge::TextFixer& fixer) {
-    constexpr std::size_t kReadPiece = 1u << 20;
-    InputFile file;
-    if (const int e = file.open(path)) return e;
-    piece.resize(kReadPiece);
-    for (;;) {
-        int error_number = 0;
-        const long long got = file.read_up_to(piece.data(), piece.size(), error_number);
-        if (got < 0) return error_number;
-        fixer.feed(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(got));
-        if (fixer.binary()) return 0;
-        if (static_cast<std::size_t>(got) < piece.size()) break;
-    }
-    fixer.finish();
-    return 0;
+    const int e = read_in_pieces(path, piece, [&](const char* data, std::size_t size) {
+        fixer.feed(data, size);
+        return !fixer.binary();
+    });
+    if (e == 0) fixer.finish();
+    return e;
 }
 
 // The repairs `done` lists, joined for the report.

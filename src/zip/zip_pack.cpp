@@ -294,11 +294,11 @@ private:
         }
         bytes_done_ += n;
         if (f.to_lf) {
-            bool pending_cr = false;
+            std::uint64_t pending_crs = 0;
             int last_byte = -1;
             converted.clear();
             converted.reserve(n + 1);
-            lf_line_ends(in, n, true, pending_cr, last_byte, converted);
+            lf_line_ends(in, n, true, pending_crs, last_byte, converted);
             in = converted.data();
             n = converted.size();
         }
@@ -335,7 +335,7 @@ private:
         if (const int e = file.open(join_path(dir_, f.name))) throw PackError{path_in(dir_, f.name), e};
         std::unique_ptr<StreamDeflater> engine = StreamDeflater::create(options_.stream_engine);
         std::vector<std::uint8_t> buf(kStreamChunk), converted;
-        bool pending_cr = false;
+        std::uint64_t pending_crs = 0;
         int last_byte = -1;
         try {
             // A line end may be added at the end of a converted text.
@@ -358,7 +358,7 @@ private:
                 const std::uint8_t* data = buf.data();
                 if (f.to_lf) {
                     converted.clear();
-                    lf_line_ends(data, n, last, pending_cr, last_byte, converted);
+                    lf_line_ends(data, n, last, pending_crs, last_byte, converted);
                     data = converted.data();
                     n = converted.size();
                 }
@@ -410,25 +410,27 @@ std::string zip_failure_text(int error_number) {
     return std::strerror(error_number);
 }
 
-void lf_line_ends(const std::uint8_t* in, std::size_t n, bool last, bool& pending_cr,
+void lf_line_ends(const std::uint8_t* in, std::size_t n, bool last, std::uint64_t& pending_crs,
                   int& last_byte, std::vector<std::uint8_t>& out) {
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint8_t c = in[k];
-        if (pending_cr && c != '\n') out.push_back('\r');  // a lone CR is data
-        pending_cr = c == '\r';
-        if (!pending_cr) out.push_back(c);
+        if (c == '\r') {
+            ++pending_crs;
+            continue;
+        }
+        // CRs right before an LF go, however many; before anything else they are data.
+        if (c != '\n') out.insert(out.end(), static_cast<std::size_t>(pending_crs), '\r');
+        pending_crs = 0;
+        out.push_back(c);
     }
     if (!out.empty()) last_byte = out.back();
     if (!last) return;
-    if (pending_cr) {
-        out.push_back('\r');
-        last_byte = '\r';
-        pending_cr = false;
-    }
-    if (last_byte != -1 && last_byte != '\n') {
+    // CRs at the very end become the line end added there, so no CR LF is left.
+    if (pending_crs > 0 || (last_byte != -1 && last_byte != '\n')) {
         out.push_back('\n');
         last_byte = '\n';
     }
+    pending_crs = 0;
 }
 
 bool is_test_data_name(const std::string& name) {

@@ -104,11 +104,13 @@ int pack_files(const std::string& dir, const std::vector<PackFile>& files,
 int write_archive(const std::string& dir, const std::vector<PackFile>& files, ReplacingFile& archive,
                   std::ostream& out, const PackOptions& options, PackReport& report);
 
-// Turns CR LF line ends into LF across pieces of one text: `pending_cr` carries a CR that
-// ended the previous piece (false to start); with `last`, a carried CR is kept and a line end
-// is added when the text does not end with one (an empty text stays empty). Appends to `out`;
-// `last_byte` keeps the last byte appended so far (-1 to start).
-void lf_line_ends(const std::uint8_t* in, std::size_t n, bool last, bool& pending_cr,
+// Turns CR LF line ends into LF across pieces of one text, the rule of `ovelan fix --lf
+// --final-newline`: every CR right before an LF goes, however many; `pending_crs` carries the
+// CRs that ended the previous piece (0 to start). With `last`, a line end is added when the
+// text does not end with one, and CRs at its very end become that line end (an empty text
+// stays empty), so no CR LF is left. Appends to `out`; `last_byte` keeps the last byte
+// appended so far (-1 to start).
+void lf_line_ends(const std::uint8_t* in, std::size_t n, bool last, std::uint64_t& pending_crs,
                   int& last_byte, std::vector<std::uint8_t>& out);
 
 }  // namespace ovelan

@@ -364,6 +364,13 @@ COMPARED_FOLDERS = [
 ]
 
 
+# pack --lf stores text with the rule of fix --lf --final-newline: no CR LF is left.
+PACK_ROWS += [
+    dict(label="--lf leaves no CR LF in the archive", files={"1.in": b"a\nb\r", "1.out": b"x\r\r\n"},
+         args=["pack", "--lf"], status=0, archives={"data.zip": {"1.in": b"a\nb\n", "1.out": b"x\n"}},
+         kept={"1.in": b"a\nb\r", "1.out": b"x\r\r\n"}),
+]
+
 class CliTest(PipedTest):
     def put_files(self, files, folder=None):
         for name, content in files.items():

@@ -522,19 +522,22 @@ TEST(ZipLineEnds, CrLfBecomesLfAcrossPieces) {
         {{"1 2\r", "\n3\r\n"}, "1 2\n3\n"},       // CR LF split between two pieces
         {{"no end"}, "no end\n"},                 // a final line end is added
         {{"a\rb\r\n"}, "a\rb\n"},                 // a lone CR is data
-        {{"ends in CR\r"}, "ends in CR\r\n"},
-        {{"x\r", ""}, "x\r\n"},                   // a carried CR kept at the end
+        {{"ends in CR\r"}, "ends in CR\n"},       // CRs at the end become the line end added
+        {{"x\r", ""}, "x\n"},
+        {{"x\r\r\n"}, "x\n"},                     // every CR before an LF goes
+        {{"x\r", "\r", "\r\ny"}, "x\ny\n"},           // also split between pieces
+        {{"a\r\rb"}, "a\r\rb\n"},
         {{""}, ""},                               // an empty text stays empty
         {{"\n"}, "\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> out;
-        bool pending_cr = false;
+        std::uint64_t pending_crs = 0;
         int last_byte = -1;
         for (std::size_t k = 0; k < c.pieces.size(); ++k) {
             const std::string& p = c.pieces[k];
             lf_line_ends(reinterpret_cast<const std::uint8_t*>(p.data()), p.size(),
-                         k + 1 == c.pieces.size(), pending_cr, last_byte, out);
+                         k + 1 == c.pieces.size(), pending_crs, last_byte, out);
         }
         EXPECT_EQ(std::string(out.begin(), out.end()), c.stored) << c.pieces[0];
     }
