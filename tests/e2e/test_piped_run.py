@@ -24,7 +24,7 @@ def fixture(name):
 
 
 def python_running(script):
-    """Processes whose command line names `script`."""
+    """Processes whose command line names `script` (a Python script, or a program under Wine)."""
     found = []
     for pid in os.listdir("/proc"):
         try:

@@ -6,20 +6,8 @@ import unittest
 import uuid
 
 from harness import BIN, WINE, PipedTest
+from test_piped_run import python_running as processes_named
 from wine_console import FIXTURES
-
-
-def processes_named(name):
-    """Wine processes whose command line holds `name`."""
-    found = []
-    for pid in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if name.encode() in f.read():
-                    found.append(pid)
-        except OSError:
-            continue
-    return found
 
 
 class RunUnderWine(PipedTest):
