@@ -279,24 +279,36 @@ struct Supervisor::State {
         return nullptr;
     }
 
-    // Everything alive in r's tree, from the program and the orphans adopted for it.
-    void walk(Run& r, std::int64_t& cpu_ticks, std::int64_t& rss_kib) {
+    // Calls visit(pid, stat) once for each process of r's tree that can still be read: the
+    // program, the orphans adopted for it, `known` (processes seen in earlier walks) and all
+    // their descendants. Returns the processes visited.
+    template <typename Visit>
+    std::set<pid_t> visit_tree(const Run& r, const std::set<pid_t>& known, Visit visit) {
         std::vector<pid_t> stack(r.adopted.begin(), r.adopted.end());
+        stack.insert(stack.end(), known.begin(), known.end());
         if (!r.main_reaped) stack.push_back(r.pid);
         std::set<pid_t> seen;
-        cpu_ticks = 0;
-        rss_kib = 0;
         while (!stack.empty()) {
             const pid_t p = stack.back();
             stack.pop_back();
             if (!seen.insert(p).second) continue;
             ProcStat s;
             if (!read_stat(p, s)) continue;
+            visit(p, s);
+            read_children(p, s.threads, stack);
+        }
+        return seen;
+    }
+
+    // Everything alive in r's tree, from the program and the orphans adopted for it.
+    void walk(Run& r, std::int64_t& cpu_ticks, std::int64_t& rss_kib) {
+        cpu_ticks = 0;
+        rss_kib = 0;
+        std::set<pid_t> seen = visit_tree(r, {}, [&](pid_t p, const ProcStat& s) {
             cpu_ticks += s.cpu_ticks;
             rss_kib += s.rss_kib;
             if (p == r.pid) r.peak_vm_kib = std::max(r.peak_vm_kib, s.vm_kib);
-            read_children(p, s.threads, stack);
-        }
+        });
         seen.erase(r.pid);
         r.tree.insert(seen.begin(), seen.end());
     }
@@ -306,24 +318,15 @@ struct Supervisor::State {
     void kill_tree(Run& r) {
         for (int pass = 0; pass < 100; ++pass) {
             ::kill(-r.pid, SIGKILL);  // the group outlives its leader while members remain
-            std::vector<pid_t> stack(r.adopted.begin(), r.adopted.end());
-            stack.insert(stack.end(), r.tree.begin(), r.tree.end());
-            if (!r.main_reaped) stack.push_back(r.pid);
-            std::set<pid_t> seen;
             bool any_alive = false;
-            while (!stack.empty()) {
-                const pid_t p = stack.back();
-                stack.pop_back();
-                if (!seen.insert(p).second) continue;
-                ProcStat s;
-                if (!read_stat(p, s)) continue;
+            const std::set<pid_t> known = r.tree;
+            visit_tree(r, known, [&](pid_t p, const ProcStat& s) {
                 if (s.state != 'Z' && s.state != 'X') {
                     any_alive = true;
                     ::kill(p, SIGKILL);
                 }
-                read_children(p, s.threads, stack);
                 if (p != r.pid) r.tree.insert(p);
-            }
+            });
             if (!any_alive) return;
         }
     }
