@@ -9,6 +9,7 @@
 // A judge's own package layout or configuration entries belong in choose_entries(); files
 // written beside the archive belong in commit_archive().
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <set>
@@ -19,7 +20,6 @@
 #include "judge/check_report.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
-#include "judge/text_faults.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
 #include "zip/zip_files.h"
@@ -99,17 +99,21 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
 }
 
 // True when the file is UTF-16 text or holds NUL bytes: its line ends are not converted, as
-// `fix` does not touch it either. A file that cannot be read counts as text here; packing it
-// then reports the failure.
+// `fix` does not touch it either. UTF-16 is told by its byte-order mark or by its NULs, so a
+// search for the first NUL decides, and the reading stops there. A file that cannot be read
+// counts as text here; packing it then reports the failure.
 bool keeps_its_bytes(const std::string& path, std::vector<std::uint8_t>& piece) {
-    judge::TextScanner scanner;
-    if (read_in_pieces(path, piece, [&](const char* data, std::size_t n) { scanner.feed(data, n); }) != 0) {
-        return false;
-    }
-    for (const judge::TextFault& t : scanner.finish()) {
-        if (t.kind == "utf16" || t.kind == "nul") return true;
-    }
-    return false;
+    bool keeps = false, first = true;
+    const int e = read_in_pieces(path, piece, [&](const char* data, std::size_t n) {
+        if (first && n >= 2) {
+            const auto a = static_cast<unsigned char>(data[0]), b = static_cast<unsigned char>(data[1]);
+            keeps = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF);
+        }
+        first = false;
+        keeps = keeps || std::memchr(data, 0, n) != nullptr;
+        return !keeps;
+    });
+    return e == 0 && keeps;
 }
 
 // Splits -o (or DIR/data.zip) into folder and name and refuses a target that must not be
