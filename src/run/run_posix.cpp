@@ -191,6 +191,7 @@ bool tells_of_failed_allocation(const std::string& error_output) {
 struct ChildSetup {
     const char* path = nullptr;
     char* const* argv = nullptr;
+    const char* working_folder = nullptr;  // null: ours
     int stdin_fd = -1, stdout_fd = -1, stderr_fd = -1;
     rlimit address_space{}, cpu{}, file_size{};
     int error = 0;  // written by the child when exec fails
@@ -221,6 +222,7 @@ int child_main(void* argument) {
         ::setrlimit(RLIMIT_CORE, &no_core);
     }
     if (::dup2(c.stdin_fd, 0) < 0 || ::dup2(c.stdout_fd, 1) < 0 || ::dup2(c.stderr_fd, 2) < 0) goto failed;
+    if (c.working_folder != nullptr && ::chdir(c.working_folder) != 0) goto failed;
     ::close_range(3, ~0U, 0);  // descriptors the caller opened without close-on-exec stay ours
     ::execve(c.path, c.argv, environ);
 failed:
@@ -551,6 +553,7 @@ struct Supervisor::State {
         ChildSetup c;
         c.path = job.argv[0].c_str();
         c.argv = argv.data();
+        if (!job.working_folder.empty()) c.working_folder = job.working_folder.c_str();
         c.stdin_fd = input_fd;
         c.stdout_fd = output_fd;
         c.stderr_fd = pipe_fds[1];
