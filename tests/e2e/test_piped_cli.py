@@ -102,6 +102,8 @@ FIX_ROWS = [
      ("out", "将修改 _1.in：CR LF 改为 LF"), 0, False),
     ("a 255-byte name", {LONG_NAME: b"1\r\n"}, [], {LONG_NAME: b"1\n"}, ("out", "已修改 " + LONG_NAME), 0, True),
     ("a read-only file", {"_1.in": b"1\r\n"}, [], {"_1.in": b"1\r\n"}, ("err", "跳过（只读文件）：_1.in"), 1, True),
+    ("a read-only file, in a dry run, is the file the run skips", {"_1.in": b"1\r\n"}, ["--dry-run"],
+     {"_1.in": b"1\r\n"}, ("err", "跳过（只读文件）：_1.in"), 1, True),
     ("a failure goes to standard error, with no all-clear", {"_1.in": b"1\r\n" * 100_000}, [],
      {"_1.in": b"1\r\n" * 100_000}, ("err", "修改失败：_1.in：File too large"), 2, True),
 ]
@@ -805,7 +807,7 @@ class CliTest(PipedTest):
                 continue
             with self.subTest(label):
                 self.refill(files)
-                if label == "a read-only file":
+                if label.startswith("a read-only file"):
                     os.chmod(os.path.join(self.folder, "_1.in"), 0o444)
                 # A temporary file that cannot be written whole.
                 size_limit = 100_000 if label.startswith("a failure") else None
@@ -820,6 +822,7 @@ class CliTest(PipedTest):
                 elif not ON_WINDOWS:
                     self.assertIn(text, run.stderr)
                     self.assertNotIn("没有需要修改的文件", run.stdout)
+                    self.assertNotIn("将修改", run.stdout)
                 self.assertEqual(run.status, status, run.stdout + run.stderr)
                 if status == 0 and "--dry-run" not in args:
                     again = self.run_piped("", args=["fix", *args])
