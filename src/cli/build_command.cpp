@@ -1,0 +1,560 @@
+// ovelan build: makes a problem's whole data from its ovelan.toml. The steps: compile every
+// program once; generate each case's input (in parallel); validate each input once for every
+// subtask that holds it; write the answers with the main solution; put inputs and answers where
+// check, pack, run and test read them (_1.in, _1.out, … samples first). Each step's result is
+// kept in the cache folder under a key made of what produced it, so an unchanged case runs no
+// program again.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "cli/build_cache.h"
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "cli/program_options.h"
+#include "problem/problem_file.h"
+#include "run/run.h"
+#include "text/judge_texts.h"
+#include "text/printable.h"
+#include "text/problem_texts.h"
+#include "zip/zip_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace ovelan::cli {
+
+namespace {
+
+struct BuildOptions {
+    std::string dir = ".";
+    bool dir_given = false;
+    int jobs = 0;
+    bool clean = false;
+};
+
+int parse_build_options(const std::vector<std::string>& args, BuildOptions& o, std::ostream& out, std::ostream& err) {
+    bool options_end = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& s = args[i];
+        if (!options_end && s == "--") {
+            options_end = true;
+        } else if (!options_end && (s == "--help" || s == "-h")) {
+            print_command_help(args[0], out);
+            return 0;
+        } else if (!options_end && s == "--clean") {
+            o.clean = true;
+        } else if (!options_end && (s == "-j" || s == "--jobs")) {
+            if (i + 1 >= args.size()) return usage_error(err, text::cli_missing_value, s);
+            const std::string& v = args[++i];
+            if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1) {
+                return usage_error(err, text::program_bad_value, s + " " + v);
+            }
+            o.jobs = std::stoi(v);
+        } else if (!options_end && !s.empty() && s[0] == '-') {
+            return usage_error(err, text::cli_unknown_option, s);
+        } else if (o.dir_given) {
+            return usage_error(err, text::cli_extra_argument, s);
+        } else {
+            if (s.empty()) return usage_error(err, text::cli_empty_dir, s);
+            o.dir = s;
+            o.dir_given = true;
+        }
+    }
+    return -1;
+}
+
+// A program ready to run: its command, and the key of its content (the compiled binary or the
+// script, with the command), which every cache entry it makes is named by.
+struct Program {
+    std::vector<std::string> argv;
+    std::string key;
+};
+
+// What the build knows of one case as it goes.
+struct CaseState {
+    std::string input_key;   // names the input in the cache
+    std::string input_hash;  // the input's content
+    bool have_input = false;
+    bool valid = true;
+    std::string answer_key;
+    bool have_answer = false;
+    std::int64_t main_cpu_ms = -1;
+};
+
+class Build {
+public:
+    Build(const BuildOptions& o, std::ostream& out, std::ostream& err)
+        : o_(o), out_(out), err_(err), cache_(o.dir),
+          path_(o.dir == "." ? std::string(problem::kProblemFileName) : join_path(o.dir, problem::kProblemFileName)) {}
+
+    int run() {
+        if (const int status = read_file()) return status;
+        if (const int status = prepare_programs()) return status;
+        jobs_ = o_.jobs != 0 ? o_.jobs : run::processor_count();
+        states_.resize(file_.model.cases.size());
+        for (int (Build::*step)() : {&Build::generate, &Build::validate, &Build::answer, &Build::write_data}) {
+            const int status = (this->*step)();
+            if (status == kInterrupted) return run::interrupted_status();
+            if (status != 0) worst_ = std::max(worst_, status);
+        }
+        report_duplicates();
+        out_ << (worst_ == 0 ? text::build_done : text::build_done_with_faults) << '\n' << std::flush;
+        return worst_;
+    }
+
+private:
+    static constexpr int kInterrupted = -1;
+
+    // Where a case comes from, for messages: "第 N 组（ovelan.toml:LINE:COL `LINE`）".
+    std::string case_place(std::size_t i) const {
+        const problem::CaseRecipe& r = file_.recipes[i];
+        std::string s = text::build_case + std::to_string(i + 1) + text::build_case_open +
+                        printable_name(path_) + ":" + std::to_string(r.place.line) + ":" + std::to_string(r.place.column);
+        if (!r.line.empty()) s += " " + printable_name(r.line);
+        return s + text::build_case_close;
+    }
+
+    int read_file() {
+        std::string content;
+        if (const int e = read_whole_file(path_, content)) {
+            print_system_failure(err_, text::pf_read_failed, path_, e);
+            return 2;
+        }
+        std::vector<problem::Diagnostic> faults, warnings;
+        const bool ok = problem::read_problem_file(content, file_, faults, warnings);
+        for (const problem::Diagnostic& d : faults) err_ << printable_name(problem::diagnostic_line(path_, d)) << '\n';
+        for (const problem::Diagnostic& d : warnings) {
+            err_ << text::pf_warning << printable_name(problem::diagnostic_line(path_, d)) << '\n';
+        }
+        if (!ok) return 2;
+        // Files the problem names must exist before anything runs.
+        bool missing = false;
+        auto require = [&](const std::string& name, const problem::Place& at, const std::string& key) {
+            std::error_code ec;
+            if (fs::is_regular_file(join_path(o_.dir, name), ec)) return;
+            problem::Diagnostic d{at, key, text::build_no_such_file + name};
+            err_ << printable_name(problem::diagnostic_line(path_, d)) << '\n';
+            missing = true;
+        };
+        const judge::ProblemModel& m = file_.model;
+        if (!m.main_solution.empty()) require(m.main_solution, file_.main_place, "main");
+        if (!m.validator.source.empty()) require(m.validator.source, file_.validator_place, "validator");
+        if (!m.checker.source.empty()) require(m.checker.source, file_.checker_place, "checker");
+        for (std::size_t k = 0; k < m.solutions.size(); ++k) {
+            require(m.solutions[k].source, file_.solution_places[k], "solutions[" + std::to_string(k + 1) + "].file");
+        }
+        for (const problem::CaseRecipe& r : file_.recipes) {
+            if (r.kind == problem::CaseRecipe::Kind::copy) require(r.file, r.place, "copy");
+        }
+        return missing ? 2 : 0;
+    }
+
+    // The file a generator's name stands for: the name itself in the problem folder, or with
+    // .cpp, .cc, .c or .py added (Polygon's scripts name generators without extension); else a
+    // program on PATH.
+    std::string generator_path(const std::string& name) const {
+        std::error_code ec;
+        for (const char* ending : {"", ".cpp", ".cc", ".c", ".py"}) {
+            const std::string path = join_path(o_.dir, name + ending);
+            if (fs::is_regular_file(path, ec)) return path;
+        }
+        return name;
+    }
+
+    // Makes `source` ready once; `path` is as given to prepare_program.
+    int prepare(const std::string& path, Program& program) {
+        if (const auto found = programs_.find(path); found != programs_.end()) {
+            program = found->second;
+            return 0;
+        }
+        if (const int status = prepare_program(path, {}, program.argv, err_)) return status;
+        ContentHash h;
+        for (const std::string& word : program.argv) h.add(word);
+        // The script for an interpreted program, the executable otherwise.
+        const std::string& content = program.argv.size() > 1 ? program.argv.back() : program.argv[0];
+        if (const int e = h.add_file(content)) {
+            print_system_failure(err_, text::program_not_found, content, e);
+            return 2;
+        }
+        program.key = h.hex();
+        programs_.emplace(path, program);
+        return 0;
+    }
+
+    int prepare_programs() {
+        const judge::ProblemModel& m = file_.model;
+        for (const problem::CaseRecipe& r : file_.recipes) {
+            if (r.kind != problem::CaseRecipe::Kind::command) continue;
+            Program p;
+            if (const int status = prepare(generator_path(r.words[0]), p)) return status;
+        }
+        if (!m.validator.source.empty()) {
+            if (const int status = prepare(join_path(o_.dir, m.validator.source), validator_)) return status;
+        }
+        if (!m.main_solution.empty()) {
+            if (const int status = prepare(join_path(o_.dir, m.main_solution), main_)) return status;
+        }
+        if (!m.checker.source.empty()) {
+            if (const int status = prepare(join_path(o_.dir, m.checker.source), checker_)) return status;
+        }
+        for (const judge::SolutionSource& s : m.solutions) {
+            Program p;
+            if (const int status = prepare(join_path(o_.dir, s.source), p)) return status;
+        }
+        return 0;
+    }
+
+    // Runs `jobs`, calling done(k, result) for each. Returns kInterrupted or 0.
+    int run_all(const std::vector<run::Job>& jobs, const std::function<void(std::size_t, const run::Result&)>& done) {
+        if (jobs.empty()) return 0;
+        if (run::run_jobs(jobs, jobs_, done) == run::BatchEnd::interrupted) {
+            out_ << std::flush;
+            err_ << text::program_interrupted << '\n';
+            return kInterrupted;
+        }
+        return 0;
+    }
+
+    // How a failed run ended, with the last line of its standard error.
+    static std::string failure(const run::Result& r) {
+        std::string s;
+        switch (r.verdict) {
+            case run::Verdict::time_limit: s = "TLE"; break;
+            case run::Verdict::memory_limit: s = "MLE"; break;
+            case run::Verdict::output_limit: s = "OLE"; break;
+            case run::Verdict::failed_to_start: s = text::program_failed_to_start; break;
+            default:
+                s = "RE";
+                if (r.signal != 0) {
+                    s += std::string(text::program_signal) + run::signal_name(r.signal) + text::program_close;
+                } else if (r.exit_code >= 0) {
+                    s += std::string(text::program_exit_code) + std::to_string(r.exit_code) + text::program_close;
+                }
+        }
+        std::string e = r.error_output;
+        while (!e.empty() && (e.back() == '\n' || e.back() == '\r')) e.pop_back();
+        const std::size_t cut = e.find_last_of('\n');
+        if (cut != std::string::npos) e = e.substr(cut + 1);
+        if (e.size() > 200) e.resize(200);
+        if (!e.empty()) s += "：" + printable_name(e);
+        return s;
+    }
+
+    void input_ready(std::size_t i) {
+        CaseState& c = states_[i];
+        ContentHash h;
+        c.have_input = h.add_file(cache_.entry("inputs", c.input_key)) == 0;
+        c.input_hash = h.hex();
+    }
+
+    int generate() {
+        if (const int e = cache_.prepare("inputs")) {
+            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("inputs"), e);
+            return 2;
+        }
+        std::vector<run::Job> jobs;
+        std::vector<std::size_t> which;
+        int status = 0;
+        std::size_t cached = 0;
+        for (std::size_t i = 0; i < file_.recipes.size(); ++i) {
+            const problem::CaseRecipe& r = file_.recipes[i];
+            CaseState& c = states_[i];
+            ContentHash h;
+            if (r.kind == problem::CaseRecipe::Kind::command) {
+                const Program& gen = programs_.at(generator_path(r.words[0]));
+                h.add("gen");
+                h.add(gen.key);
+                for (std::size_t w = 1; w < r.words.size(); ++w) h.add(r.words[w]);
+                c.input_key = h.hex();
+                if (cache_.has("inputs", c.input_key)) {
+                    input_ready(i);
+                    ++cached;
+                    continue;
+                }
+                run::Job job;
+                job.argv = gen.argv;
+                job.argv.insert(job.argv.end(), r.words.begin() + 1, r.words.end());
+                job.output_path = cache_.entry("inputs", c.input_key);
+                job.limits = {10000, 1024 << 10, 1024LL << 20};
+                jobs.push_back(std::move(job));
+                which.push_back(i);
+                continue;
+            }
+            std::string content = r.text;
+            if (r.kind == problem::CaseRecipe::Kind::copy) {
+                if (const int e = read_whole_file(join_path(o_.dir, r.file), content)) {
+                    err_ << case_place(i) << "：";
+                    print_system_failure(err_, text::pf_read_failed, r.file, e);
+                    status = 2;
+                    continue;
+                }
+            }
+            h.add("text");
+            h.add(content);
+            c.input_key = h.hex();
+            if (!cache_.has("inputs", c.input_key)) {
+                if (const int e = cache_.put("inputs", c.input_key, content)) {
+                    print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("inputs"), e);
+                    return 2;
+                }
+            }
+            input_ready(i);
+        }
+        std::size_t failed = 0;
+        const int end = run_all(jobs, [&](std::size_t k, const run::Result& r) {
+            const std::size_t i = which[k];
+            if (r.verdict == run::Verdict::ok) {
+                std::error_code ec;
+                if (fs::file_size(cache_.entry("inputs", states_[i].input_key), ec) == 0 && !ec) {
+                    // An empty input is a generator that wrote nothing; it is not kept.
+                    fs::remove(cache_.entry("inputs", states_[i].input_key), ec);
+                    err_ << case_place(i) << text::build_generator_empty << '\n';
+                    ++failed;
+                    return;
+                }
+                input_ready(i);
+                return;
+            }
+            err_ << case_place(i) << text::build_generator_failed << failure(r) << '\n';
+            ++failed;
+        });
+        if (end == kInterrupted) return end;
+        out_ << text::build_step_generate << jobs.size() - failed << text::build_step_of << jobs.size()
+             << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
+        return failed != 0 ? 2 : status;
+    }
+
+    int validate() {
+        const judge::ProblemModel& m = file_.model;
+        if (m.validator.source.empty()) return 0;
+        // Each case once for every subtask that holds it; a case of none (a sample, or a problem
+        // without subtasks) once without --group.
+        std::vector<std::vector<std::string>> groups(m.cases.size());
+        for (const judge::Subtask& s : m.subtasks) {
+            for (const std::size_t i : s.cases) groups[i].push_back(s.name);
+        }
+        std::vector<run::Job> jobs;
+        std::vector<std::pair<std::size_t, std::string>> which;
+        std::vector<std::string> keys;
+        std::size_t cached = 0;
+        for (std::size_t i = 0; i < m.cases.size(); ++i) {
+            if (!states_[i].have_input) continue;
+            if (groups[i].empty()) groups[i].push_back("");
+            for (const std::string& group : groups[i]) {
+                ContentHash h;
+                h.add("valid");
+                h.add(validator_.key);
+                h.add(states_[i].input_hash);
+                h.add(group);
+                if (cache_.has("valid", h.hex())) {
+                    ++cached;
+                    continue;
+                }
+                run::Job job;
+                job.argv = validator_.argv;
+                if (!group.empty()) job.argv.insert(job.argv.end(), {"--group", group});
+                job.input_path = cache_.entry("inputs", states_[i].input_key);
+                job.limits = {10000, 1024 << 10, 1024LL << 20};
+                jobs.push_back(std::move(job));
+                which.emplace_back(i, group);
+                keys.push_back(h.hex());
+            }
+        }
+        std::size_t refused = 0;
+        bool broken = false;
+        const int end = run_all(jobs, [&](std::size_t k, const run::Result& r) {
+            const auto& [i, group] = which[k];
+            if (r.verdict == run::Verdict::ok) {
+                if (const int e = cache_.put("valid", keys[k], "")) {
+                    print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("valid"), e);
+                }
+                return;
+            }
+            states_[i].valid = false;
+            ++refused;
+            if (r.verdict == run::Verdict::failed_to_start) broken = true;
+            err_ << case_place(i) << text::build_validator_refused;
+            if (!group.empty()) err_ << text::build_in_subtask << printable_name(group) << text::program_close;
+            err_ << "：" << failure(r) << '\n';
+        });
+        if (end == kInterrupted) return end;
+        out_ << text::build_step_validate << jobs.size() - refused << text::build_step_of << jobs.size()
+             << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
+        return broken ? 2 : refused != 0 ? 1 : 0;
+    }
+
+    int answer() {
+        const judge::ProblemModel& m = file_.model;
+        if (m.main_solution.empty()) return 0;
+        if (const int e = cache_.prepare("answers")) {
+            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("answers"), e);
+            return 2;
+        }
+        // The main solution runs under the time limit when one is given, else under a cap the
+        // derived limit will be compared with.
+        const std::int64_t cap = m.time_limit_ms != 0 ? std::max<std::int64_t>(m.time_limit_ms, 1000) * 4 : 30000;
+        std::vector<run::Job> jobs;
+        std::vector<std::size_t> which;
+        std::size_t cached = 0;
+        for (std::size_t i = 0; i < m.cases.size(); ++i) {
+            CaseState& c = states_[i];
+            if (!c.have_input) continue;
+            ContentHash h;
+            h.add("answer");
+            h.add(main_.key);
+            h.add(c.input_hash);
+            c.answer_key = h.hex();
+            std::string cpu;
+            if (cache_.has("answers", c.answer_key) && cache_.get("answers", c.answer_key + ".cpu", cpu)) {
+                c.have_answer = true;
+                c.main_cpu_ms = std::atoll(cpu.c_str());
+                ++cached;
+                continue;
+            }
+            run::Job job;
+            job.argv = main_.argv;
+            job.input_path = cache_.entry("inputs", c.input_key);
+            job.output_path = cache_.entry("answers", c.answer_key);
+            job.limits = {cap, file_.memory_limit_mib << 10, 1024LL << 20};
+            jobs.push_back(std::move(job));
+            which.push_back(i);
+        }
+        std::size_t failed = 0;
+        const int end = run_all(jobs, [&](std::size_t k, const run::Result& r) {
+            const std::size_t i = which[k];
+            CaseState& c = states_[i];
+            if (r.verdict == run::Verdict::ok) {
+                // The time goes beside the answer, for the time limit; the answer counts as
+                // cached only when both are there.
+                if (const int e = cache_.put("answers", c.answer_key + ".cpu", std::to_string(r.cpu_ms))) {
+                    print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("answers"), e);
+                }
+                c.have_answer = true;
+                c.main_cpu_ms = r.cpu_ms;
+                return;
+            }
+            ++failed;
+            err_ << case_place(i) << text::build_main_failed << failure(r) << '\n';
+        });
+        if (end == kInterrupted) return end;
+        out_ << text::build_step_answer << jobs.size() - failed << text::build_step_of << jobs.size()
+             << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
+        return failed != 0 ? 2 : 0;
+    }
+
+    // Puts `source` (a cache entry) at `dir/name` unless that file already holds the same
+    // bytes. Returns 0 or the failure code, `written` set when the file was replaced.
+    int place(const std::string& source, const std::string& name, bool& written) {
+        written = false;
+        std::string content, current;
+        if (const int e = read_whole_file(source, content)) return e;
+        if (read_whole_file(join_path(o_.dir, name), current) == 0 && current == content) return 0;
+        ReplacingFile target;
+        if (const int e = target.create(o_.dir, name)) return e;
+        try {
+            target.write(content.data(), content.size());
+        } catch (const ZipWriteError& e) {
+            return e.error_number != 0 ? e.error_number : EIO;
+        }
+        if (const int e = target.commit()) return e;
+        written = true;
+        return 0;
+    }
+
+    int write_data() {
+        const judge::ProblemModel& m = file_.model;
+        std::size_t written = 0;
+        std::set<std::string> names;
+        int status = 0;
+        for (std::size_t i = 0; i < m.cases.size(); ++i) {
+            const CaseState& c = states_[i];
+            const std::pair<bool, std::pair<std::string, std::string>> files[] = {
+                {c.have_input, {cache_.entry("inputs", c.input_key), m.cases[i].input}},
+                {c.have_answer, {cache_.entry("answers", c.answer_key), m.cases[i].answer}},
+            };
+            for (const auto& [ready, paths] : files) {
+                if (!ready) continue;
+                names.insert(paths.second);
+                bool replaced = false;
+                if (const int e = place(paths.first, paths.second, replaced)) {
+                    print_system_failure(err_, text::build_write_failed, join_path(o_.dir, paths.second), e);
+                    status = 2;
+                }
+                written += replaced ? 1 : 0;
+            }
+        }
+        // Files an earlier build wrote that this one does not (cases since removed) go, so that
+        // check and pack do not take them; the list of written files is kept in the cache.
+        std::string before;
+        std::size_t removed = 0;
+        if (cache_.get("", "written", before)) {
+            std::size_t at = 0;
+            while (at < before.size()) {
+                const std::size_t end = before.find('\n', at);
+                const std::string name = before.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                at = end == std::string::npos ? before.size() : end + 1;
+                if (name.empty() || names.count(name) != 0) continue;
+                std::error_code ec;
+                if (fs::remove(join_path(o_.dir, name), ec)) ++removed;
+            }
+        }
+        std::string list;
+        for (const std::string& n : names) list += n + "\n";
+        if (const int e = cache_.put("", "written", list)) {
+            print_system_failure(err_, text::program_cache_failed, cache_.folder(), e);
+        }
+        out_ << text::build_step_write << written << text::build_step_unchanged << names.size() - written;
+        if (removed != 0) out_ << text::build_step_removed << removed;
+        out_ << text::build_step_end << '\n' << std::flush;
+        return status;
+    }
+
+    void report_duplicates() {
+        const judge::ProblemModel& m = file_.model;
+        for (const judge::Subtask& s : m.subtasks) {
+            std::map<std::string, std::size_t> seen;
+            for (const std::size_t i : s.cases) {
+                if (!states_[i].have_input) continue;
+                const auto [at, fresh] = seen.emplace(states_[i].input_hash, i);
+                if (fresh) continue;
+                err_ << text::pf_warning << text::build_subtask << printable_name(s.name) << text::build_duplicate
+                     << case_place(at->second) << text::build_and << case_place(i) << '\n';
+            }
+        }
+    }
+
+    const BuildOptions& o_;
+    std::ostream& out_;
+    std::ostream& err_;
+    BuildCache cache_;
+    std::string path_;
+    problem::ProblemFile file_;
+    std::map<std::string, Program> programs_;
+    Program validator_, main_, checker_;
+    std::vector<CaseState> states_;
+    int jobs_ = 1;
+    int worst_ = 0;
+};
+
+}  // namespace
+
+int run_build_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    BuildOptions o;
+    if (const int status = parse_build_options(args, o, out, err); status >= 0) return status;
+    if (o.clean) {
+        const BuildCache cache(o.dir);
+        if (const int e = cache.clean()) {
+            print_system_failure(err, text::build_clean_failed, cache.folder(), e);
+            return 2;
+        }
+        out << text::build_cleaned << printable_name(cache.folder()) << '\n';
+        return 0;
+    }
+    return Build(o, out, err).run();
+}
+
+}  // namespace ovelan::cli
