@@ -6,6 +6,8 @@
 // program again.
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -15,8 +17,11 @@
 #include "cli/build_cache.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/judging.h"
 #include "cli/program_options.h"
 #include "problem/problem_file.h"
+#include "problem/verdict_rules.h"
+#include "judge/check_report.h"
 #include "run/run.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
@@ -34,6 +39,7 @@ struct BuildOptions {
     bool dir_given = false;
     int jobs = 0;
     bool clean = false;
+    bool json = false;
 };
 
 int parse_build_options(const std::vector<std::string>& args, BuildOptions& o, std::ostream& out, std::ostream& err) {
@@ -47,6 +53,8 @@ int parse_build_options(const std::vector<std::string>& args, BuildOptions& o, s
             return 0;
         } else if (!options_end && s == "--clean") {
             o.clean = true;
+        } else if (!options_end && s == "--json") {
+            o.json = true;
         } else if (!options_end && (s == "-j" || s == "--jobs")) {
             if (i + 1 >= args.size()) return usage_error(err, text::cli_missing_value, s);
             const std::string& v = args[++i];
@@ -88,7 +96,7 @@ struct CaseState {
 class Build {
 public:
     Build(const BuildOptions& o, std::ostream& out, std::ostream& err)
-        : o_(o), out_(out), err_(err), cache_(o.dir),
+        : o_(o), out_(out), err_(err), progress_(o.json ? null_.rdbuf() : out.rdbuf()), cache_(o.dir),
           path_(o.dir == "." ? std::string(problem::kProblemFileName) : join_path(o.dir, problem::kProblemFileName)) {}
 
     int run() {
@@ -96,18 +104,28 @@ public:
         if (const int status = prepare_programs()) return status;
         jobs_ = o_.jobs != 0 ? o_.jobs : run::processor_count();
         states_.resize(file_.model.cases.size());
-        for (int (Build::*step)() : {&Build::generate, &Build::validate, &Build::answer, &Build::write_data}) {
+        for (int (Build::*step)() : {&Build::generate, &Build::validate, &Build::answer, &Build::write_data,
+                                     &Build::solve}) {
             const int status = (this->*step)();
             if (status == kInterrupted) return run::interrupted_status();
             if (status != 0) worst_ = std::max(worst_, status);
         }
         report_duplicates();
-        out_ << (worst_ == 0 ? text::build_done : text::build_done_with_faults) << '\n' << std::flush;
+        if (o_.json) {
+            out_ << json_report() << std::flush;
+        } else {
+            print_report();
+            out_ << (worst_ == 0 ? text::build_done : text::build_done_with_faults) << '\n' << std::flush;
+        }
         return worst_;
     }
 
 private:
     static constexpr int kInterrupted = -1;
+    // The cap of solutions' runs while the time limit is still to be derived.
+    static constexpr std::int64_t kAutoCapMs = 30000;
+    // A time limit no run reaches: the groups' times as measured, with no TLE added.
+    static constexpr std::int64_t kNoLimit = INT64_MAX;
 
     // Where a case comes from, for messages: "第 N 组（ovelan.toml:LINE:COL `LINE`）".
     std::string case_place(std::size_t i) const {
@@ -323,7 +341,8 @@ private:
             ++failed;
         });
         if (end == kInterrupted) return end;
-        out_ << text::build_step_generate << jobs.size() - failed << text::build_step_of << jobs.size()
+        figures_["generate"] = {jobs.size() - failed, jobs.size(), cached};
+        progress_ << text::build_step_generate << jobs.size() - failed << text::build_step_of << jobs.size()
              << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
         return failed != 0 ? 2 : status;
     }
@@ -382,7 +401,8 @@ private:
             err_ << "：" << failure(r) << '\n';
         });
         if (end == kInterrupted) return end;
-        out_ << text::build_step_validate << jobs.size() - refused << text::build_step_of << jobs.size()
+        figures_["validate"] = {jobs.size() - refused, jobs.size(), cached};
+        progress_ << text::build_step_validate << jobs.size() - refused << text::build_step_of << jobs.size()
              << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
         return broken ? 2 : refused != 0 ? 1 : 0;
     }
@@ -441,7 +461,8 @@ private:
             err_ << case_place(i) << text::build_main_failed << failure(r) << '\n';
         });
         if (end == kInterrupted) return end;
-        out_ << text::build_step_answer << jobs.size() - failed << text::build_step_of << jobs.size()
+        figures_["answer"] = {jobs.size() - failed, jobs.size(), cached};
+        progress_ << text::build_step_answer << jobs.size() - failed << text::build_step_of << jobs.size()
              << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
         return failed != 0 ? 2 : 0;
     }
@@ -507,10 +528,436 @@ private:
         if (const int e = cache_.put("", "written", list)) {
             print_system_failure(err_, text::program_cache_failed, cache_.folder(), e);
         }
-        out_ << text::build_step_write << written << text::build_step_unchanged << names.size() - written;
-        if (removed != 0) out_ << text::build_step_removed << removed;
-        out_ << text::build_step_end << '\n' << std::flush;
+        figures_["write"] = {written, names.size() - written, removed};
+        progress_ << text::build_step_write << written << text::build_step_unchanged << names.size() - written;
+        if (removed != 0) progress_ << text::build_step_removed << removed;
+        progress_ << text::build_step_end << '\n' << std::flush;
         return status;
+    }
+
+    // A solution's results: one per case (AC with the main solution's times for main).
+    struct SolutionResults {
+        std::string name;
+        judge::Expected expected = judge::Expected::accepted;
+        std::vector<std::pair<std::size_t, judge::Expected>> by_subtask;
+        bool is_main = false;
+        Program program;
+        std::vector<bool> ran;
+        std::vector<problem::CaseVerdict> raw;
+        std::vector<std::int64_t> cpu_ms;
+    };
+
+    judge::Expected expected_in(const SolutionResults& s, std::size_t subtask) const {
+        for (const auto& [index, e] : s.by_subtask) {
+            if (index == subtask) return e;
+        }
+        return s.expected;
+    }
+
+    // The groups each solution is judged by: the samples and each subtask under the expectation
+    // that applies there, and all cases at once for its own expectation's requirement (a
+    // subtask's own requirement only where the file gives one for it).
+    std::vector<problem::RunGroup> run_groups(std::int64_t time_limit_ms) const {
+        const judge::ProblemModel& m = file_.model;
+        std::vector<problem::RunGroup> groups;
+        for (const SolutionResults& s : solutions_) {
+            auto make = [&](const std::string& name, judge::Expected e, bool permitted, bool required,
+                            const std::vector<std::size_t>& cases) {
+                problem::RunGroup g;
+                g.solution = s.name;
+                g.group = name;
+                g.expected = e;
+                g.check_permitted = permitted;
+                g.check_required = required;
+                for (const std::size_t i : cases) {
+                    if (!s.ran[i]) continue;
+                    g.cases.push_back(i);
+                    g.cpu_ms.push_back(s.cpu_ms[i]);
+                    g.verdicts.push_back(problem::apply_time_limit(s.raw[i], s.cpu_ms[i], time_limit_ms));
+                }
+                groups.push_back(std::move(g));
+            };
+            std::vector<std::size_t> samples, all, in_subtask(m.cases.size(), 0);
+            for (const judge::Subtask& t : m.subtasks) {
+                for (const std::size_t i : t.cases) ++in_subtask[i];
+            }
+            for (std::size_t i = 0; i < m.cases.size(); ++i) {
+                all.push_back(i);
+                if (in_subtask[i] == 0) samples.push_back(i);
+            }
+            make("", s.expected, true, false, samples);
+            for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
+                const judge::Expected e = expected_in(s, t);
+                const bool own = e != s.expected;
+                make(m.subtasks[t].name, e, true, own, m.subtasks[t].cases);
+            }
+            make("*", s.expected, false, true, all);
+        }
+        return groups;
+    }
+
+    // Runs each (solution, case) of `which` under `cap_ms` and judges its output; results come from the cache where a run with the same key was judged before.
+    int run_solutions(const std::vector<std::pair<std::size_t, std::size_t>>& which, std::int64_t cap_ms) {
+        const judge::ProblemModel& m = file_.model;
+        const std::string outputs = cache_.kind_folder("outputs");
+        if (const int e = cache_.prepare("outputs")) {
+            print_system_failure(err_, text::program_cache_failed, outputs, e);
+            return 2;
+        }
+        struct Pending {
+            std::size_t solution, case_index;
+            std::string key, output;
+        };
+        std::vector<run::Job> jobs;
+        std::vector<Pending> pending;
+        for (const auto& [k, i] : which) {
+            SolutionResults& s = solutions_[k];
+            {
+                ContentHash h;
+                h.add("solve");
+                h.add(s.program.key);
+                h.add(states_[i].input_hash);
+                h.add(states_[i].answer_key);
+                h.add(checker_.key);
+                h.add(m.exact_compare ? "exact" : "tokens");
+                h.add(static_cast<std::int64_t>(m.checker.style));
+                h.add(cap_ms);
+                h.add(file_.memory_limit_mib);
+                const std::string key = h.hex();
+                std::string record;
+                if (cache_.get("judged", key, record)) {
+                    const std::size_t space = record.find(' ');
+                    const std::string word = record.substr(0, space);
+                    for (const problem::CaseVerdict v : {problem::CaseVerdict::AC, problem::CaseVerdict::WA,
+                                                         problem::CaseVerdict::TLE, problem::CaseVerdict::MLE,
+                                                         problem::CaseVerdict::RTE}) {
+                        if (word == problem::case_verdict_name(v) && space != std::string::npos) {
+                            s.ran[i] = true;
+                            s.raw[i] = v;
+                            s.cpu_ms[i] = std::atoll(record.c_str() + space + 1);
+                        }
+                    }
+                    if (s.ran[i]) continue;
+                }
+                run::Job job;
+                job.argv = s.program.argv;
+                job.input_path = cache_.entry("inputs", states_[i].input_key);
+                const std::string output = join_path(outputs, std::to_string(k) + "-" + std::to_string(i) + ".out");
+                job.output_path = output;
+                job.limits = {cap_ms, file_.memory_limit_mib << 10, 1024LL << 20};
+                jobs.push_back(std::move(job));
+                pending.push_back({k, i, key, output});
+            }
+        }
+        int status = 0;
+        std::vector<run::Result> results(jobs.size());
+        if (run_all(jobs, [&](std::size_t j, const run::Result& r) { results[j] = r; }) == kInterrupted) return kInterrupted;
+        // Outputs of runs that ended OK are judged: compared here, or by the checker (a batch).
+        std::vector<run::Job> checks;
+        std::vector<std::size_t> checked;
+        auto record = [&](std::size_t j, problem::CaseVerdict v) {
+            const Pending& p = pending[j];
+            SolutionResults& s = solutions_[p.solution];
+            s.ran[p.case_index] = true;
+            s.raw[p.case_index] = v;
+            // A run stopped at the cap ran at least that long, whatever the clock showed when it
+            // was stopped for wall time.
+            s.cpu_ms[p.case_index] =
+                v == problem::CaseVerdict::TLE && results[j].verdict == run::Verdict::time_limit
+                    ? std::max(results[j].cpu_ms, cap_ms) : results[j].cpu_ms;
+            if (const int e = cache_.put("judged", p.key, std::string(problem::case_verdict_name(v)) + " " +
+                                                             std::to_string(s.cpu_ms[p.case_index]))) {
+                print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("judged"), e);
+            }
+        };
+        for (std::size_t j = 0; j < jobs.size(); ++j) {
+            const Pending& p = pending[j];
+            const run::Result& r = results[j];
+            switch (r.verdict) {
+                case run::Verdict::ok: break;
+                case run::Verdict::time_limit: record(j, problem::CaseVerdict::TLE); continue;
+                case run::Verdict::memory_limit: record(j, problem::CaseVerdict::MLE); continue;
+                case run::Verdict::failed_to_start:
+                    err_ << printable_name(solutions_[p.solution].name) << "：" << failure(r) << '\n';
+                    status = 2;
+                    continue;
+                default: record(j, problem::CaseVerdict::RTE); continue;
+            }
+            const std::string answer = cache_.entry("answers", states_[p.case_index].answer_key);
+            if (m.checker.style == judge::ProgramStyle::none) {
+                Judgement judgement;
+                std::string failed;
+                if (const int e = compare_files(answer, p.output, m.exact_compare ? judge::CompareMode::exact
+                                                                                  : judge::CompareMode::tokens,
+                                                judgement, failed)) {
+                    print_system_failure(err_, text::build_write_failed, failed, e);
+                    status = 2;
+                    continue;
+                }
+                record(j, judgement.verdict == JudgeVerdict::accepted ? problem::CaseVerdict::AC
+                                                                      : problem::CaseVerdict::WA);
+                continue;
+            }
+            run::Job check;
+            check.argv = checker_.argv;
+            const std::string input = cache_.entry("inputs", states_[p.case_index].input_key);
+            if (m.checker.style == judge::ProgramStyle::kattis) {
+                // Kattis output validator: input answer feedback_dir, the output on standard input.
+                const std::string feedback = p.output + ".feedback";
+                std::error_code ec;
+                fs::create_directories(feedback, ec);
+                check.argv.insert(check.argv.end(), {input, answer, feedback});
+                check.input_path = p.output;
+            } else {
+                check.argv.insert(check.argv.end(), {input, p.output, answer});
+            }
+            check.limits = {kCheckerTimeLimitMs, 1024 << 10, 1024LL << 20};
+            checks.push_back(std::move(check));
+            checked.push_back(j);
+        }
+        std::vector<run::Result> verdicts(checks.size());
+        if (run_all(checks, [&](std::size_t c, const run::Result& r) { verdicts[c] = r; }) == kInterrupted) {
+            return kInterrupted;
+        }
+        for (std::size_t c = 0; c < checks.size(); ++c) {
+            const run::Result& r = verdicts[c];
+            const bool kattis = m.checker.style == judge::ProgramStyle::kattis;
+            const bool accepted = kattis ? r.exit_code == 42 : r.verdict == run::Verdict::ok;
+            const bool wrong = kattis ? r.exit_code == 43 : (r.verdict == run::Verdict::runtime_error && r.signal == 0 &&
+                                                              (r.exit_code == 1 || r.exit_code == 2));
+            if (!accepted && !wrong) {
+                err_ << case_place(pending[checked[c]].case_index) << text::build_checker_failed << failure(r) << '\n';
+                status = 2;
+                continue;
+            }
+            record(checked[c], accepted ? problem::CaseVerdict::AC : problem::CaseVerdict::WA);
+        }
+        std::error_code ec;
+        fs::remove_all(outputs, ec);
+        solved_runs_ += jobs.size();
+        return status;
+    }
+
+    // Steps 5 and 6: every solution on every case, then the time limit by Kattis' rule, then
+    // each group judged against its expectation.
+    int solve() {
+        const judge::ProblemModel& m = file_.model;
+        if (m.main_solution.empty()) return 0;
+        SolutionResults main_results;
+        main_results.name = m.main_solution;
+        main_results.is_main = true;
+        main_results.program = main_;
+        main_results.ran.assign(m.cases.size(), false);
+        main_results.raw.assign(m.cases.size(), problem::CaseVerdict::AC);
+        main_results.cpu_ms.assign(m.cases.size(), 0);
+        for (std::size_t i = 0; i < m.cases.size(); ++i) {
+            if (states_[i].have_answer) {
+                main_results.ran[i] = true;
+                main_results.cpu_ms[i] = states_[i].main_cpu_ms;
+            }
+        }
+        solutions_.push_back(std::move(main_results));
+        for (const judge::SolutionSource& source : m.solutions) {
+            SolutionResults s;
+            s.name = source.source;
+            s.expected = source.expected;
+            s.by_subtask = source.by_subtask;
+            s.program = programs_.at(join_path(o_.dir, source.source));
+            s.ran.assign(m.cases.size(), false);
+            s.raw.assign(m.cases.size(), problem::CaseVerdict::AC);
+            s.cpu_ms.assign(m.cases.size(), 0);
+            solutions_.push_back(std::move(s));
+        }
+        // With a given limit every solution runs once under the limit × time_limit_to_tle (a
+        // little more, so that a run stopped there is surely past it). Without one, the
+        // solutions that bound it from below run first under a generous cap, the limit is
+        // derived from them, and then the others run under the derived limit × the factor.
+        auto cap_for = [&](std::int64_t limit) {
+            return static_cast<std::int64_t>(std::ceil(static_cast<double>(limit) * file_.time_rule.time_limit_to_tle)) + 50;
+        };
+        // A (solution, case) bounds the limit from below when an expectation that applies to the
+        // case (the subtask's, or the solution's own for a sample) permits no TLE.
+        std::vector<std::pair<std::size_t, std::size_t>> first, second;
+        std::vector<std::vector<std::size_t>> subtasks_of(m.cases.size());
+        for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
+            for (const std::size_t i : m.subtasks[t].cases) subtasks_of[i].push_back(t);
+        }
+        for (std::size_t k = 1; k < solutions_.size(); ++k) {
+            for (std::size_t i = 0; i < m.cases.size(); ++i) {
+                if (!states_[i].have_answer) continue;
+                bool lower = subtasks_of[i].empty() && !problem::permits(solutions_[k].expected, problem::CaseVerdict::TLE);
+                for (const std::size_t t : subtasks_of[i]) {
+                    lower = lower || !problem::permits(expected_in(solutions_[k], t), problem::CaseVerdict::TLE);
+                }
+                (lower || m.time_limit_ms != 0 ? first : second).emplace_back(k, i);
+            }
+        }
+        const std::int64_t first_cap = m.time_limit_ms != 0 ? cap_for(m.time_limit_ms) : kAutoCapMs;
+        int status = run_solutions(first, first_cap);
+        if (status == kInterrupted) return status;
+        limit_ = problem::derive_time_limit(run_groups(kNoLimit), file_.time_rule, m.time_limit_ms);
+        if (!second.empty()) {
+            const int later = run_solutions(second, cap_for(limit_.time_limit_ms));
+            if (later == kInterrupted) return later;
+            status = std::max(status, later);
+            limit_ = problem::derive_time_limit(run_groups(kNoLimit), file_.time_rule, m.time_limit_ms);
+        }
+        groups_ = run_groups(limit_.time_limit_ms);
+        for (const problem::RunGroup& g : groups_) {
+            if (!problem::judge_group(g).as_expected) status = std::max(status, 1);
+        }
+        if (!limit_.fits) status = std::max(status, 1);
+        solved_ = true;
+        return status;
+    }
+
+    static std::string milliseconds(double ms) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.0f ms", ms);
+        return buffer;
+    }
+
+    static std::string factor(double f) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", f);
+        return buffer;
+    }
+
+    // "std.cpp 第 5 组（子任务 large）420 ms"
+    std::string bound_text(const problem::TimeBound& b) const {
+        std::string s = printable_name(b.solution) + " " + text::build_case + std::to_string(b.case_index + 1) +
+                        text::build_case_open;
+        s += b.group.empty() ? std::string(text::build_samples_column)
+             : b.group == "*" ? std::string(text::build_all_cases)
+                              : text::build_subtask + printable_name(b.group);
+        return s + text::build_case_close + std::to_string(b.cpu_ms) + " ms";
+    }
+
+    // The table of solutions by group, the time limit with every number of its rule, and what to
+    // run next.
+    void print_report() {
+        const judge::ProblemModel& m = file_.model;
+        if (!solved_) return;
+        // Columns: the samples (when any case is in no subtask), then each subtask.
+        std::vector<std::string> headers;
+        const std::size_t per_solution = m.subtasks.size() + 2;
+        const bool samples = !groups_.empty() && !groups_[0].cases.empty();
+        if (samples) headers.push_back(text::build_samples_column);
+        for (const judge::Subtask& t : m.subtasks) headers.push_back(printable_name(t.name));
+        std::vector<std::vector<std::string>> rows;
+        std::vector<bool> row_required_missing;
+        for (std::size_t k = 0; k < solutions_.size(); ++k) {
+            std::vector<std::string> row = {printable_name(solutions_[k].name),
+                                             solutions_[k].is_main ? std::string("main") : problem::expected_name(solutions_[k].expected)};
+            for (std::size_t g = samples ? 0 : 1; g + 1 < per_solution; ++g) {
+                const problem::RunGroup& group = groups_[k * per_solution + g];
+                if (group.cases.empty()) {
+                    row.push_back("-");
+                    continue;
+                }
+                const problem::GroupOutcome o = problem::judge_group(group);
+                std::string cell = std::string(problem::case_verdict_name(o.shown)) + " " + std::to_string(o.slowest_ms) + "ms";
+                if (group.expected != solutions_[k].expected) cell += std::string("(") + problem::expected_name(group.expected) + ")";
+                if (!o.as_expected) cell += " !";
+                row.push_back(cell);
+            }
+            row_required_missing.push_back(!problem::judge_group(groups_[k * per_solution + per_solution - 1]).as_expected);
+            rows.push_back(std::move(row));
+        }
+        std::vector<std::size_t> width(2 + headers.size(), 0);
+        for (std::size_t c = 0; c < headers.size(); ++c) {
+            // The samples' header is two Chinese characters: four columns on screen.
+            width[c + 2] = samples && c == 0 ? 4 : headers[c].size();
+        }
+        for (const auto& row : rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+        }
+        out_ << text::build_table_title << '\n';
+        out_ << std::string(width[0] + width[1] + 6, ' ');
+        for (std::size_t c = 0; c < headers.size(); ++c) {
+            const std::size_t shown = samples && c == 0 ? 4 : headers[c].size();
+            out_ << headers[c] << std::string(width[c + 2] - shown + 2, ' ');
+        }
+        out_ << '\n';
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            out_ << "  ";
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                out_ << rows[r][c] << std::string(width[c] - rows[r][c].size() + 2, ' ');
+            }
+            if (row_required_missing[r]) {
+                out_ << text::build_required_missing << problem::expected_name(solutions_[r].expected);
+            }
+            out_ << '\n';
+        }
+
+        // The time limit and its rule.
+        const problem::TimeLimitDerivation& d = limit_;
+        out_ << text::build_limit << milliseconds(static_cast<double>(d.time_limit_ms))
+             << (d.given ? text::build_limit_given : text::build_limit_derived) << '\n';
+        if (d.slowest_accepted.present) {
+            out_ << text::build_limit_lower << bound_text(d.slowest_accepted) << " × ac_to_time_limit "
+                 << factor(file_.time_rule.ac_to_time_limit) << " = " << milliseconds(d.lower_ms);
+            if (!d.given) {
+                out_ << text::build_limit_rounded << factor(file_.time_rule.time_resolution) << text::build_limit_rounded_to
+                     << milliseconds(static_cast<double>(d.time_limit_ms));
+            }
+            out_ << '\n';
+        } else {
+            out_ << text::build_limit_no_lower << '\n';
+        }
+        if (d.fastest_too_slow.present) {
+            out_ << text::build_limit_upper << bound_text(d.fastest_too_slow) << " ÷ time_limit_to_tle "
+                 << factor(file_.time_rule.time_limit_to_tle) << " = " << milliseconds(d.upper_ms) << '\n';
+        }
+        out_ << (d.fits ? text::build_limit_fits : text::build_limit_does_not_fit) << '\n';
+        out_ << text::build_next << '\n';
+    }
+
+    std::string json_report() const {
+        const judge::ProblemModel& m = file_.model;
+        std::string j = "{\"problem\": " + judge::json_string(m.name) + ", \"cases\": " + std::to_string(m.cases.size());
+        for (const auto& [step, counts] : figures_) {
+            j += ", " + judge::json_string(step) + ": [";
+            for (std::size_t k = 0; k < counts.size(); ++k) j += (k ? ", " : "") + std::to_string(counts[k]);
+            j += "]";
+        }
+        j += ",\n \"solutions\": [";
+        const std::size_t per_solution = m.subtasks.size() + 2;
+        for (std::size_t k = 0; solved_ && k < solutions_.size(); ++k) {
+            j += std::string(k ? ",\n  " : "") + "{\"file\": " + judge::json_string(solutions_[k].name) +
+                 ", \"main\": " + (solutions_[k].is_main ? "true" : "false") +
+                 ", \"expected\": " + judge::json_string(problem::expected_name(solutions_[k].expected)) + ", \"groups\": [";
+            for (std::size_t g = 0; g < per_solution; ++g) {
+                const problem::RunGroup& group = groups_[k * per_solution + g];
+                const problem::GroupOutcome o = problem::judge_group(group);
+                j += std::string(g ? ", " : "") + "{\"group\": " +
+                     (g == 0 ? std::string("\"samples\"") : g + 1 == per_solution ? std::string("\"all\"") : judge::json_string(group.group)) +
+                     ", \"expected\": " + judge::json_string(problem::expected_name(group.expected)) +
+                     ", \"cases\": " + std::to_string(group.cases.size()) +
+                     ", \"verdict\": " + judge::json_string(problem::case_verdict_name(o.shown)) +
+                     ", \"slowest_ms\": " + std::to_string(o.slowest_ms) +
+                     ", \"slowest_case\": " + (group.cases.empty() ? std::string("null") : std::to_string(o.slowest_case + 1)) +
+                     ", \"as_expected\": " + (o.as_expected ? "true" : "false") + "}";
+            }
+            j += "]}";
+        }
+        j += "]";
+        if (solved_) {
+            auto bound = [&](const problem::TimeBound& b) {
+                if (!b.present) return std::string("null");
+                return "{\"solution\": " + judge::json_string(b.solution) + ", \"group\": " + judge::json_string(b.group) +
+                       ", \"case\": " + std::to_string(b.case_index + 1) + ", \"cpu_ms\": " + std::to_string(b.cpu_ms) + "}";
+            };
+            const problem::TimeLimitDerivation& d = limit_;
+            j += ",\n \"time_limit\": {\"ms\": " + std::to_string(d.time_limit_ms) + ", \"given\": " + (d.given ? "true" : "false") +
+                 ", \"fits\": " + (d.fits ? "true" : "false") + ", \"slowest_accepted\": " + bound(d.slowest_accepted) +
+                 ", \"ac_to_time_limit\": " + factor(file_.time_rule.ac_to_time_limit) +
+                 ", \"lower_ms\": " + factor(d.lower_ms) + ", \"time_resolution_ms\": " + std::to_string(d.resolution_ms) +
+                 ", \"fastest_too_slow\": " + bound(d.fastest_too_slow) +
+                 ", \"time_limit_to_tle\": " + factor(file_.time_rule.time_limit_to_tle) +
+                 ", \"upper_ms\": " + (d.fastest_too_slow.present ? factor(d.upper_ms) : std::string("null")) + "}";
+        }
+        return j + ",\n \"status\": " + std::to_string(worst_) + "}\n";
     }
 
     void report_duplicates() {
@@ -530,12 +977,20 @@ private:
     const BuildOptions& o_;
     std::ostream& out_;
     std::ostream& err_;
+    std::ostream null_{nullptr};
+    std::ostream progress_;  // the steps' lines: standard output, or nowhere with --json
+    std::map<std::string, std::vector<std::size_t>> figures_;  // each step's counts, for --json
     BuildCache cache_;
     std::string path_;
     problem::ProblemFile file_;
     std::map<std::string, Program> programs_;
     Program validator_, main_, checker_;
     std::vector<CaseState> states_;
+    std::vector<SolutionResults> solutions_;
+    std::vector<problem::RunGroup> groups_;
+    problem::TimeLimitDerivation limit_;
+    bool solved_ = false;
+    std::size_t solved_runs_ = 0;
     int jobs_ = 1;
     int worst_ = 0;
 };

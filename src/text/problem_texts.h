@@ -49,20 +49,24 @@ inline constexpr const char pf_read_failed[] = "无法读取 ";
 inline constexpr const char summary_build[] = "按 ovelan.toml 生成全部数据（编译、生成、校验、写答案）";
 inline constexpr const char summary_init[] = "新建 ovelan.toml 和示例生成器、解（不覆盖已有文件）";
 inline constexpr const char help_build[] =
-    "用法：ovelan build [目录] [-j N] [--clean]\n"
+    "用法：ovelan build [目录] [-j N] [--clean] [--json]\n"
     "按目录里的 ovelan.toml 生成题目的全部数据：\n"
     "  1. 编译每个程序一次（.cpp/.cc/.c 编译，.py 用 Python，与 gen、run 相同）；\n"
     "  2. 生成每组输入（并行）：测试行是命令（如 gen 10 {seed} > $，不经过 shell）、\n"
     "     copy 文件，或 { in = \"内容\" }；repeat N 使一行生成 N 组，各有自己的种子；\n"
     "  3. 用校验器检查每组输入，对包含它的每个子任务各一次（校验器 --group 子任务名）；\n"
-    "  4. 用 main 写出答案。\n"
+    "  4. 用 main 写出答案；\n"
+    "  5. 每个解在每组上运行并评判，按子任务与它的期望（expect）比较（Kattis 的 permitted/required）；\n"
+    "  6. 按 Kattis 的规则推出时限（time_limit = \"auto\"）或检查给定的时限，列出用到的每个数；\n"
+    "  7. 报告：各解在各子任务上的结果表、时限的推导、下一步。\n"
     "数据写在目录里，check、pack、run、test 读的地方：_1.in、_1.out……样例在前，然后按子任务。\n"
     "每一步的结果按内容缓存在目录里隐藏的 .ovelan-cache/（pack 不会打包它）：什么都没改时\n"
     "不运行任何程序；失败从不缓存。\n"
     "  目录                题目所在的目录（含 ovelan.toml）；默认为当前目录\n"
     "  -j N                同时运行的程序数；默认为处理器数\n"
     "  --clean             删除缓存后结束\n"
-    "退出状态：0 全部如预期；1 校验器拒绝了输入；2 ovelan.toml 有错、程序无法编译或运行；\n"
+    "  --json              输出一个 JSON 对象而不是文字报告\n"
+    "退出状态：0 全部如预期；1 校验器拒绝了输入、解与期望不符或时限不成立；2 ovelan.toml 有错、程序无法编译或运行；\n"
     "  130 被中断；64 用法错误\n";
 inline constexpr const char help_init[] =
     "用法：ovelan init [目录]\n"
@@ -95,6 +99,24 @@ inline constexpr const char build_duplicate[] = " 里有相同的输入：";
 inline constexpr const char build_and[] = " 与 ";
 inline constexpr const char build_done[] = "完成";
 inline constexpr const char build_done_with_faults[] = "完成，但有上面的问题";
+inline constexpr const char build_checker_failed[] = "：检查器出错：";
+inline constexpr const char build_samples_column[] = "样例";
+inline constexpr const char build_all_cases[] = "所有测试点";
+inline constexpr const char build_table_title[] =
+    "各解的结果（每格：该组里第一个不符合期望的结果，否则第一个非 AC 的结果，否则 AC；该组最慢的 CPU 时间；"
+    "! 表示与期望不符）：";
+inline constexpr const char build_required_missing[] = "! 没有一组得到 ";
+inline constexpr const char build_limit[] = "时限：";
+inline constexpr const char build_limit_given[] = "（ovelan.toml 给定，按规则检查）";
+inline constexpr const char build_limit_derived[] = "（auto，按 Kattis 的规则推出）";
+inline constexpr const char build_limit_lower[] = "  下限：不允许 TLE 的解中最慢的一组：";
+inline constexpr const char build_limit_rounded[] = "，向上取到 time_resolution ";
+inline constexpr const char build_limit_rounded_to[] = " 秒的整数倍：";
+inline constexpr const char build_limit_no_lower[] = "  下限：没有不允许 TLE 的解，取一个 time_resolution";
+inline constexpr const char build_limit_upper[] = "  上限：必须 TLE 的解中最快的最慢一组：";
+inline constexpr const char build_limit_fits[] = "  时限在上下限之间：成立";
+inline constexpr const char build_limit_does_not_fit[] = "  时限不在上下限之间：不成立（调整时限、time_resolution 或两个系数，或解的期望）";
+inline constexpr const char build_next[] = "下一步：ovelan check；ovelan pack --judge 平台";
 inline constexpr const char build_cleaned[] = "已删除缓存 ";
 inline constexpr const char build_clean_failed[] = "无法删除缓存 ";
 

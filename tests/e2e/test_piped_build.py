@@ -2,6 +2,7 @@
 it, the cache (nothing runs again, a changed line or validator runs only what it must, a failure
 is not kept), and each fault of the problem file with its place. The programs are small Python
 scripts that note each run in runs.log."""
+import json
 import os
 import shutil
 import unittest
@@ -22,6 +23,23 @@ VAL = LOG.format(name="val") + (
     "if len(data) != 2 or max(map(int, data)) > most:\n    sys.exit('val: out of range ' + ' '.join(data))\n")
 STD = LOG.format(name="std") + "print(sum(map(int, sys.stdin.read().split())))\n"
 
+# Wrong when A > 100 (never in subtask small); spins past any limit when A > 100.
+WRONG = LOG.format(name="wrong") + "a, b = map(int, sys.stdin.read().split())\nprint(a + b + (a > 100))\n"
+SLOW = LOG.format(name="slow") + (
+    "import time\na, b = map(int, sys.stdin.read().split())\n"
+    "while a > 100 and time.process_time() < 30:\n    pass\nprint(a + b)\n")
+SOLUTIONS = """
+[[solutions]]
+file = "wrong.py"
+expect = "wrong_answer"
+subtasks = { small = "accepted" }
+
+[[solutions]]
+file = "slow.py"
+expect = "time_limit"
+subtasks = { small = "accepted" }
+"""
+
 PROBLEM = """name = "aplusb"
 validator = "val.py"
 main = "std.py"
@@ -40,7 +58,9 @@ tests = ["gen 1000000 {seed}"]
 """
 
 
-class BuildTest(PipedTest):
+class ProblemFolder(PipedTest):
+    """A folder with the problem above and its programs; build() runs ovelan build there."""
+
     def setUp(self):
         super().setUp()
         self.put("gen.py", GEN)
@@ -58,6 +78,8 @@ class BuildTest(PipedTest):
         log = run.file("runs.log") or ""
         return sorted(line.split()[0] for line in log.splitlines())
 
+
+class BuildTest(ProblemFolder):
     def test_data_in_file_order_then_nothing_runs_again(self):
         run = self.build()
         self.assertEqual(run.status, 0, run.stderr)
@@ -151,6 +173,41 @@ class BuildTest(PipedTest):
         self.assertEqual(run.status, 0)
         self.assertFalse(os.path.exists(os.path.join(self.folder, ".ovelan-cache")))
         self.assertIsNotNone(run.file("_1.in"))
+
+
+class SolutionsTest(ProblemFolder):
+    def setUp(self):
+        super().setUp()
+        self.put("wrong.py", WRONG)
+        self.put("slow.py", SLOW)
+
+    def test_expected_verdicts_by_subtask_and_the_time_limit_with_its_numbers(self):
+        self.put("ovelan.toml", "time_limit = 1\n" + PROBLEM + SOLUTIONS)
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        self.assertRegex(run.stdout, r"wrong\.py +wrong_answer +AC \d+ms +AC \d+ms\(accepted\) +WA \d+ms")
+        self.assertRegex(run.stdout, r"slow\.py +time_limit +AC \d+ms +AC \d+ms\(accepted\) +TLE 1550ms")
+        self.assertIn("时限：1000 ms（ovelan.toml 给定", run.stdout)
+        self.assertRegex(run.stdout, r"× ac_to_time_limit 2 = \d+ ms")
+        self.assertIn("slow.py 第 6 组（所有测试点）1550 ms ÷ time_limit_to_tle 1.5 = 1033 ms", run.stdout)
+        self.assertIn("成立", run.stdout)
+        again = self.build("--json")
+        self.assertEqual(again.status, 0)
+        self.assertEqual(self.runs(again), [])
+        report = json.loads(again.stdout)
+        self.assertEqual(report["time_limit"]["ms"], 1000)
+        self.assertEqual(report["time_limit"]["fastest_too_slow"]["solution"], "slow.py")
+        self.assertEqual([s["file"] for s in report["solutions"]], ["std.py", "wrong.py", "slow.py"])
+        self.assertTrue(all(g["as_expected"] for s in report["solutions"] for g in s["groups"]))
+
+    def test_a_solution_off_its_expectation_is_marked_and_fails_the_build(self):
+        self.put("ovelan.toml", PROBLEM + SOLUTIONS.replace('subtasks = { small = "accepted" }\n\n', "\n", 1)
+                 .replace('"wrong_answer"', '"accepted"'))
+        run = self.build()
+        self.assertEqual(run.status, 1, run.stderr)
+        self.assertRegex(run.stdout, r"wrong\.py +accepted .*WA \d+ms !")
+        # The limit was derived: a whole second above twice the main solution's slowest case.
+        self.assertIn("（auto，按 Kattis 的规则推出）", run.stdout)
 
 
 @unittest.skipUnless(shutil.which("g++"), "no C++ compiler")
