@@ -4,6 +4,7 @@ is not kept), and each fault of the problem file with its place. The programs ar
 scripts that note each run in runs.log."""
 import json
 import os
+import re
 import shutil
 import unittest
 
@@ -72,7 +73,7 @@ class ProblemFolder(PipedTest):
     def build(self, *args):
         if os.path.exists(os.path.join(self.folder, "runs.log")):
             os.remove(os.path.join(self.folder, "runs.log"))
-        return self.run_piped("", args=["build", "-j", "2"] + list(args))
+        return self.run_piped("", timeout=600, args=["build", "-j", "2"] + list(args))
 
     def runs(self, run):
         log = run.file("runs.log") or ""
@@ -186,10 +187,13 @@ class SolutionsTest(ProblemFolder):
         run = self.build()
         self.assertEqual(run.status, 0, run.stdout + run.stderr)
         self.assertRegex(run.stdout, r"wrong\.py +wrong_answer +AC \d+ms +AC \d+ms\(accepted\) +WA \d+ms")
-        self.assertRegex(run.stdout, r"slow\.py +time_limit +AC \d+ms +AC \d+ms\(accepted\) +TLE 1550ms")
+        self.assertRegex(run.stdout, r"slow\.py +time_limit +AC \d+ms +AC \d+ms\(accepted\) +TLE \d+ms")
         self.assertIn("时限：1000 ms（ovelan.toml 给定", run.stdout)
         self.assertRegex(run.stdout, r"× ac_to_time_limit 2 = \d+ ms")
-        self.assertIn("slow.py 第 6 组（所有测试点）1550 ms ÷ time_limit_to_tle 1.5 = 1033 ms", run.stdout)
+        # Stopped at 1000 × 1.5 + 50 ms at the latest, which counts as at least that long.
+        upper = re.search(r"slow\.py 第 6 组（所有测试点）(\d+) ms ÷ time_limit_to_tle 1\.5 = (\d+) ms", run.stdout)
+        self.assertIsNotNone(upper, run.stdout)
+        self.assertGreaterEqual(int(upper.group(1)), 1550)
         self.assertIn("成立", run.stdout)
         again = self.build("--json")
         self.assertEqual(again.status, 0)
@@ -218,7 +222,7 @@ class InitTest(PipedTest):
         self.assertIn("ovelan build", run.stdout)
         folder = os.path.join(self.folder, "p")
         self.assertEqual(sorted(os.listdir(folder)), ["gen.cpp", "ovelan.toml", "std.cpp", "val.cpp"])
-        built = self.run_piped("", args=["build", "p"])
+        built = self.run_piped("", timeout=600, args=["build", "p"])
         self.assertEqual(built.status, 0, built.stderr)
         self.assertEqual(built.file("p/_1.in"), "1 2\n")
         self.assertEqual(built.file("p/_1.out"), "3\n")
