@@ -172,11 +172,11 @@ private:
     }
 
     // The file a generator's name stands for: the name itself in the problem folder, or with
-    // .cpp, .cc, .c or .py added (Polygon's scripts name generators without extension); else a
+    // .cpp, .cc, .c, .py or .exe added (Polygon's scripts name generators without extension); else a
     // program on PATH.
     std::string generator_path(const std::string& name) const {
         std::error_code ec;
-        for (const char* ending : {"", ".cpp", ".cc", ".c", ".py"}) {
+        for (const char* ending : {"", ".cpp", ".cc", ".c", ".py", ".exe"}) {
             const std::string path = join_path(o_.dir, name + ending);
             if (fs::is_regular_file(path, ec)) return path;
         }
