@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import warnings
 import unittest
 import zipfile
 
@@ -631,6 +632,19 @@ class CliTest(PipedTest):
                     self.assertIn(text, run.stdout)
                 for text in err:
                     self.assertWarned(run, text)
+
+    def test_a_name_given_to_two_entries_is_one_file_the_later_one(self):
+        path = os.path.join(self.folder, "dup.zip")
+        with zipfile.ZipFile(path, "w") as z, warnings.catch_warnings():
+            warnings.simplefilter("ignore")  # zipfile warns of the duplicate name it writes
+            for name, content in (("_1.in", b"1 2\r\n"), ("_1.out", b"3\n"), ("_1.in", b"1 2\n")):
+                z.writestr(name, content)
+        result, status = self.check_json("dup.zip")
+        self.assertEqual([(c["input"], c["output"]) for c in result["cases"]], [("_1.in", "_1.out")])
+        self.assertEqual(result["problems"], [{"kind": "duplicate-entry", "file": "_1.in"}])  # no CR LF: the later one
+        self.assertEqual(status, 1)
+        run = self.run_piped("", args=["check", "dup.zip"])
+        self.assertIn("_1.in：压缩包里有多个同名的条目（解压时最后一个覆盖前面的，只算一个文件）", run.stdout)
 
     def sub(self, name):
         path = os.path.join(self.folder, name)
