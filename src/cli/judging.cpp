@@ -239,6 +239,19 @@ Judgement finish_checker(const JudgeSettings& settings, const std::string& folde
     return checker_judgement(settings.style, result, message);
 }
 
+Judgement interactive_judgement(const run::Result& solution, const Judgement& interactor) {
+    Judgement j = interactor;
+    const bool judged = interactor.verdict == JudgeVerdict::checker_failed ||
+                        interactor.verdict == JudgeVerdict::wrong_answer || interactor.verdict == JudgeVerdict::points;
+    if (solution.verdict == run::Verdict::time_limit || solution.verdict == run::Verdict::memory_limit) {
+        j.verdict = verdict_of_run(solution.verdict);
+    } else if (!judged && solution.verdict != run::Verdict::ok && run::signal_name(solution.signal) != "SIGPIPE") {
+        j.verdict = verdict_of_run(solution.verdict);
+    }
+    if (j.verdict != JudgeVerdict::points) j.points.clear();
+    return j;
+}
+
 std::string judgement_text(const Judgement& j) {
     std::string shown = verdict_text(j.verdict);
     if (j.verdict == JudgeVerdict::points && !j.points.empty()) shown += ' ' + j.points;

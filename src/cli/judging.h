@@ -19,6 +19,8 @@ namespace ovelan::cli {
 inline constexpr std::int64_t kDefaultTimeLimitMs = 5000;
 inline constexpr std::int64_t kCheckerTimeLimitMs = 10000;
 inline constexpr std::int64_t kGeneratorTimeLimitMs = 10000;
+// An interactor's CPU-time limit is this many times the solution's.
+inline constexpr std::int64_t kInteractorTimeFactor = 10;
 
 // A case's or a run's verdict, from the run and then the judging.
 enum class JudgeVerdict {
@@ -101,6 +103,14 @@ Judgement checker_judgement(CheckerStyle style, const run::Result& result, const
 // Ends a checker's job that ran in `folder` (see checker_job): reads Kattis' judgemessage.txt,
 // judges, and removes the folder with whatever the checker left in it.
 Judgement finish_checker(const JudgeSettings& settings, const std::string& folder, const run::Result& result);
+
+// The verdict of an interactive case from the solution's run and the interactor's judgement
+// (testlib's protocol): the solution's TLE or MLE counts first, then a failure of the
+// interactor, then the interactor's WA or points (it judged what it read; a solution that failed
+// after that only met the end of the exchange, by SIGPIPE or a failed read), then the
+// solution's other failures (the interactor's PE is then its reading the end of a dead
+// solution's output), then the interactor's verdict. The interactor's comment is kept.
+Judgement interactive_judgement(const run::Result& solution, const Judgement& interactor);
 
 // The verdict as a report line shows it: verdict_text, with the figure of points ("得分 0.5").
 std::string judgement_text(const Judgement& j);

@@ -68,12 +68,14 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
             o.json = true;
         } else if (judging && s == "--exact") {
             o.exact = true;
-        } else if (judging && (s == "--checker" || s == "--checker-style" ||
+        } else if (judging && (s == "--checker" || s == "--checker-style" || (o.command == "test" && s == "--interactor") ||
                                (o.command == "stress" && (s == "--rounds" || s == "--time")))) {
             if (!value(v)) return usage_error(err, text::cli_missing_value, s);
             std::int64_t number = 0;
             if (s == "--checker") {
                 o.checker = v;
+            } else if (s == "--interactor") {
+                o.interactor = v;
             } else if (s == "--checker-style") {
                 if (v != "testlib" && v != "kattis") return bad();
                 o.checker_style = v == "kattis" ? CheckerStyle::kattis : CheckerStyle::testlib;

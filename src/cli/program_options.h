@@ -36,6 +36,7 @@ struct ProgramOptions {
     std::vector<std::string> program;  // the program and its arguments
     std::string checker;             // test, stress: --checker CHECKER
     CheckerStyle checker_style = CheckerStyle::testlib;  // test, stress: --checker-style
+    std::string interactor;          // test --interactor INTERACTOR
     bool exact = false;              // test, stress: --exact (bytes, not tokens)
     std::uint64_t rounds = 0;        // stress --rounds N (0: no limit)
     std::int64_t stress_time_ms = 0; // stress --time SECONDS (0: no limit)

@@ -1,6 +1,7 @@
 // ovelan test: runs a solution on every case that has an answer (.out or .ans) and judges each
 // output against it. The outputs go to a scratch folder outside the data folder, which is
 // never written.
+#include <cerrno>
 #include <map>
 #include <ostream>
 
@@ -75,6 +76,18 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     // The folder a case's checker runs in.
     auto check_folder = [&](std::size_t i) { return join_path(scratch.path(), std::to_string(i) + ".check"); };
 
+    // An interactive problem: each case's solution and interactor run together, one case at a time.
+    JudgeSettings interactor;
+    if (!o.interactor.empty()) {
+        if (const int status = prepare_program(o.interactor, {}, interactor.checker, err)) return status;
+        interactor.checker.front() = absolute_path(interactor.checker.front());
+        interactor.checker.back() = absolute_path(interactor.checker.back());
+        interactor.checker_limits = {kInteractorTimeFactor * limits.cpu_ms, limits.memory_kib, limits.output_bytes};
+    }
+    std::size_t next_interactive = 0;
+    run::Pipe to_interactor, to_solution;
+    int pipe_error = 0;
+
     // Solutions in case order; a checker's job goes first as soon as its solution is done.
     std::size_t next_solution = 0;
     std::vector<std::size_t> checks;           // cases waiting for their checker
@@ -94,7 +107,42 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         print_judgement_detail(out, c.judgement, text::judging_answer + printable_name(c.answer), text::judging_output);
         out << std::flush;
     };
-    const run::BatchEnd end = run::run_job_stream(
+    auto run_interactive = [&]() {
+        for (; next_interactive < cases.size(); ++next_interactive) {
+            JudgedCase& c = cases[next_interactive];
+            const std::string folder = check_folder(next_interactive);
+            int e = run::make_pipe(to_interactor);
+            if (e == 0 && (e = run::make_pipe(to_solution)) != 0) {
+                run::close_pipe_end(to_interactor.read_end);
+                run::close_pipe_end(to_interactor.write_end);
+            }
+            if (e != 0) {
+                print_system_failure(err, e == ENOSYS ? text::test_interactive_unsupported : text::test_pipe_failed, "", e);
+                pipe_error = e;
+                return run::BatchEnd::finished;
+            }
+            run::Job solution_job;
+            solution_job.argv = solution;
+            solution_job.limits = limits;
+            solution_job.input_end = to_solution.read_end;
+            solution_job.output_end = to_interactor.write_end;
+            run::Job interactor_job = checker_job(interactor, folder, c.input_path, c.output_path, c.answer_path);
+            interactor_job.input_end = to_interactor.read_end;
+            interactor_job.output_end = to_solution.write_end;
+            run::Result runs[2];
+            const run::BatchEnd end = run::run_jobs({solution_job, interactor_job}, 2,
+                                                    [&](std::size_t k, const run::Result& r) { runs[k] = r; });
+            if (end == run::BatchEnd::interrupted) {
+                remove_folder(folder);
+                return end;
+            }
+            c.run = runs[0];
+            c.judgement = interactive_judgement(runs[0], finish_checker(interactor, folder, runs[1]));
+            report(next_interactive);
+        }
+        return run::BatchEnd::finished;
+    };
+    const run::BatchEnd end = !o.interactor.empty() ? run_interactive() : run::run_job_stream(
         o.jobs != 0 ? o.jobs : run::processor_count(),
         [&](run::Job& job) {
             if (!checks.empty()) {
@@ -144,6 +192,8 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         err << text::program_interrupted << '\n';
         return 130;
     }
+
+    if (pipe_error != 0) return 2;  // nothing could run
 
     std::map<JudgeVerdict, std::size_t> counts;
     std::size_t slowest = cases.size();

@@ -42,6 +42,18 @@ struct Limits {
     std::int64_t output_bytes = 1024LL << 20;   // standard output
 };
 
+// A pipe: what is written to write_end is read from read_end (platform handles).
+struct Pipe {
+    std::intptr_t read_end = -1, write_end = -1;
+};
+
+// Makes a pipe for Job::input_end and output_end; ends a job does not take are closed with
+// close_pipe_end. Returns 0 or the errno value (ENOSYS on Windows, where jobs are not connected
+// yet).
+int make_pipe(Pipe& pipe);
+// Closes an end of a pipe (nothing for -1).
+void close_pipe_end(std::intptr_t end);
+
 // The wall-time limit that goes with a CPU-time limit: max(2 x cpu, cpu + 1 s).
 std::int64_t wall_limit_ms(std::int64_t cpu_ms);
 
@@ -62,6 +74,11 @@ struct Job {
     // The folder the program starts in (a relative argv[0] or argument is then read from there,
     // so pass absolute ones); empty: ours. A folder that cannot be entered is failed_to_start.
     std::string working_folder;
+    // Standard input and output from ends of pipes of make_pipe, in place of input_path and
+    // output_path (-1: not used): so two jobs of one batch talk to each other (a solution and
+    // its interactor). The runner closes them once the program started or failed to start. Such
+    // a job is never run again alone.
+    std::intptr_t input_end = -1, output_end = -1;
     Limits limits;
     // How much of standard error the Result keeps (a compiler's messages are kept whole).
     std::size_t kept_error_bytes = kKeptErrorBytes;

@@ -73,7 +73,8 @@ BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
             active.erase(std::find(active.begin(), active.end(), e.id));
             Entry& entry = jobs[e.id];
             Result& result = e.result;
-            if (!entry.second_run && entry.had_company && near_limit(entry.job, result)) {
+            const bool piped = entry.job.input_end >= 0 || entry.job.output_end >= 0;
+            if (!entry.second_run && entry.had_company && !piped && near_limit(entry.job, result)) {
                 discard_output(e.temporary_output);
                 again.push_back(e.id);
                 continue;

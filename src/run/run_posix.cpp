@@ -586,6 +586,14 @@ struct Supervisor::State {
         r.started = Clock::now();
         r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
         r.net_kib = address_space_net_kib(job.limits.memory_kib);
+        // Our copies of the job's pipe ends go once the child has its own (or never will).
+        struct PipeEnds {
+            const Job& job;
+            ~PipeEnds() {
+                close_pipe_end(job.input_end);
+                close_pipe_end(job.output_end);
+            }
+        } pipe_ends{job};
         auto fail = [&](int error) {
             r.result.verdict = Verdict::failed_to_start;
             r.result.start_error = error;
@@ -593,17 +601,17 @@ struct Supervisor::State {
             r.done = true;
         };
         if (job.argv.empty()) return fail(ENOENT);
-        int input_fd = null_fd;
+        int input_fd = job.input_end >= 0 ? static_cast<int>(job.input_end) : null_fd;
         int own_input = -1;
-        if (!job.input_path.empty()) {
+        if (job.input_end < 0 && !job.input_path.empty()) {
             own_input = ::open(job.input_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (own_input < 0) return fail(errno);
             // Non-blocking only for the open (a FIFO in the input's place must not hang us).
             ::fcntl(own_input, F_SETFL, 0);
             input_fd = own_input;
         }
-        int output_fd = null_fd;
-        if (!job.output_path.empty()) {
+        int output_fd = job.output_end >= 0 ? static_cast<int>(job.output_end) : null_fd;
+        if (job.output_end < 0 && !job.output_path.empty()) {
             r.output_fd = create_temporary(job.output_path, r.temporary_output);
             if (r.output_fd < 0) {
                 const int e = errno;
@@ -862,6 +870,18 @@ std::vector<std::string> python_command(int& error) {
     const std::string python = find_program("python3", error);
     if (python.empty()) return {};
     return {python};
+}
+
+int make_pipe(Pipe& pipe) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
+    pipe.read_end = fds[0];
+    pipe.write_end = fds[1];
+    return 0;
+}
+
+void close_pipe_end(std::intptr_t end) {
+    if (end >= 0) ::close(static_cast<int>(end));
 }
 
 int processor_count() {

@@ -336,6 +336,11 @@ struct Supervisor::State {
             close_run(r);
         };
         if (job.argv.empty()) return fail(ERROR_FILE_NOT_FOUND);
+        if (job.input_end >= 0 || job.output_end >= 0) {
+            fail(ERROR_CALL_NOT_IMPLEMENTED);
+            r.result.start_error = ENOSYS;
+            return;
+        }
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         input = CreateFileW(job.input_path.empty() ? L"NUL" : wide(job.input_path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -570,6 +575,10 @@ std::vector<std::string> python_command(int& error) {
     if (!found.empty()) return {found};
     return {};
 }
+
+int make_pipe(Pipe&) { return ENOSYS; }
+
+void close_pipe_end(std::intptr_t) {}
 
 int processor_count() {
     const DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);

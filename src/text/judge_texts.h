@@ -329,6 +329,11 @@ inline constexpr const char help_test[] =
     "                      kattis：检查器 输入 答案 反馈目录/ < 输出；退出码 42 为 AC，43 为 WA；\n"
     "                      显示反馈目录里 judgemessage.txt 的前几行\n"
     "                      其他退出码、崩溃或超限都是检查器出错\n"
+    "  --interactor 交互器 交互题：程序的标准输出接交互器的标准输入，交互器的标准输出接程序的\n"
+    "                      标准输入；交互器按 testlib 调用（交互器 输入 输出 答案），其退出码\n"
+    "                      判定结果（0 AC，1 WA，2 PE，7 得分）；程序的 TLE、MLE 优先，程序因\n"
+    "                      交互器先结束而收到 SIGPIPE 时以交互器为准；交互器的 CPU 时间限制为\n"
+    "                      程序的 10 倍；逐组运行（暂不支持 Windows）\n"
     "  --exact             逐字节比较。默认按词比较，与 testlib 的 wcmp 相同：只有空格、制表符、\n"
     "                      CR 和 LF 是空白（\\v、\\f 算作词的一部分），换行方式不计；输出开头的\n"
     "                      UTF-8 BOM 跳过\n"
@@ -369,6 +374,8 @@ inline constexpr const char judging_checker_failed[] = "检查器出错";
 inline constexpr const char judging_points[] = "得分";
 inline constexpr const char judging_open[] = "（";
 inline constexpr const char judging_scratch_failed[] = "无法创建临时目录";
+inline constexpr const char test_interactive_unsupported[] = "交互题（--interactor）在这个系统上还不能运行：";
+inline constexpr const char test_pipe_failed[] = "无法创建管道";
 inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
 inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";
 inline constexpr const char stress_three_programs[] = "stress 需要三个程序：生成器 标准程序 待测程序";

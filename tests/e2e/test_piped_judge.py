@@ -132,6 +132,29 @@ class TestCommand(JudgeTest):
         self.assertEqual(self.ovelan("test", "--checker-style", "domjudge", "--checker",
                                      fixture("validator_kattis"), fixture("aplusb")).status, 64)
 
+    def test_an_interactor_talks_with_the_solution_and_each_side_is_blamed_rightly(self):
+        self.put_all({"_1.in": b"777777\n", "_1.out": b"777777\n", "_2.in": b"1000000\n", "_2.out": b"1000000\n"})
+        before = self.snapshot()
+        rows = [
+            # the solution's argument, verdicts of _1 _2, a line of the report
+            ("", "AC AC", "    检查器：ok found 777777 in 17 questions"),
+            ("linear", "WA WA", "    检查器：wrong answer too many questions"),
+            ("noflush", "TLE TLE", "共 2 组：TLE 2"),
+            ("quit", "PE PE", "    检查器：wrong output format Unexpected end of file - token expected"),
+        ]
+        for how, verdicts, line in rows:
+            with self.subTest(how=how):
+                run = self.ovelan("test", "-t", "0.3", "--interactor", fixture("interactor_guess"), fixture("guess"),
+                                  *([how] if how else []))
+                self.assertEqual(run.status, 0 if verdicts == "AC AC" else 1, run.stdout + run.stderr)
+                self.assertEqual(self.verdicts(run.stdout), dict(zip(["_1.in", "_2.in"], verdicts.split())), run.stdout)
+                self.assertIn(line, run.stdout.splitlines())
+                self.assertEqual(self.snapshot(), before)
+        self.put_all({"_3.in": b"crash\n", "_3.out": b"1\n"})
+        run = self.ovelan("test", "--cases", "3", "--interactor", fixture("interactor_guess"), fixture("guess"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertIn("_3.in  检查器出错", run.stdout)
+
     def test_json_report(self):
         self.put_all(AB)
         report = json.loads(self.ovelan("test", "--json", fixture("aplusb_wrong")).stdout)

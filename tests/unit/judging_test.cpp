@@ -95,3 +95,34 @@ TEST(Judging, CommandLinesQuoteWhatAShellWouldSplit) {
     EXPECT_EQ(cli::command_line_text({"python3", "my gen.py", "3"}), "python3 \"my gen.py\" 3");
     EXPECT_EQ(cli::command_line_text({"C:\\data\\gen.exe", ""}), "C:\\data\\gen.exe \"\"");
 }
+
+TEST(Judging, AnInteractiveCaseBlamesWhoEndedTheExchange) {
+    using R = run::Verdict;
+    const struct {
+        R solution;
+        int exit_code, signal;
+        JudgeVerdict interactor, verdict;
+    } rows[] = {
+        {R::ok, 0, 0, JudgeVerdict::accepted, JudgeVerdict::accepted},
+        {R::ok, 0, 0, JudgeVerdict::presentation_error, JudgeVerdict::presentation_error},  // exited at once
+        {R::time_limit, -1, 9, JudgeVerdict::presentation_error, JudgeVerdict::time_limit},  // both waited
+        {R::memory_limit, -1, 9, JudgeVerdict::checker_failed, JudgeVerdict::memory_limit},
+        {R::runtime_error, -1, 11, JudgeVerdict::presentation_error, JudgeVerdict::runtime_error},  // died first
+        {R::runtime_error, 1, 0, JudgeVerdict::wrong_answer, JudgeVerdict::wrong_answer},  // read the end after WA
+        {R::runtime_error, -1, 13, JudgeVerdict::accepted, JudgeVerdict::accepted},        // SIGPIPE after the end
+        {R::runtime_error, 1, 0, JudgeVerdict::checker_failed, JudgeVerdict::checker_failed},  // the interactor crashed
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.exit_code) + " " + std::to_string(row.signal));
+        run::Result r;
+        r.verdict = row.solution;
+        r.exit_code = row.exit_code;
+        r.signal = row.signal;
+        cli::Judgement interactor;
+        interactor.verdict = row.interactor;
+        interactor.comment = "from the interactor";
+        const cli::Judgement j = cli::interactive_judgement(r, interactor);
+        EXPECT_EQ(j.verdict, row.verdict);
+        EXPECT_EQ(j.comment, "from the interactor");
+    }
+}

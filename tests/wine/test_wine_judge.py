@@ -60,6 +60,12 @@ class JudgeUnderWine(PipedTest):
         self.assertIn("    检查器：Wrong answer\n            Judge: 152\n            User: 153\n", run.stdout)
         self.assertEqual(self.data(), before)
 
+    def test_interactive_problems_are_refused_before_anything_runs(self):
+        # Standard error is not kept under Wine (see harness.py): the status and the empty
+        # report say it.
+        run = self.run_piped("", args=["test", "--interactor", "bin\\aplusb.exe", "bin\\aplusb.exe"])
+        self.assertEqual((run.status, run.stdout), (2, ""))
+
     def test_stress_finds_the_difference_and_keeps_the_round(self):
         run = self.run_piped("", args=["stress", "-j", "1", "bin\\gen_seeded.exe", "bin\\aplusb.exe",
                                        "bin\\aplusb_wrong.exe"])
