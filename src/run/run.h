@@ -30,7 +30,7 @@ enum class Verdict {
     ok,               // exit status 0, within every limit
     time_limit,       // CPU time over the limit, or wall time over max(2 x limit, limit + 1 s)
     memory_limit,     // peak resident memory over the limit, or refused for want of address space
-    output_limit,     // standard output reached the output limit
+    output_limit,     // standard output went over the output limit
     runtime_error,    // any other failure: a nonzero exit status or a signal
     failed_to_start,  // not found, not executable (start_error says why)
 };

@@ -304,6 +304,8 @@ bool read_exactly(int fd, void* buffer, std::size_t size) {
 
 }  // namespace
 
+const char* const kPathSeparators = "/";
+
 int commit_output(const std::string& temporary, const std::string& target) {
     if (::rename(temporary.c_str(), target.c_str()) == 0) return 0;
     const int e = errno;
@@ -533,7 +535,7 @@ struct Supervisor::State {
             res.verdict = Verdict::time_limit;
         } else if (res.memory_kib > limits.memory_kib) {
             res.verdict = Verdict::memory_limit;
-        } else if (res.signal == SIGXFSZ || (has_output && output_size >= limits.output_bytes)) {
+        } else if (res.signal == SIGXFSZ || (has_output && output_size > limits.output_bytes)) {
             res.verdict = Verdict::output_limit;
         } else if (failed && (r.image_kib > r.net_kib || 2 * r.peak_vm_kib >= r.net_kib ||
                               tells_of_failed_allocation(res.error_output))) {
@@ -562,13 +564,10 @@ struct Supervisor::State {
 
     // Opens a new temporary file beside `target`, named after it and hidden.
     int create_temporary(const std::string& target, std::string& path) {
-        const std::size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             char suffix[48];
             std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), temporary_counter++);
-            path = folder + "." + name + suffix;
+            path = temporary_path(target, suffix);
             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0 || errno != EEXIST) return fd;
         }
@@ -642,7 +641,9 @@ struct Supervisor::State {
         // A backstop behind the watchdog: SIGXCPU a second past the limit, SIGKILL one later.
         const rlim_t cpu_seconds = static_cast<rlim_t>(job.limits.cpu_ms / 1000 + 2);
         c.cpu = {cpu_seconds, cpu_seconds + 1};
-        const rlim_t file_size = static_cast<rlim_t>(job.limits.output_bytes);
+        // One byte over the limit may be written, so that an output of exactly the limit is
+        // told from a longer one whose writer ignored SIGXFSZ.
+        const rlim_t file_size = static_cast<rlim_t>(job.limits.output_bytes) + 1;
         c.file_size = {file_size, file_size};
         r.image_kib = elf_image_kib(job.argv[0]);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/run.h"
+#include "run/run_platform.h"
 
 namespace fs = std::filesystem;
 using namespace ovelan;
@@ -141,6 +142,18 @@ TEST_F(RunTest, FiguresAndReasonsOfFailures) {
     EXPECT_GE(r.memory_kib, 100 << 10);
     EXPECT_LT(r.memory_kib, 110 << 10);
 
+    // Output of exactly the limit is within it; one byte more is over it.
+    job.output_path = (dir_ / "_1.out").string();
+    job.limits.output_bytes = 1 << 20;
+    for (const long long size : {1LL << 20, (1LL << 20) + 1}) {
+        SCOPED_TRACE(size);
+        job.argv = {kFixtures + "/output_flood", std::to_string(size)};
+        r = run_one(job);
+        EXPECT_EQ(r.verdict, size == 1 << 20 ? run::Verdict::ok : run::Verdict::output_limit);
+    }
+    EXPECT_EQ(fs::file_size(job.output_path), 1u << 20);
+    job.output_path.clear();
+
     job.argv = {kFixtures + "/exit3"};
     r = run_one(job);
     EXPECT_EQ(r.exit_code, 3);
@@ -181,11 +194,41 @@ TEST_F(RunTest, PathsWithSpacesAndChineseCharacters) {
     EXPECT_EQ(run_one(job).verdict, run::Verdict::ok);
     EXPECT_EQ(read_file(folder / "第 1 组.out"), "输入\n[参数 一]\n");
 
+    // A name as long as a folder allows still gets its temporary file beside it.
+    std::string long_name;
+    for (int i = 0; i < 83; ++i) long_name += "长";
+    long_name += ".out";  // 253 bytes
+    job.output_path = (folder / long_name).string();
+    EXPECT_EQ(run_one(job).verdict, run::Verdict::ok);
+    EXPECT_EQ(read_file(folder / long_name), "输入\n[参数 一]\n");
+
     int error = 0;
     EXPECT_EQ(run::find_program((folder / "回显 程序").string(), error), (folder / "回显 程序").string());
     EXPECT_EQ(run::find_program("sh", error).empty(), false);
     EXPECT_EQ(run::find_program("no-such-program-here", error), "");
     EXPECT_EQ(error, ENOENT);
+}
+
+TEST(TemporaryPath, IsHiddenBesideItsTargetAndWithinTheLongestName) {
+    const std::string suffix = ".12345.6.tmp";
+    const std::string chinese_250 = [] {
+        std::string s(1, 'a');
+        for (int i = 0; i < 83; ++i) s += "长";
+        return s;
+    }();
+    const struct {
+        std::string target, expected;
+    } rows[] = {
+        {"_1.out", "._1.out.12345.6.tmp"},
+        {"data/sub/_1.out", "data/sub/._1.out.12345.6.tmp"},
+        {std::string(242, 'n'), "." + std::string(242, 'n') + suffix},  // 255 bytes: kept whole
+        {std::string(243, 'n'), "." + std::string(242, 'n') + suffix},
+        {"d/" + chinese_250, "d/." + chinese_250.substr(0, 1 + 3 * 80) + suffix},  // cut before a character
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target);
+        EXPECT_EQ(run::temporary_path(row.target, suffix), row.expected);
+    }
 }
 
 TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
