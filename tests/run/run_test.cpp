@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,10 +85,39 @@ struct Row {
     std::int64_t cpu_ms, memory_mib, output_mib;
     run::Verdict verdict;
     const char* output;  // the target afterwards; "old" when it must be as it was
+    bool group_only = false;  // only a control group can see it
 };
 
-TEST_F(RunTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhole) {
+// Sets the memory measure for the runs that follow: "" the system's (a control group where
+// there may be one), "watchdog" the fallback. Returns false when `measure` is not available.
+bool use_measure(const std::string& measure) {
+    if (measure.empty()) {
+        unsetenv("OVELAN_MEMORY_MEASURE");
+    } else {
+        setenv("OVELAN_MEMORY_MEASURE", measure.c_str(), 1);
+    }
+    return measure.empty() || run::memory_measure() == measure;
+}
+
+class RunMeasureTest : public RunTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        use_measure(GetParam());
+    }
+    void TearDown() override {
+        use_measure("");
+        RunTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Measures, RunMeasureTest, ::testing::Values("", "watchdog"),
+                         [](const auto& info) { return info.param.empty() ? "system" : info.param; });
+
+TEST_P(RunMeasureTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhole) {
     using V = run::Verdict;
+    const bool groups = run::memory_measure() == std::string("cgroup");
+    if (GetParam().empty() && !groups) std::cout << "no control group here: the system's measure is the watchdog\n";
     const Row rows[] = {
         {"spinner", {}, 300, 64, 16, V::time_limit, "old"},
         {"sleeper", {}, 100, 64, 16, V::time_limit, "old"},
@@ -104,9 +134,16 @@ TEST_F(RunTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhol
         {"exit3", {}, 1000, 64, 16, V::runtime_error, "old"},
         {"echo_input", {"a b", "中文"}, 1000, 64, 16, V::ok, "1 2\n[a b][中文]\n"},
         {"terminal_reader", {}, 1000, 64, 16, V::ok, "no terminal\ninput read 0\n"},
+        // Shared pages once, memory of processes whose main thread ended, memory files, and
+        // the CPU time of children that nobody waits for.
+        {"holders", {"cow", "4", "100"}, 5000, 256, 16, V::ok, ""},
+        {"holders", {"thread", "4", "100"}, 5000, 256, 16, V::memory_limit, "old"},
+        {"holders", {"shm", "300"}, 5000, 256, 512, V::memory_limit, "old", true},
+        {"ignored_children", {}, 1000, 64, 16, V::time_limit, "old"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.fixture);
+        SCOPED_TRACE(row.fixture + (row.args.empty() ? "" : " " + row.args[0]));
+        if (row.group_only && !groups) continue;
         const fs::path target = dir_ / "_1.out";
         write_file(target, "old");
         write_file(dir_ / "_1.in", row.fixture == std::string("echo_input") ? "1 2\n" : "");
