@@ -361,6 +361,13 @@ bool use_groups() {
     return !group_roots().memory.empty();
 }
 
+// Groups whose removal failed (a process of the run was still leaving them); retried before a
+// new group is made. Those still here when Ovelan ends are removed by the next Ovelan.
+std::vector<std::string>& groups_to_remove() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
 // One run's control groups: a memory group (its limit and peak, shared pages and shmem counted
 // once) and, where there is one, a cpuacct group (the CPU time of every process it ever held).
 struct RunGroups {
@@ -369,9 +376,14 @@ struct RunGroups {
 
     // Makes the groups, named after this process and `serial`, with the memory limit. Returns
     // false (nothing made) when the memory group cannot be made.
-    bool make(unsigned serial, std::int64_t limit_kib) {
+    bool make(std::int64_t limit_kib) {
+        static unsigned serial = 0;  // never the same name twice in one process
+        std::vector<std::string>& leftover = groups_to_remove();
+        leftover.erase(std::remove_if(leftover.begin(), leftover.end(),
+                                      [](const std::string& f) { return ::rmdir(f.c_str()) == 0 || errno == ENOENT; }),
+                       leftover.end());
         const GroupRoots& roots = group_roots();
-        const std::string name = "/ovelan-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+        const std::string name = "/ovelan-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
         memory = roots.memory + name;
         if (::mkdir(memory.c_str(), 0755) != 0) {
             memory.clear();
@@ -418,7 +430,7 @@ struct RunGroups {
     void remove() {
         close_procs();
         for (std::string* folder : {&memory, &cpuacct}) {
-            if (!folder->empty()) ::rmdir(folder->c_str());
+            if (!folder->empty() && ::rmdir(folder->c_str()) != 0 && errno == EBUSY) groups_to_remove().push_back(*folder);
             folder->clear();
         }
     }
@@ -592,7 +604,6 @@ struct Supervisor::State {
     int null_fd = -1;
     bool interrupted = false;
     unsigned temporary_counter = 0;
-    unsigned group_counter = 0;
 
     Run* run_of(pid_t pid) {
         for (Run& r : runs) {
@@ -909,7 +920,7 @@ struct Supervisor::State {
             c.helper_fd = exec_helper_fd();
             c.report_fd = report_fds[1];
         }
-        if (use_groups() && r.groups.make(group_counter++, job.limits.memory_kib)) {
+        if (use_groups() && r.groups.make(job.limits.memory_kib)) {
             c.group_procs[0] = r.groups.memory_procs;
             c.group_procs[1] = r.groups.cpuacct_procs;
         }
