@@ -121,47 +121,6 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
     return -1;
 }
 
-bool split_command_line(const std::string& line, std::vector<std::string>& words) {
-    words.clear();
-    std::string word;
-    bool in_word = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t') {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else if (c == '\\') {
-            if (++i == line.size()) return false;
-            word += line[i];
-            in_word = true;
-        } else if (c == '\'') {
-            const std::size_t close = line.find('\'', i + 1);
-            if (close == std::string::npos) return false;
-            word.append(line, i + 1, close - i - 1);
-            i = close;
-            in_word = true;
-        } else if (c == '"') {
-            // Inside double quotes a backslash escapes only what a shell lets it escape there.
-            for (++i;; ++i) {
-                if (i >= line.size()) return false;
-                if (line[i] == '"') break;
-                if (line[i] == '\\' && i + 1 < line.size() &&
-                    std::string("\"\\$`").find(line[i + 1]) != std::string::npos) {
-                    ++i;
-                }
-                word += line[i];
-            }
-            in_word = true;
-        } else {
-            word += c;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(word);
-    return true;
-}
-
 bool script_commands(const std::string& text, std::vector<std::vector<std::string>>& commands,
                      std::size_t& bad_line) {
     commands.clear();
@@ -183,6 +142,60 @@ bool script_commands(const std::string& text, std::vector<std::vector<std::strin
         commands.push_back(std::move(words));
     }
     return true;
+}
+
+std::vector<std::string> dependency_files(const std::string& rule) {
+    std::vector<std::string> files;
+    std::size_t i = rule.find(':');
+    if (i == std::string::npos) return files;
+    // Skip "C:" of a Windows target name: the rule's colon is followed by a blank or the end.
+    while (i + 1 < rule.size() && rule[i + 1] != ' ' && rule[i + 1] != '\t' && rule[i + 1] != '\n' &&
+           rule[i + 1] != '\r') {
+        i = rule.find(':', i + 1);
+        if (i == std::string::npos) return files;
+    }
+    std::string name;
+    const auto end_name = [&]() {
+        if (!name.empty()) files.push_back(name);
+        name.clear();
+    };
+    for (++i; i < rule.size(); ++i) {
+        const char c = rule[i];
+        if (c == '\\') {
+            std::size_t run = 0;
+            while (i + run < rule.size() && rule[i + run] == '\\') ++run;
+            const char next = i + run < rule.size() ? rule[i + run] : '\0';
+            if (run == 1 && (next == '\n' || next == '\r')) {
+                end_name();  // a line continued
+                i += next == '\r' && i + 2 < rule.size() && rule[i + 2] == '\n' ? 2 : 1;
+            } else if (next == ' ' || next == '\t') {
+                name.append(run / 2, '\\');
+                if (run % 2 == 1) {
+                    name += next;
+                    i += run;
+                } else {
+                    i += run - 1;
+                }
+            } else if (run == 1 && next == '#') {
+                name += '#';
+                ++i;
+            } else {
+                name.append(run, '\\');
+                i += run - 1;
+            }
+        } else if (c == '$' && i + 1 < rule.size() && rule[i + 1] == '$') {
+            name += '$';
+            ++i;
+        } else if (c == '\n') {
+            break;  // the end of the rule
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            end_name();
+        } else {
+            name += c;
+        }
+    }
+    end_name();
+    return files;
 }
 
 std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms) {
