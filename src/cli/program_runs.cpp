@@ -1,4 +1,5 @@
 // Programs for gen and run: made ready from their sources, run as a batch, and reported.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -349,6 +350,10 @@ int prepare_program(const std::string& name, const std::vector<std::string>& arg
     return 0;
 }
 
+bool could_not_start(const run::Result& r) {
+    return r.verdict == run::Verdict::failed_to_start && r.output_error == 0;
+}
+
 int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std::ostream& out,
                    std::ostream& err) {
     std::vector<run::Job> list;
@@ -379,6 +384,7 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
         if (r.verdict == run::Verdict::ok && (slowest_ok == none || r.cpu_ms > results[slowest_ok].cpu_ms)) slowest_ok = i;
     }
     const bool all_ok = counts["OK"] == cases.size();
+    const bool cannot_start = std::any_of(results.begin(), results.end(), could_not_start);
     const std::int64_t suggested = slowest_ok == none ? 0 : suggested_time_limit_ms(results[slowest_ok].cpu_ms);
     const char* const verdicts[] = {"OK", "TLE", "MLE", "OLE", "RE", "failed-to-start"};
     if (json) {
@@ -417,7 +423,7 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
         }
         out << text::program_measure << run::memory_measure() << '\n' << std::flush;
     }
-    return all_ok ? 0 : 1;
+    return all_ok ? 0 : cannot_start ? 2 : 1;
 }
 
 }  // namespace ovelan::cli

@@ -82,6 +82,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     std::vector<std::size_t> order;
     const bool progress = !o.json && terminal().out_tty;
     int read_failure = 0;
+    bool cannot_start = false;
     auto report = [&](std::size_t i) {
         JudgedCase& c = cases[i];
         order.push_back(i);
@@ -119,6 +120,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
             case_of.erase(id);
             is_check.erase(id);
             JudgedCase& c = cases[i];
+            cannot_start = cannot_start || could_not_start(r);
             if (check) {
                 c.judgement = checker_judgement(r);
             } else {
@@ -172,6 +174,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
             << cases[slowest].run.cpu_ms << " ms\n"
             << std::flush;
     }
+    if (cannot_start) return 2;
     return all_accepted && read_failure == 0 ? 0 : 1;
 }
 

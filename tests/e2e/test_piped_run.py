@@ -120,11 +120,20 @@ class RunTest(PipedTest):
 
     def test_nothing_can_run(self):
         self.put("_1.in", "1\n")
+        self.put("_1.ans", "1\n")
         self.put("bad.c", "int main(void) { return x; }\n")
+        self.put("gen.py", "print(1)\n")
+        # Exists and is executable, but has no #! line: Exec format error.
+        self.put("no-shebang", "echo 1\n", mode=0o755)
         for args, status, message in [
             (["run", "no-such-program"], 2, "找不到程序：no-such-program"),
             (["run", "./missing.py"], 2, "找不到程序：./missing.py"),
             (["run", "bad.c"], 2, "编译失败：bad.c"),
+            (["run", "./no-shebang"], 2, "无法启动"),
+            (["gen", "--cases", "1", "./no-shebang"], 2, "无法启动"),
+            (["test", "./no-shebang"], 2, "无法启动"),
+            (["test", "--checker", "./no-shebang", "/bin/cat"], 2, "检查器"),
+            (["stress", "--rounds", "1", "gen.py", "/bin/cat", "./no-shebang"], 2, "无法启动"),
             (["run", "-C", "none", "/bin/cat"], 2, "无法读取：none"),
             (["run"], 64, "缺少要运行的程序"),
             (["run", "-t", "0", "/bin/cat"], 64, "参数值无效：-t 0"),
@@ -132,8 +141,8 @@ class RunTest(PipedTest):
         ]:
             with self.subTest(args=args):
                 run = self.run_piped("", args=args)
-                self.assertEqual(run.status, status)
-                self.assertIn(message, run.stderr)
+                self.assertEqual(run.status, status, run.stdout + run.stderr)
+                self.assertIn(message, run.stderr + run.stdout)
         self.assertIn("'x' undeclared", self.run_piped("", args=["run", "bad.c"]).stderr.replace("‘", "'").replace("’", "'"))
 
 
