@@ -11,6 +11,7 @@
 #include <random>
 
 #include "cli/cli_support.h"
+#include "cli/judging.h"
 #include "cli/program_options.h"
 #include "console/console.h"
 #include "judge/check_report.h"
@@ -266,41 +267,11 @@ const char* verdict_word(run::Verdict v) {
     return "failed-to-start";
 }
 
-std::string first_line(const std::string& s) {
-    std::string line = s.substr(0, s.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 200) line.resize(200);
-    return printable_name(line);
-}
-
-std::string mib(std::int64_t kib) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(kib) / 1024.0);
-    return buffer;
-}
-
 // One line of the report for a finished case.
 std::string case_line(const BatchCase& c, const run::Result& r) {
-    std::string line = printable_name(c.name) + "  ";
-    line += r.verdict == run::Verdict::failed_to_start ? text::program_failed_to_start : verdict_word(r.verdict);
-    if (r.verdict == run::Verdict::runtime_error && r.output_error == 0) {
-        if (r.signal != 0) {
-            line += std::string(text::program_signal) + run::signal_name(r.signal) + text::program_close;
-        } else if (r.exit_code >= 0) {
-            line += std::string(text::program_exit_code) + std::to_string(r.exit_code) + text::program_close;
-        }
-    }
-    if (r.ran_again_alone) line += text::program_alone;
-    line += text::program_cpu + std::to_string(r.cpu_ms) + text::program_wall + std::to_string(r.wall_ms) +
-            text::program_memory + mib(r.memory_kib) + text::program_mib;
-    if (r.output_error != 0) {
-        line += std::string("  ") + text::program_output_failed + std::strerror(r.output_error);
-    } else if (r.verdict == run::Verdict::failed_to_start) {
-        line += std::string("  ") + std::strerror(r.start_error);
-    } else if (r.verdict != run::Verdict::ok && !r.error_output.empty()) {
-        line += "  " + first_line(r.error_output);
-    }
-    return line + '\n';
+    return printable_name(c.name) + "  " +
+           (r.verdict == run::Verdict::failed_to_start ? text::program_failed_to_start : verdict_word(r.verdict)) +
+           run_figures(r) + '\n';
 }
 
 std::string case_json(const BatchCase& c, const run::Result& r) {

@@ -75,12 +75,16 @@ class GenTest(PipedTest):
 
     def test_a_failing_case_keeps_its_old_file(self):
         self.put("_1.in", "old\n")
-        self.put("gen.py", "import sys\nif sys.argv[1] == '1':\n    print('half')\n    sys.exit(3)\nprint('new')\n")
-        run = self.run_piped("", args=["gen", "--cases", "1-2", "gen.py"])
+        self.put("gen.py", "import sys\nif sys.argv[1] == '1':\n    print('half')\n    sys.exit(3)\n"
+                 "if sys.argv[1] == '3':\n    1 / 0\nprint('new')\n")
+        run = self.run_piped("", args=["gen", "--cases", "1-3", "gen.py"])
         self.assertEqual(run.status, 1)
         self.assertEqual(run.file("_1.in"), "old\n")
         self.assertEqual(run.file("_2.in"), "new\n")
         self.assertIn("_1.in  RE（退出码 3）", run.stdout)
+        # A Python failure is shown by its exception's line, not the traceback's heading.
+        self.assertRegex(run.stdout, r"_3.in  RE（退出码 1）.*  ZeroDivisionError: division by zero\n")
+        self.assertNotIn("Traceback", run.stdout)
 
 
 @unittest.skipUnless(FIXTURES, "OVELAN_RUN_FIXTURES is not set")
