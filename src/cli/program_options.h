@@ -90,9 +90,9 @@ struct BatchCase {
 };
 
 // Runs `cases` with `jobs` at once and reports each as it finishes (a line, or with `json` one
-// object at the end) and then the summary. Returns 0 when every case is OK, 1 when any failed,
+// object at the end) and then the summary, with a suggested time limit when `suggest_limit`. Returns 0 when every case is OK, 1 when any failed,
 // 2 when a program could not be started, 130 when interrupted (every running program killed, its temporary file removed).
-int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std::ostream& out,
+int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, bool suggest_limit, std::ostream& out,
                    std::ostream& err);
 
 // ovelan gen: writes each case's input with a generator (or a script line per case).

@@ -325,7 +325,7 @@ bool could_not_start(const run::Result& r) {
     return r.verdict == run::Verdict::failed_to_start && r.output_error == 0;
 }
 
-int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std::ostream& out,
+int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, bool suggest_limit, std::ostream& out,
                    std::ostream& err) {
     std::vector<run::Job> list;
     for (const BatchCase& c : cases) list.push_back(c.job);
@@ -370,8 +370,10 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
             j += "\"slowest\": {\"case\": " + cases[slowest].number +
                  ", \"cpu_ms\": " + std::to_string(results[slowest].cpu_ms) + "}, ";
         }
-        j += "\"suggested_time_limit_ms\": " + (suggested == 0 ? std::string("null") : std::to_string(suggested)) +
-             ", \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
+        if (suggest_limit) {
+            j += "\"suggested_time_limit_ms\": " + (suggested == 0 ? std::string("null") : std::to_string(suggested)) + ", ";
+        }
+        j += "\"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
         out << j << std::flush;
     } else {
         out << text::program_total << cases.size() << text::program_total_unit;
@@ -387,7 +389,7 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
             out << text::program_slowest << printable_name(cases[slowest].name) << text::program_cpu
                 << results[slowest].cpu_ms << " ms\n";
         }
-        if (suggested != 0) {
+        if (suggest_limit && suggested != 0) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(suggested) / 1000.0);
             out << text::program_suggested << seconds << text::program_suggested_note << '\n';

@@ -57,6 +57,10 @@ class GenTest(PipedTest):
         self.assertEqual(run.file("3.in"), "seed 30\n")
         self.assertIn("2.in  OK  CPU ", run.stdout)
         self.assertIn("共 2 组：OK 2\n", run.stdout)
+        # A generator's time says nothing of a solution's limit.
+        self.assertNotIn("建议时限", run.stdout)
+        report = json.loads(self.run_piped("", args=["gen", "--json", "--cases", "2", "gen.py", "x"]).stdout)
+        self.assertNotIn("suggested_time_limit_ms", report["summary"])
 
     def test_script_lines_are_split_with_quotes_but_no_shell(self):
         self.put("gen.txt", "# one line per case\n\n"
