@@ -67,11 +67,15 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
             o.json = true;
         } else if (flag && judging && s == "--exact") {
             o.exact = true;
-        } else if (judging && (name == "--checker" || (o.command == "stress" && (name == "--rounds" || name == "--time")))) {
+        } else if (judging && (name == "--checker" || name == "--checker-style" ||
+                               (o.command == "stress" && (name == "--rounds" || name == "--time")))) {
             if (!value()) return usage_error(err, text::cli_missing_value, name);
             std::int64_t number = 0;
             if (name == "--checker") {
                 o.checker = v;
+            } else if (name == "--checker-style") {
+                if (v != "testlib" && v != "kattis") return bad();
+                o.checker_style = v == "kattis" ? CheckerStyle::kattis : CheckerStyle::testlib;
             } else if (name == "--rounds") {
                 if (v.find('.') != std::string::npos || !parse_positive(v, 1, 1e15, number)) return bad();
                 o.rounds = static_cast<std::uint64_t>(number);
