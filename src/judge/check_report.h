@@ -33,7 +33,8 @@ struct CheckResult {
 };
 
 // 2 when a judge asked for by name does not accept or a file could not be read, else 1 when
-// a problem was found, else 0. Judges listed without being asked for never change the status.
+// a problem was found or a judge asked for by name accepts with a warning, else 0. Judges
+// listed without being asked for never change the status.
 int check_status(const CheckResult& result);
 
 // One judge's verdict as a JSON object: {"accepts", "cases", "order"} or {"accepts", "reason":

@@ -32,7 +32,8 @@ inline constexpr const char help_check[] =
     "  --judge 平台        只看这些平台：可写多次或用逗号分隔，不分大小写，也可写\n"
     "                      --judge=平台；默认列出全部平台，这时退出状态只看问题\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
-    "退出状态：0 没有问题；1 有问题；2 指定的平台不接受或目录读不了；64 用法错误\n";
+    "退出状态：0 没有问题；1 有问题，或指定的平台接受但有警告；2 指定的平台不接受或目录读不了；\n"
+    "64 用法错误\n";
 inline constexpr const char help_pack[] =
     "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件] [--json]\n"
     "                  [--time-limit 时间] [--memory-limit 内存]\n"
@@ -92,6 +93,7 @@ inline constexpr const char check_judges[] = "评测平台：";
 inline constexpr const char check_line[] = " 第";
 inline constexpr const char check_line_end[] = "行：";
 inline constexpr const char check_accepts[] = "接受，";
+inline constexpr const char check_accepts_warned[] = "接受（有警告），";
 inline constexpr const char check_rejects[] = "不接受：";
 inline constexpr const char check_order[] = "，顺序：";
 inline constexpr const char check_pack_would[] = "    pack --judge ";
@@ -147,9 +149,10 @@ inline constexpr const char warn_hydro_renamed[] = "上传时会改名：";
 inline constexpr const char warn_renamed_to[] = " → ";
 inline constexpr const char warn_hydro_files[] = "文件数达到 100 个：非管理员上传会被拒绝（Hydro 默认设置）";
 inline constexpr const char warn_hydro_size[] = "总大小达到 256 MiB：非管理员上传会被拒绝（Hydro 默认设置）";
-inline constexpr const char warn_hydro_cases[] = "测试点超过 100 组：评测机会拒绝（Hydro 默认设置）";
-inline constexpr const char warn_hydro_time[] = "总时限超过 60 秒（每组 ";
-inline constexpr const char warn_hydro_time_end[] = " 毫秒）：评测机会拒绝（Hydro 默认设置）";
+inline constexpr const char reason_hydro_cases[] = "测试点超过 100 组，评测机按默认设置（testcases_max）拒绝评测";
+inline constexpr const char reason_hydro_time[] = "总时限超过 60 秒（每组 ";
+inline constexpr const char reason_hydro_time_end[] = " 毫秒），评测机按默认设置（total_time_limit）拒绝评测";
+inline constexpr const char reason_hydro_memory[] = "内存限制超过 512 MiB，评测机按默认设置（memoryMax）拒绝评测：";
 inline constexpr const char reason_loj_clash[] = "文件名只差大小写，LibreOJ 当作同一个文件：";
 inline constexpr const char warn_loj_takes[] = "同时有 .out 和 .ans，LibreOJ 取 ";
 inline constexpr const char warn_loj_no_archive[] = "LibreOJ 不收压缩包：测试数据须逐个文件上传";
@@ -197,6 +200,7 @@ inline constexpr const char pack_entries_unit[] = " 个文件";
 inline constexpr const char pack_verified[] = "校验通过（CRC）";
 inline constexpr const char pack_verify_failed[] = "校验失败：";
 inline constexpr const char pack_judge_accepts[] = " 接受这个压缩包，";
+inline constexpr const char pack_judge_accepts_warned[] = " 接受这个压缩包（有警告），";
 inline constexpr const char pack_judge_rejects[] = " 不接受这个压缩包：";
 inline constexpr const char pack_write_failed[] = "无法写入：";
 inline constexpr const char pack_target_is_test_data[] = "-o 不能是目录里的测试数据文件：";

@@ -129,6 +129,7 @@ PACK_ROWS = [
 
 # Each judge's layout: paired cases only, each name once, the judge's names and configuration files.
 ONE = {"1.in": b"1\n", "1.out": b"2\n"}
+TWENTY = {f"{k}.{e}": b"1\n" for k in range(1, 21) for e in ("in", "out")}
 PACK_ROWS += [
     dict(label="plain pack packs paired cases only and names the rest",
          files={"_10.in": b"a\n", "_2.in": b"b\n", "_2.OUT": b"c\n", "x.ans": b"d\n", "n.txt": b""}, args=["pack"],
@@ -152,6 +153,12 @@ PACK_ROWS += [
     dict(label="dmoj gets init.yml beside the archive", files=ONE, args=["pack", "--judge", "dmoj", "-o", "p.zip"],
          status=0, out=["dmoj 接受这个压缩包，1 组", "已写入 init.yml"], archives={"p.zip": ["1.in", "1.out"]},
          kept={"init.yml": b"archive: p.zip\ntest_cases:\n- in: 1.in\n  out: 1.out\n  points: 1\n"}),
+    dict(label="hydro's judge refuses 60 s of time limits in all: a refusal, nothing written",
+         files=TWENTY, args=["pack", "--judge", "hydro", "--time-limit", "5"], status=2,
+         err=["hydro 不接受这个压缩包：总时限超过 60 秒（每组 5000 毫秒）"], absent=["data.zip"]),
+    dict(label="hydro's upload limit that an administrator does not meet: accepted with a warning, status 1",
+         files={f"{k}.{e}": b"1\n" for k in range(1, 51) for e in ("in", "out")}, args=["pack", "--judge", "hydro"],
+         status=1, out=["hydro 接受这个压缩包（有警告），50 组"], err=["hydro 注意：文件数达到 100 个"]),
     dict(label="loj takes the .ans of two outputs, and only that is packed", files={**ONE, "1.ans": b"3\n"},
          args=["pack", "--judge", "loj"], status=1,
          err=["未打包：1.out", "loj 注意：LibreOJ 不收压缩包"],

@@ -392,27 +392,41 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
     }
 }
 
-TEST(Judges, LimitsAreWarningsNamingThem) {
+TEST(Judges, LimitsRefuseOrWarnAsTheJudgesDefaultsDo) {
     JudgeContext context;
-    // Files: 100 reach the upload's limit; cases: past 100; time: past 60 s at 1 s a case.
+    // Hydro: 100 files reach the upload's limit, which an administrator does not meet (a
+    // warning); past 100 cases, 60 s of time limits in all or 512 MiB, the judge refuses.
     const struct {
         int cases;
-        std::uint64_t time_limit_ms;
+        std::uint64_t time_limit_ms, memory_limit_mb;
+        std::string config_yaml;  // the archive's config.yaml; empty for none
+        std::string reason_piece;  // empty: accepted
         std::string warnings;
     } hydro_rows[] = {
-        {49, 0, ""},
-        {50, 0, "over-limit "},
-        {61, 0, "over-limit over-limit "},
-        {101, 0, "over-limit over-limit over-limit "},
-        {101, 500, "over-limit over-limit "},
+        {49, 0, 0, "", "", ""},
+        {50, 0, 0, "", "", "over-limit "},
+        {60, 1000, 512, "", "", "over-limit "},
+        {61, 0, 0, "", "60", "over-limit "},
+        {20, 5000, 0, "", "5000", ""},
+        {101, 500, 0, "", "100", "over-limit "},
+        {2, 0, 1024, "", "512 MiB", ""},
+        // The archive's own config.yaml is what the judge reads.
+        {20, 0, 0, "time: 5s\nmemory: 256m\n", "5000", ""},
+        {20, 5000, 0, "time: 1000ms\n", "", ""},
+        {2, 0, 0, "memory: 1g\n", "1024", ""},
     };
     for (const auto& r : hydro_rows) {
         context.time_limit_ms = r.time_limit_ms;
+        context.memory_limit_mb = r.memory_limit_mb;
+        context.configs.clear();
+        if (!r.config_yaml.empty()) context.configs["config.yaml"] = r.config_yaml;
         const JudgeVerdict v = judge_archive("hydro", entries_of(numbered("a", r.cases)), context);
-        EXPECT_TRUE(v.accepts) << r.cases;
+        EXPECT_EQ(v.accepts, r.reason_piece.empty()) << r.cases << ": " << v.reason;
+        EXPECT_EQ(v.reason_code, v.accepts ? "" : "over-limit") << r.cases;
+        EXPECT_NE(v.reason.find(r.reason_piece), std::string::npos) << r.cases << ": " << v.reason;
         EXPECT_EQ(codes_of(v.warnings), r.warnings) << r.cases;
     }
-    EXPECT_NE(judge_archive("hydro", entries_of(numbered("a", 61))).warnings[1].text.find("60"), std::string::npos);
+    context = JudgeContext();
     EXPECT_EQ(codes_of(judge_archive("loj", entries_of(numbered("a", 20))).warnings), "no-archive ");
     context.time_limit_ms = 0;
     EXPECT_EQ(codes_of(judge_archive("loj", entries_of(numbered("a", 21))).warnings), "no-archive over-limit ");
@@ -522,6 +536,16 @@ TEST(CheckReport, JsonAndStatus) {
     no.config = {"init.yml", "a: \"b\"\n"};
     r.judges = {{"loj", yes}};
     EXPECT_EQ(check_status(r), 1);
+    // A judge asked for by name that accepts with a warning makes the status 1, and its line
+    // says so; listed without being asked for, it changes nothing.
+    CheckResult warned;
+    JudgeVerdict with_warning = yes;
+    with_warning.warnings = {{"over-limit", "w"}};
+    warned.judges = {{"hydro", with_warning}};
+    EXPECT_EQ(check_status(warned), 0);
+    warned.judges_named = true;
+    EXPECT_EQ(check_status(warned), 1);
+    EXPECT_EQ(verdict_text("hydro", with_warning, false), "  hydro    接受（有警告），1 组，顺序：_1.in\n    注意：w\n");
     r.judges.push_back({"qduoj", no});
     EXPECT_EQ(check_status(r), 1);  // listed without being asked for
     r.judges_named = true;
