@@ -231,7 +231,7 @@ int read_folder(const std::string& dir, CheckInput& input, std::string& failed) 
 }
 
 // An archive's test-data entries at its top level, scanned while they are inflated, and the
-// UOJ configuration it holds.
+// judges' configuration files it holds (UOJ's problem.conf, Hydro's config.yaml).
 class ArchiveScan final : public ZipEntrySink {
 public:
     void begin(const ZipEntrySummary& entry) override {
@@ -244,7 +244,7 @@ public:
             files_.push_back({entry.name, entry.size, {}, 0, entry.crc, ""});
         }
         // A configuration file is small; a large one is no configuration a judge would read.
-        config_ = entry.name == "problem.conf" && entry.size <= (1u << 20);
+        config_ = (entry.name == "problem.conf" || entry.name == "config.yaml") && entry.size <= (1u << 20);
         if (config_) configs_[entry.name].clear();
     }
     void take(const char* data, std::size_t size) override {
@@ -379,6 +379,8 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
         if (!judge::is_utf8(f.name)) result.problems.push_back({"name-encoding", f.name, 0, "", ""});
     }
     for (const std::string& name : input.nested) result.problems.push_back({"nested-entry", name, 0, "", ""});
+    input.context.time_limit_ms = a.time_limit_ms;
+    input.context.memory_limit_mb = a.memory_limit_mb;
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
     result.judges_named = !a.judges.empty();
     if (a.dir_given) result.dir_argument = a.dir;

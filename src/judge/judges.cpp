@@ -646,6 +646,9 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
     // The judge's limits refuse the data for everyone under its default settings.
     std::uint64_t per_case = 1000, memory = 256;
     hydro_limits(context, per_case, memory);
+    const auto config = context.configs.find("config.yaml");
+    if (config != context.configs.end()) v.config = {"config.yaml", config->second};
+    else if (!hydro_config_yaml(context).empty()) v.config = {"config.yaml", hydro_config_yaml(context)};
     if (count > 100) refuse(v, "over-limit", text::reason_hydro_cases);
     if (count * per_case > 60000) {
         refuse(v, "over-limit", text::reason_hydro_time + std::to_string(per_case) + text::reason_hydro_time_end);

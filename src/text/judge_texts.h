@@ -25,12 +25,15 @@ inline constexpr const char summary_pack[] = "打包为评测平台接受的压�
 inline constexpr const char summary_fix[] = "就地修正测试文件的换行与空白";
 inline constexpr const char help_check[] =
     "用法：ovelan check [目录] [--judge 平台[,平台]…]… [--json]\n"
+    "                   [--time-limit 时间] [--memory-limit 内存]\n"
     "读取目录里的测试数据（.in/.out/.ans），报告测试点、每个文件的问题，以及各评测平台\n"
     "是否接受这些文件打成的压缩包。只读，从不写文件。\n"
     "  目录                测试数据所在的目录；默认为当前目录。也可以是一个 .zip 压缩包：\n"
     "                      检查压缩包本身（顶层的条目、内容、各平台的结论）\n"
     "  --judge 平台        只看这些平台：可写多次或用逗号分隔，不分大小写，也可写\n"
     "                      --judge=平台；默认列出全部平台，这时退出状态只看问题\n"
+    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），与 pack 相同：结论里算上这些限制\n"
+    "  --memory-limit 内存 内存限制（如 256、512m、1g），与 pack 相同\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "退出状态：0 没有问题；1 有问题，或指定的平台接受但有警告；2 指定的平台不接受或目录读不了；\n"
     "64 用法错误\n";
@@ -48,8 +51,8 @@ inline constexpr const char help_pack[] =
     "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
     "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
     "                      只读文件和目录里的测试数据文件一律拒绝\n"
-    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 UOJ、DOMjudge 的配置文件\n"
-    "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 UOJ、DOMjudge 的配置文件\n"
+    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
+    "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
     "  --json              输出一个 JSON 对象：压缩包、条目数、未打包的文件、平台的结论\n"
     "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
     "那个文件。两种情况退出状态都是 2。\n"

@@ -455,6 +455,12 @@ TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
     EXPECT_EQ(judge_archive("domjudge", entries_of({"1.in", "1.ans"}), context).config.text,
               "name: \"a+b\"\nlimits:\n  time_limit: 1.5\n  memory: 512\n");
     EXPECT_EQ(judge_archive("domjudge", entries_of({"1.in", "1.ans"}), JudgeContext{}).config.text, "name: problem\n");
+    // Hydro reads the limits from config.yaml, which is needed only when a limit is given.
+    EXPECT_EQ(judge_archive("hydro", entries_of({"1.in", "1.out"}), context).config.text, "time: 1500ms\nmemory: 512m\n");
+    EXPECT_EQ(judge_archive("hydro", entries_of({"1.in", "1.out"}), JudgeContext{}).config.file, "");
+    const PackLayout hydro = pack_layout("hydro", {{"1.in", 1}, {"1.out", 1}}, context);
+    ASSERT_EQ(hydro.generated.size(), 1u);
+    EXPECT_EQ(hydro.generated[0].file, "config.yaml");
     // With its file given, each judge takes the cases the file names.
     context.configs["problem.conf"] = uoj.config.text;
     EXPECT_TRUE(judge_archive("uoj", entries_of(numbered("P1000_", 2)), context).accepts);
