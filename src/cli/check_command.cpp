@@ -386,6 +386,7 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.dir_given) result.dir_argument = a.dir;
     for (const std::string& j : asked) {
         result.judges.emplace_back(j, judge::judge_archive(j, input.entries, input.context));
+        if (!result.from_archive && judge::pack_accepted(j, data, input.context)) result.packs_accepted.insert(j);
     }
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
     return judge::check_status(result);

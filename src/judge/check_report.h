@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ struct CheckResult {
     bool judges_named = false;  // judges were asked for by name (--judge)
     std::string dir_argument;   // DIR as given on the command line; empty when none was
     bool from_archive = false;  // the entries of an archive were checked, not a folder
+    std::set<std::string> packs_accepted;  // judges whose pack --judge would write an accepted archive
 };
 
 // 2 when a judge asked for by name does not accept or a file could not be read, else 1 when

@@ -236,4 +236,19 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
     return layout;
 }
 
+bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context) {
+    const PackLayout layout = pack_layout(judge, files, context);
+    if (layout.files.empty()) return false;
+    std::map<std::string, std::uint64_t> sizes;
+    for (const DataFile& f : files) sizes[f.name] = f.size;
+    std::vector<ArchiveEntry> entries;
+    for (const PackLayout::File& f : layout.files) entries.push_back({f.entry_name, sizes[f.name]});
+    for (const JudgeConfig& g : layout.generated) {
+        entries.push_back({g.file, g.text.size()});
+        context.configs[g.file] = g.text;
+    }
+    if (!layout.beside.file.empty()) context.configs[layout.beside.file] = layout.beside.text;
+    return judge_archive(judge, entries, context).accepts;
+}
+
 }  // namespace ovelan::judge

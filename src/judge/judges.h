@@ -90,6 +90,11 @@ struct PackLayout {
 PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& files,
                        const JudgeContext& context);
 
+// True when `pack --judge JUDGE` over `files` would write an archive the judge accepts: the
+// layout packs something, and the judge's verdict on the entries and configuration files it
+// would write is an acceptance (the archive's compressed size is not known here).
+bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context);
+
 // Reads a time limit ("2", "1.5s", "500ms") as milliseconds; false when it is not one.
 bool parse_time_limit(const std::string& text, std::uint64_t& ms);
 

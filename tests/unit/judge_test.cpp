@@ -513,6 +513,37 @@ TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {
     EXPECT_EQ(package.files[23].entry_name, "data/secret/12.ans");
 }
 
+// pack_accepted: true only when pack packs something the judge then takes.
+TEST(PackLayout, PackAcceptedOnlyWhenTheJudgeTakesWhatPackWrites) {
+    auto files = [](const std::vector<std::string>& names) {
+        std::vector<DataFile> f;
+        for (const std::string& n : names) f.push_back({n, 1});
+        return f;
+    };
+    JudgeContext slow;
+    slow.time_limit_ms = 5000;
+    const struct {
+        const char* judge;
+        std::vector<DataFile> files;
+        JudgeContext context;
+        bool accepted;
+    } rows[] = {
+        {"luogu", files({"hello.in"}), {}, false},
+        {"luogu", files({"_1.in", "_2.in"}), {}, false},
+        {"luogu", files({"hello.in", "hello.ans"}), {}, false},
+        {"luogu", files({"_1.in", "_1.out", "sample.in"}), {}, true},
+        {"qduoj", files({"_1.in", "_1.ans"}), {}, true},
+        {"domjudge", files({"_1.in", "_1.out"}), {}, true},
+        {"uoj", files({"_1.in", "_1.out"}), {}, true},
+        {"dmoj", files({"_1.in", "_1.ans"}), {}, true},
+        {"hydro", files(numbered("a", 20)), slow, false},
+        {"hydro", files(numbered("a", 12)), slow, true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(pack_accepted(r.judge, r.files, r.context), r.accepted) << r.judge << " " << r.files.front().name;
+    }
+}
+
 TEST(Judges, TimeAndMemoryLimitOptions) {
     std::uint64_t v = 0;
     EXPECT_TRUE(parse_time_limit("2", v) && v == 2000);
@@ -646,6 +677,7 @@ TEST(CheckReport, NextStepsOnlyThoseThatApply) {
         std::string dir;
         bool archive;
         std::string expected;
+        bool pack_accepted = true;  // pack --judge would write an archive each judge accepts
     };
     const std::vector<Row> rows = {
         {"nothing to do", {{"gap", "", 0, "3", ""}, {"non-ascii", "_1.in", 2, "", ""}},
@@ -666,11 +698,16 @@ TEST(CheckReport, NextStepsOnlyThoseThatApply) {
          "下一步：\n  ovelan pack --judge luogu -- -d 可做出 luogu 接受的压缩包\n"},
         {"an archive cannot be fixed or packed", {{"crlf", "_1.in", 1, "", ""}}, {{"qduoj", packable}}, true, "",
          true, ""},
+        {"no pack step where pack would not be accepted", {}, {{"luogu", accepts}, {"qduoj", packable}}, true, "", false,
+         "", false},
     };
     for (const Row& row : rows) {
         CheckResult r;
         r.problems = row.problems;
         r.judges = row.judges;
+        for (const auto& [name, v] : row.judges) {
+            if (row.pack_accepted) r.packs_accepted.insert(name);
+        }
         r.judges_named = row.named;
         r.dir_argument = row.dir;
         r.from_archive = row.archive;
