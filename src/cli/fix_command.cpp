@@ -95,11 +95,12 @@ public:
         if (const int e = run_fixer(path, piece_, survey)) return failure(name, e);
         if (survey.binary()) return passed_over(text::fix_skipped, name);
         if (!survey.done().any()) return Outcome::unchanged;
-        if (a_.dry_run) return report(text::fix_would_change, name, survey.done());
+        // The dry run stops where the run would begin to write, so it reports the same files.
         if (!state.writable) {
             left_unfixed = true;
             return passed_over(text::fix_read_only, name);
         }
+        if (a_.dry_run) return report(text::fix_would_change, name, survey.done());
 
         const auto [dir, base] = split_path(path);
         ReplacingFile file;

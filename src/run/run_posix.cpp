@@ -74,6 +74,10 @@ struct ProcStat {
     std::int64_t vm_kib = 0, rss_kib = 0;
 };
 
+// Whether the process can still run: not a zombie, or a zombie leader whose other threads
+// still run (a main thread that called pthread_exit leaves the process in state Z).
+bool alive(const ProcStat& s) { return (s.state != 'Z' && s.state != 'X') || s.threads > 1; }
+
 bool read_small_file(const char* path, char* buffer, std::size_t size, std::size_t& got) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -186,16 +190,58 @@ bool tells_of_failed_allocation(const std::string& error_output) {
     return false;
 }
 
+// The exec helper's image (exec_helper_image.cpp).
+extern "C" const char ovelan_exec_helper_begin[];
+extern "C" const char ovelan_exec_helper_end[];
+
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
+
+// A memory file holding the exec helper, made once: its descriptor, or -1 when the system
+// refuses (programs are then executed directly, and their peak memory figure starts from ours).
+int exec_helper_fd() {
+    static const int fd = [] {
+        int m = ::memfd_create("ovelan-exec", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+        if (m < 0 && errno == EINVAL) m = ::memfd_create("ovelan-exec", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (m < 0) return -1;
+        const char* p = ovelan_exec_helper_begin;
+        while (p < ovelan_exec_helper_end) {
+            const ssize_t n = ::write(m, p, static_cast<std::size_t>(ovelan_exec_helper_end - p));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(m);
+                return -1;
+            }
+            p += n;
+        }
+        // Sealed, so that nothing can change what every later run executes.
+        if (::fcntl(m, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+            ::close(m);
+            return -1;
+        }
+        return m;
+    }();
+    return fd;
+}
+
 // What the child needs between clone and exec, prepared by the parent: the child shares our
 // memory and must not allocate.
 struct ChildSetup {
     const char* path = nullptr;
     char* const* argv = nullptr;
+    char* const* helper_argv = nullptr;  // "ovelan-exec", path, argv...
+    int helper_fd = -1;                  // the exec helper's memory file, or -1
+    int report_fd = -1;                  // the write end of the helper's report pipe
     int stdin_fd = -1, stdout_fd = -1, stderr_fd = -1;
     rlimit address_space{}, cpu{}, file_size{};
-    int error = 0;  // written by the child when exec fails
+    bool direct = false;  // written by the child: the helper could not be executed
+    int error = 0;        // written by the child when exec fails
 };
 
+// The child of clone: limits, standard streams and signals as the program must have them, then
+// the exec helper (which starts the program as our child, see exec_helper.c), or when that
+// cannot be executed, the program itself.
 int child_main(void* argument) {
     ChildSetup& c = *static_cast<ChildSetup*>(argument);
     // Every signal back to its default before any is let through: our handlers live in memory
@@ -210,8 +256,6 @@ int child_main(void* argument) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     // A session of its own: no controlling terminal, and its own process group to kill.
     if (::setsid() < 0) goto failed;
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     if (::setrlimit(RLIMIT_AS, &c.address_space) != 0 || ::setrlimit(RLIMIT_CPU, &c.cpu) != 0 ||
         ::setrlimit(RLIMIT_FSIZE, &c.file_size) != 0) {
         goto failed;
@@ -221,11 +265,41 @@ int child_main(void* argument) {
         ::setrlimit(RLIMIT_CORE, &no_core);
     }
     if (::dup2(c.stdin_fd, 0) < 0 || ::dup2(c.stdout_fd, 1) < 0 || ::dup2(c.stderr_fd, 2) < 0) goto failed;
-    ::close_range(3, ~0U, 0);  // descriptors the caller opened without close-on-exec stay ours
+    // Descriptors the caller opened without close-on-exec stay ours; the helper's report pipe
+    // goes to descriptor 3.
+    if (c.helper_fd >= 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 && ::dup2(c.report_fd, 3) == 3 &&
+        ::fcntl(3, F_SETFD, 0) == 0) {
+        ::execveat(c.helper_fd, "", c.helper_argv, environ, AT_EMPTY_PATH);
+    }
+    c.direct = true;
+    ::close_range(3, ~0U, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     ::execve(c.path, c.argv, environ);
 failed:
+    c.direct = true;
     c.error = errno;
     ::_exit(127);
+}
+
+// Reaps the child `pid`, retrying when a signal interrupts.
+void reap_child(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Reads exactly `size` bytes from `fd`. Returns false at an early end or an error.
+bool read_exactly(int fd, void* buffer, std::size_t size) {
+    char* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
@@ -314,14 +388,14 @@ struct Supervisor::State {
     }
 
     // SIGKILL to the program's group and to every process of its tree, until a walk finds
-    // none alive that is not a zombie: a process forking meanwhile is caught by the next pass.
+    // none alive: a process forking meanwhile is caught by the next pass.
     void kill_tree(Run& r) {
         for (int pass = 0; pass < 100; ++pass) {
             ::kill(-r.pid, SIGKILL);  // the group outlives its leader while members remain
             bool any_alive = false;
             const std::set<pid_t> known = r.tree;
             visit_tree(r, known, [&](pid_t p, const ProcStat& s) {
-                if (s.state != 'Z' && s.state != 'X') {
+                if (alive(s)) {
                     any_alive = true;
                     ::kill(p, SIGKILL);
                 }
@@ -548,9 +622,18 @@ struct Supervisor::State {
         std::vector<char*> argv;
         for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        static char helper_name[] = "ovelan-exec";
+        std::vector<char*> helper_argv{helper_name, const_cast<char*>(job.argv[0].c_str())};
+        helper_argv.insert(helper_argv.end(), argv.begin(), argv.end());
+        int report_fds[2] = {-1, -1};
         ChildSetup c;
         c.path = job.argv[0].c_str();
         c.argv = argv.data();
+        c.helper_argv = helper_argv.data();
+        if (exec_helper_fd() >= 0 && ::pipe2(report_fds, O_CLOEXEC) == 0) {
+            c.helper_fd = exec_helper_fd();
+            c.report_fd = report_fds[1];
+        }
         c.stdin_fd = input_fd;
         c.stdout_fd = output_fd;
         c.stderr_fd = pipe_fds[1];
@@ -572,18 +655,36 @@ struct Supervisor::State {
         const int clone_error = errno;
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::close(pipe_fds[1]);
+        if (report_fds[1] >= 0) ::close(report_fds[1]);
         if (own_input >= 0) ::close(own_input);
-        if (pid < 0) return fail(clone_error);
-        if (c.error != 0) {
-            // exec failed: the child has exited; reap it here so wait() never sees it.
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (pid < 0) {
+            if (report_fds[0] >= 0) ::close(report_fds[0]);
+            return fail(clone_error);
+        }
+        if (c.direct) {
+            if (report_fds[0] >= 0) ::close(report_fds[0]);
+            if (c.error == 0) {
+                r.pid = pid;
+                return;
             }
+            // exec failed: the child has exited; reap it here so wait() never sees it.
+            reap_child(pid);
             ::close(r.error_fd);
             r.error_fd = -1;
             return fail(c.error);
         }
-        r.pid = pid;
+        // The helper reports the program it started (our child) and exits.
+        int report[2] = {-1, 0};
+        const bool reported = read_exactly(report_fds[0], report, sizeof report);
+        ::close(report_fds[0]);
+        reap_child(pid);
+        if (!reported || report[0] <= 0 || report[1] != 0) {
+            if (reported && report[0] > 0) reap_child(report[0]);
+            ::close(r.error_fd);
+            r.error_fd = -1;
+            return fail(reported && report[1] != 0 ? report[1] : ECHILD);
+        }
+        r.pid = report[0];
     }
 
     // The time until the next watchdog pass: sooner when a wall deadline comes first.
@@ -612,7 +713,7 @@ struct Supervisor::State {
         for (const std::set<pid_t>* group : {&r.tree, &r.adopted}) {
             for (pid_t p : *group) {
                 ProcStat s;
-                if (read_stat(p, s) && s.state != 'Z' && s.state != 'X') return true;
+                if (read_stat(p, s) && alive(s)) return true;
             }
         }
         return false;

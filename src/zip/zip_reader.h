@@ -20,7 +20,9 @@ struct ZipEntrySummary {
 // entry and compares its CRC-32 and size with the central record. Returns true with the
 // entries in archive order and the archive's size in bytes in `archive_size`; false with what
 // went wrong in `problem` (an English phrase naming the entry, for messages) when the archive
-// cannot be read or an entry does not match.
+// cannot be read or an entry does not match. Offsets and sizes outside the file, entries whose
+// data overlaps (a zip bomb) and encrypted entries are refused, each with its own reason,
+// before anything is inflated; memory stays within the central directory's size plus 2 MiB.
 bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
                 std::uint64_t& archive_size, std::string& problem);
 

@@ -7,6 +7,7 @@ import resource
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import tempfile
 import threading
@@ -109,9 +110,19 @@ FIX_ROWS = [
      ("out", "将修改 _1.in：CR LF 改为 LF"), 0, False),
     ("a 255-byte name", {LONG_NAME: b"1\r\n"}, [], {LONG_NAME: b"1\n"}, ("out", "已修改 " + LONG_NAME), 0, True),
     ("a read-only file", {"_1.in": b"1\r\n"}, [], {"_1.in": b"1\r\n"}, ("err", "跳过（只读文件）：_1.in"), 1, True),
+    ("a read-only file, in a dry run, is the file the run skips", {"_1.in": b"1\r\n"}, ["--dry-run"],
+     {"_1.in": b"1\r\n"}, ("err", "跳过（只读文件）：_1.in"), 1, True),
     ("a failure goes to standard error, with no all-clear", {"_1.in": b"1\r\n" * 100_000}, [],
      {"_1.in": b"1\r\n" * 100_000}, ("err", "修改失败：_1.in：File too large"), 2, True),
 ]
+
+def wrapping_zip64():
+    """The end records of an archive whose ZIP64 directory size wraps past 2^64 when its offset
+    is added: 2^64 - 8 bytes at offset 16."""
+    zip64_end = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 1, 1, 2**64 - 8, 16)
+    locator = struct.pack("<IIQI", 0x07064B50, 0, 0, 1)
+    return zip64_end + locator + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+
 
 ZEROS = (b"0\n" * 1048578)[:2097155]  # deflates so well that inflate's output outlasts its input
 
@@ -616,6 +627,12 @@ class CliTest(PipedTest):
              ["压缩包无法读取：bad.zip：_1.out: CRC or size mismatch"]),
             ("a file that is no archive", lambda: self.put("junk.zip", b"not a zip archive, only some text"), ["junk.zip"], 2, [],
              ["压缩包无法读取：junk.zip：no end record"]),
+            ("ZIP64 sizes that wrap past 2^64", lambda: self.put("wrap.zip", wrapping_zip64()), ["wrap.zip"], 2, [],
+             ["压缩包无法读取：wrap.zip：central directory out of the file"]),
+            ("entries that share one entry's data (a zip bomb)", lambda: self.hostile_zip("bomb.zip", "overlap"),
+             ["bomb.zip"], 2, [], ["压缩包无法读取：bomb.zip：_2.in: overlaps the data of _1.in (entries that share data, as in a zip bomb)"]),
+            ("an encrypted entry", lambda: self.hostile_zip("enc.zip", "encrypted"), ["enc.zip"], 2, [],
+             ["压缩包无法读取：enc.zip：_1.in: encrypted (it needs a password, which no judge is given)"]),
             ("a missing archive", lambda: None, ["gone.zip"], 2, [], ["无法读取：gone.zip："]),
             ("a FIFO is not read", lambda: os.mkfifo(os.path.join(self.folder, "f.zip")) if not ON_WINDOWS else None,
              ["f.zip"], 2, [], ["无法读取：f.zip：" if ON_WINDOWS else "无法读取：f.zip：不是普通文件"]),
@@ -637,6 +654,24 @@ class CliTest(PipedTest):
         path = os.path.join(self.folder, name)
         os.mkdir(path)
         return path
+
+    def hostile_zip(self, name, kind):
+        """An archive of _1.in whose records are changed: "overlap" gives it eight more central
+        records (_2.in to _9.in) over _1.in's data, "encrypted" sets the encryption flag."""
+        self.write_zip(name, {"_1.in": b"1 2\n" * 100_000})
+        path = os.path.join(self.folder, name)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        cd_at, end_at = data.find(b"PK\x01\x02"), data.find(b"PK\x05\x06")
+        if kind == "encrypted":
+            data[6] |= 1
+            data[cd_at + 8] |= 1
+        else:
+            record = bytes(data[cd_at:end_at])
+            records = b"".join(record.replace(b"_1.in", f"_{k}.in".encode()) for k in range(1, 10))
+            data = data[:cd_at] + records + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 9, 9, len(records), cd_at, 0)
+        with open(path, "wb") as f:
+            f.write(bytes(data))
 
     def damaged_zip(self, name, files):
         """An archive of stored entries whose last entry's data has one byte changed."""
@@ -790,7 +825,7 @@ class CliTest(PipedTest):
                 continue
             with self.subTest(label):
                 self.refill(files)
-                if label == "a read-only file":
+                if label.startswith("a read-only file"):
                     os.chmod(os.path.join(self.folder, "_1.in"), 0o444)
                 # A temporary file that cannot be written whole.
                 size_limit = 100_000 if label.startswith("a failure") else None
@@ -805,6 +840,7 @@ class CliTest(PipedTest):
                 elif not ON_WINDOWS:
                     self.assertIn(text, run.stderr)
                     self.assertNotIn("没有需要修改的文件", run.stdout)
+                    self.assertNotIn("将修改", run.stdout)
                 self.assertEqual(run.status, status, run.stdout + run.stderr)
                 if status == 0 and "--dry-run" not in args:
                     again = self.run_piped("", args=["fix", *args])

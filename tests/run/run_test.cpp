@@ -93,6 +93,8 @@ TEST_F(RunTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhol
         {"fork_spinners", {}, 300, 256, 16, V::time_limit, "old"},
         {"setsid_spinner", {}, 300, 64, 16, V::time_limit, "old"},
         {"double_fork", {}, 2000, 64, 16, V::ok, "done\n"},
+        {"zombie_leader", {"wait"}, 300, 64, 16, V::time_limit, "old"},
+        {"zombie_leader", {}, 2000, 64, 16, V::ok, ""},
         {"memory_eater", {"400"}, 5000, 64, 16, V::memory_limit, "old"},
         {"memory_eater", {"20"}, 5000, 64, 16, V::ok, ""},
         {"big_image", {}, 1000, 64, 16, V::memory_limit, "old"},
@@ -124,6 +126,14 @@ TEST_F(RunTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhol
 
 TEST_F(RunTest, FiguresAndReasonsOfFailures) {
     run::Job job;
+    // The figure of a program that does nothing is its own, however much memory we have used.
+    {
+        std::vector<char> ours(64 << 20, 1);
+        job.argv = {kFixtures + "/empty"};
+        const run::Result r = run_one(job);
+        EXPECT_EQ(r.verdict, run::Verdict::ok);
+        EXPECT_LT(r.memory_kib, 3 << 10) << ours[12345];
+    }
     job.limits.memory_kib = 256 << 10;
     job.argv = {kFixtures + "/memory_eater", "100"};
     run::Result r = run_one(job);

@@ -763,3 +763,189 @@ TEST(ZipPack, FailureLinesShowNamesThroughTheCallersHook) {
     EXPECT_EQ(pack_zip(missing, "data.zip", out, o), 2);
     EXPECT_EQ(out.str(), "<" + std::to_string(missing.size()) + " bytes>: No such file or directory\n");
 }
+
+namespace {
+
+// Little-endian fields appended one after the other, for archives no writer would make.
+struct Le {
+    std::string bytes;
+    Le& n(std::uint64_t v, int size) {
+        for (int k = 0; k < size; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
+        return *this;
+    }
+    Le& s(const std::string& text) {
+        bytes += text;
+        return *this;
+    }
+};
+
+// One entry's local header and its data as stored.
+std::string local_record(const std::string& name, const std::string& stored, std::uint16_t method,
+                         std::uint16_t flags = 0) {
+    return Le{}.n(0x04034b50, 4).n(20, 2).n(flags, 2).n(method, 2).n(0, 8).n(0, 8).n(name.size(), 2).n(0, 2)
+        .s(name).s(stored).bytes;
+}
+
+// A central record; `extra` is its extra data (a ZIP64 field, say).
+std::string central_record(const std::string& name, std::uint16_t method, std::uint32_t crc, std::uint64_t compressed,
+                           std::uint64_t size, std::uint64_t offset, std::uint16_t flags = 0,
+                           const std::string& extra = "") {
+    return Le{}.n(0x02014b50, 4).n(20, 2).n(20, 2).n(flags, 2).n(method, 2).n(0, 4).n(crc, 4).n(compressed, 4)
+        .n(size, 4).n(name.size(), 2).n(extra.size(), 2).n(0, 2).n(0, 4).n(0, 4).n(offset, 4).s(name).s(extra).bytes;
+}
+
+// The end record; with `zip64`, a ZIP64 end record and its locator before it, holding the
+// 64-bit values, and the plain record saturated.
+std::string end_records(std::uint64_t count, std::uint64_t cd_size, std::uint64_t cd_offset, std::uint64_t at,
+                        bool zip64) {
+    Le e;
+    if (zip64) {
+        e.n(0x06064b50, 4).n(44, 8).n(45, 2).n(45, 2).n(0, 8).n(count, 8).n(count, 8).n(cd_size, 8).n(cd_offset, 8);
+        e.n(0x07064b50, 4).n(0, 4).n(at, 8).n(1, 4);
+        return e.n(0x06054b50, 4).n(0, 4).n(0xFFFF, 2).n(0xFFFF, 2).n(0xFFFFFFFF, 4).n(0xFFFFFFFF, 4).n(0, 2).bytes;
+    }
+    return e.n(0x06054b50, 4).n(0, 4).n(count, 2).n(count, 2).n(cd_size, 4).n(cd_offset, 4).n(0, 2).bytes;
+}
+
+// An archive of the local records `locals` followed by the central records `centrals`.
+std::string assemble(const std::string& locals, const std::vector<std::string>& centrals, bool zip64 = false) {
+    std::string cd;
+    for (const std::string& c : centrals) cd += c;
+    return locals + cd + end_records(centrals.size(), cd.size(), locals.size(), locals.size() + cd.size(), zip64);
+}
+
+// What a sink was handed.
+class CountingSink final : public ZipEntrySink {
+public:
+    void begin(const ZipEntrySummary&) override { ++entries; }
+    void take(const char*, std::size_t size) override { bytes += size; }
+    int entries = 0;
+    std::uint64_t bytes = 0;
+};
+
+}  // namespace
+
+// Archives built to be hostile: each is refused with its own reason, before the sink is handed
+// a single byte of any entry, and a valid archive built the same way is read.
+TEST(ZipReader, RefusesHostileArchivesBeforeInflatingAnything) {
+    const std::string zeros(1u << 20, '0');
+    const std::string bomb = zdeflate(zeros);
+    const std::string one = local_record("1.in", bomb, 8);
+    const std::uint64_t wrap = ~std::uint64_t{0};
+    // A ZIP64 extra field holding the given size, compressed size and offset.
+    auto z64 = [](std::uint64_t size, std::uint64_t compressed, std::uint64_t offset) {
+        return Le{}.n(1, 2).n(24, 2).n(size, 8).n(compressed, 8).n(offset, 8).bytes;
+    };
+    std::vector<std::string> overlapping;
+    for (int k = 0; k < 256; ++k) {
+        overlapping.push_back(central_record(std::to_string(k) + ".in", 8, zcrc(zeros), bomb.size(), zeros.size(), 0));
+    }
+    const struct {
+        const char* label;
+        std::string archive;
+        std::string problem;  // empty: the archive is read
+    } cases[] = {
+        {"valid", assemble(one, {central_record("1.in", 8, zcrc(zeros), bomb.size(), zeros.size(), 0)}), ""},
+        {"valid ZIP64",
+         assemble(one, {central_record("1.in", 8, zcrc(zeros), 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0,
+                                       z64(zeros.size(), bomb.size(), 0))}, true),
+         ""},
+        // The directory's size wraps the sum with its offset past 2^64: once a length_error.
+        {"directory size wraps", end_records(1, wrap - 7, 16, 0, true), "central directory out of the file"},
+        // Once an allocation of 1 GiB before the refusal.
+        {"directory offset wraps", end_records(1, 1u << 30, wrap - (1u << 30) + 9, 0, true),
+         "central directory out of the file"},
+        {"ZIP64 end record past the file", end_records(1, 0, 0, wrap - 10, true), "bad ZIP64 end record"},
+        {"a directory longer than its records", assemble(one, {central_record("1.in", 8, 0, 0, 0, 0).substr(0, 40)}),
+         "bad central directory"},
+        {"local offset wraps",
+         assemble(one, {central_record("1.in", 8, zcrc(zeros), bomb.size(), zeros.size(), 0xFFFFFFFF, 0,
+                                       Le{}.n(1, 2).n(8, 2).n(wrap - 20, 8).bytes)}),
+         "1.in: no local header"},
+        {"compressed size wraps",
+         assemble(one, {central_record("1.in", 8, zcrc(zeros), 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0,
+                                       z64(zeros.size(), wrap - 40, 0))}),
+         "1.in: data runs past the end of the entries"},
+        {"256 entries over one", assemble(one, overlapping),
+         "1.in: overlaps the data of 0.in (entries that share data, as in a zip bomb)"},
+        {"an entry's data running into the next",
+         assemble(one + local_record("2.in", "", 0),
+                  {central_record("1.in", 8, zcrc(zeros), bomb.size() + 10, zeros.size(), 0),
+                   central_record("2.in", 0, 0, 0, 0, one.size())}),
+         "2.in: overlaps the data of 1.in (entries that share data, as in a zip bomb)"},
+        {"encrypted", assemble(local_record("1.in", bomb, 8, 1),
+                               {central_record("1.in", 8, zcrc(zeros), bomb.size(), zeros.size(), 0, 1)}),
+         "1.in: encrypted (it needs a password, which no judge is given)"},
+        {"AES", assemble(local_record("1.in", bomb, 99, 1),
+                         {central_record("1.in", 99, zcrc(zeros), bomb.size(), zeros.size(), 0, 1)}),
+         "1.in: encrypted (it needs a password, which no judge is given)"},
+        {"unknown method", assemble(local_record("1.in", bomb, 12), {central_record("1.in", 12, 0, bomb.size(), 10, 0)}),
+         "1.in: unknown compression method"},
+    };
+    TempDir dir;
+    const std::string path = (dir.path() / "h.zip").string();
+    for (const auto& c : cases) {
+        write_file(path, c.archive);
+        CountingSink sink;
+        std::vector<ZipEntrySummary> entries;
+        std::uint64_t size = 0;
+        std::string problem;
+        const bool read = read_zip_entries(path, sink, entries, size, problem);
+        EXPECT_EQ(read, c.problem.empty()) << c.label << ": " << problem;
+        if (c.problem.empty()) {
+            EXPECT_EQ(sink.bytes, zeros.size()) << c.label;
+            continue;
+        }
+        EXPECT_EQ(problem, c.problem.find(':') == std::string::npos ? path + ": " + c.problem : c.problem) << c.label;
+        EXPECT_EQ(sink.bytes, 0u) << c.label;
+    }
+}
+
+// An entry whose record understates its size is stopped once it passes that size: the sink
+// is never handed more than the record promised.
+TEST(ZipReader, StopsAnEntryThatOutgrowsItsRecord) {
+    const std::string zeros(8u << 20, '0');
+    const std::string stored = zdeflate(zeros);
+    TempDir dir;
+    const std::string path = (dir.path() / "big.zip").string();
+    for (const auto& [method, data] : {std::pair<std::uint16_t, std::string>{8, stored}, {0, zeros}}) {
+        write_file(path, assemble(local_record("problem.conf", data, method),
+                                  {central_record("problem.conf", method, zcrc(zeros), data.size(), 10, 0)}));
+        CountingSink sink;
+        std::vector<ZipEntrySummary> entries;
+        std::uint64_t size = 0;
+        std::string problem;
+        EXPECT_FALSE(read_zip_entries(path, sink, entries, size, problem));
+        EXPECT_EQ(problem, "problem.conf: larger than its recorded size") << method;
+        EXPECT_LE(sink.bytes, 10u) << method;
+    }
+}
+
+// The reader's peak memory on archives whose directory claims 1 GiB and more, measured in a
+// child process: it stays far below what the claims would cost.
+TEST(ZipReader, HostileSizesCostNoMemory) {
+    TempDir dir;
+    const std::string path = (dir.path() / "h.zip").string();
+    const std::uint64_t wrap = ~std::uint64_t{0};
+    for (const std::string& archive : {end_records(1, 1u << 30, wrap - (1u << 30) + 9, 0, true),
+                                       end_records(1, wrap - 7, 16, 0, true)}) {
+        write_file(path, archive);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<ZipEntrySummary> entries;
+            std::uint64_t size = 0;
+            std::string problem;
+            try {
+                _exit(verify_zip(path, entries, size, problem) ? 1 : 0);
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        int status = 0;
+        struct rusage usage {};
+        ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "KiB at peak";
+    }
+}
