@@ -185,6 +185,60 @@ bool script_commands(const std::string& text, std::vector<std::vector<std::strin
     return true;
 }
 
+std::vector<std::string> dependency_files(const std::string& rule) {
+    std::vector<std::string> files;
+    std::size_t i = rule.find(':');
+    if (i == std::string::npos) return files;
+    // Skip "C:" of a Windows target name: the rule's colon is followed by a blank or the end.
+    while (i + 1 < rule.size() && rule[i + 1] != ' ' && rule[i + 1] != '\t' && rule[i + 1] != '\n' &&
+           rule[i + 1] != '\r') {
+        i = rule.find(':', i + 1);
+        if (i == std::string::npos) return files;
+    }
+    std::string name;
+    const auto end_name = [&]() {
+        if (!name.empty()) files.push_back(name);
+        name.clear();
+    };
+    for (++i; i < rule.size(); ++i) {
+        const char c = rule[i];
+        if (c == '\\') {
+            std::size_t run = 0;
+            while (i + run < rule.size() && rule[i + run] == '\\') ++run;
+            const char next = i + run < rule.size() ? rule[i + run] : '\0';
+            if (run == 1 && (next == '\n' || next == '\r')) {
+                end_name();  // a line continued
+                i += next == '\r' && i + 2 < rule.size() && rule[i + 2] == '\n' ? 2 : 1;
+            } else if (next == ' ' || next == '\t') {
+                name.append(run / 2, '\\');
+                if (run % 2 == 1) {
+                    name += next;
+                    i += run;
+                } else {
+                    i += run - 1;
+                }
+            } else if (run == 1 && next == '#') {
+                name += '#';
+                ++i;
+            } else {
+                name.append(run, '\\');
+                i += run - 1;
+            }
+        } else if (c == '$' && i + 1 < rule.size() && rule[i + 1] == '$') {
+            name += '$';
+            ++i;
+        } else if (c == '\n') {
+            break;  // the end of the rule
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            end_name();
+        } else {
+            name += c;
+        }
+    }
+    end_name();
+    return files;
+}
+
 std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms) {
     const std::int64_t twice = std::max<std::int64_t>(1, 2 * slowest_cpu_ms);
     return (twice + 499) / 500 * 500;

@@ -51,6 +51,11 @@ bool split_command_line(const std::string& line, std::vector<std::string>& words
 bool script_commands(const std::string& text, std::vector<std::vector<std::string>>& commands,
                      std::size_t& bad_line);
 
+// The files a compiler's dependency list (the make rule -MD writes, with one target) names
+// after its colon, unescaped as make reads them: backslash-newline joins lines, `\ ` is a space
+// in a name (2N+1 backslashes before a blank are N and a space), `\#` is `#`, `$$` is `$`.
+std::vector<std::string> dependency_files(const std::string& rule);
+
 // A suggested time limit: twice the slowest CPU time, rounded up to the next 0.5 s (at least
 // 0.5 s).
 std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms);

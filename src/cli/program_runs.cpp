@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <random>
@@ -52,17 +53,107 @@ std::vector<std::string> compiler_command(bool cplusplus) {
     return words;
 }
 
-// Compiles `source` into the cache (once per content and compiler) and sets `binary`.
+// A compile's limits: a time of its own, room for a large template build, and no file-size limit
+// the compiler's own files could reach (the assembly of a 2 MiB table is several MiB).
+constexpr run::Limits kCompileLimits{120000, 4096 << 10, std::int64_t{1} << 62};
+// A compiler's messages are shown whole: a template error can run to megabytes.
+constexpr std::size_t kCompileMessageBytes = 64u << 20;
+
+// Adds to `hash` what identifies the compiler: the real path, size and time of each word of
+// its command that names a program (a launcher such as ccache, and the compiler after it), so
+// that an upgraded or switched compiler builds afresh.
+std::uint64_t hash_compiler_identity(std::uint64_t hash, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word.empty() || word[0] == '-') continue;
+        int error = 0;
+        const std::string path = run::find_program(word, error);
+        if (path.empty()) continue;
+        std::error_code ec;
+        const fs::path real = fs::canonical(path, ec);
+        const std::string identity = (ec ? path : real.string()) + '\n' +
+                                     std::to_string(fs::file_size(real, ec)) + '\n' +
+                                     std::to_string(fs::last_write_time(real, ec).time_since_epoch().count());
+        hash = fnv1a(hash, identity.c_str(), identity.size() + 1);
+    }
+    return hash;
+}
+
+// Adds each file of `files` to `hash`, its name and its whole content. Returns false when one
+// cannot be read (the cached build it would name cannot be trusted).
+bool hash_files(std::uint64_t& hash, const std::vector<std::string>& files) {
+    std::vector<std::uint8_t> piece;
+    for (const std::string& file : files) {
+        hash = fnv1a(hash, file.c_str(), file.size() + 1);
+        std::uint64_t size = 0;
+        if (read_in_pieces(file, piece, [&](const char* d, std::size_t n) {
+                hash = fnv1a(hash, d, n);
+                size += n;
+            }) != 0) {
+            return false;
+        }
+        hash = fnv1a(hash, reinterpret_cast<const char*>(&size), sizeof size);
+    }
+    return true;
+}
+
+std::string hex_of(std::uint64_t hash) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
+    return hex;
+}
+
+// The files a build read, as its manifest in the cache lists them (one a line), or empty.
+std::vector<std::string> read_manifest(const fs::path& manifest) {
+    std::vector<std::string> files;
+    std::string text;
+    std::vector<std::uint8_t> piece;
+    if (read_in_pieces(manifest.string(), piece, [&](const char* d, std::size_t n) { text.append(d, n); }) != 0) {
+        return files;
+    }
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        if (end > begin) files.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return files;
+}
+
+// Writes the manifest whole (under a name of its own, then renamed); a failure only costs a
+// rebuild next time.
+void write_manifest(const fs::path& manifest, const std::vector<std::string>& files) {
+    const std::string temporary = manifest.string() + "." + std::to_string(std::random_device{}()) + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        for (const std::string& file : files) out << file << '\n';
+        if (!out.flush()) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temporary, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, manifest, ec);
+    if (ec) fs::remove(temporary, ec);
+}
+
+// Compiles `source` into the cache and sets `binary`. A build is named by the compiler's
+// command and identity and by every file the compiler read, as its own dependency list (-MD)
+// gave them: the manifest of a source (by its absolute path) lists those files, so a later run
+// finds the build when none has changed, and builds afresh when a header has.
 int compile(const std::string& source, bool cplusplus, std::string& binary, std::ostream& err) {
     std::vector<std::string> command = compiler_command(cplusplus);
     command.push_back("-O2");
     if (cplusplus) command.push_back("-std=c++17");
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::string& word : command) hash = fnv1a(hash, word.c_str(), word.size() + 1);
-    std::vector<std::uint8_t> piece;
-    if (const int e = read_in_pieces(source, piece, [&](const char* d, std::size_t n) { hash = fnv1a(hash, d, n); })) {
-        print_system_failure(err, text::program_not_found, source, e);
-        return 2;
+    std::error_code ec;
+    const std::string absolute_source = fs::absolute(source, ec).lexically_normal().string();
+    {
+        InputFile file;
+        if (const int e = file.open(source)) {
+            print_system_failure(err, text::program_not_found, source, e);
+            return 2;
+        }
     }
     int error = 0;
     const std::string compiler = run::find_program(command[0], error);
@@ -70,52 +161,88 @@ int compile(const std::string& source, bool cplusplus, std::string& binary, std:
         print_system_failure(err, text::program_no_compiler, command[0], error);
         return 2;
     }
+    std::uint64_t key = 14695981039346656037ull;
+    for (const std::string& word : command) key = fnv1a(key, word.c_str(), word.size() + 1);
+    key = hash_compiler_identity(key, command);
+    key = fnv1a(key, absolute_source.c_str(), absolute_source.size() + 1);
     command[0] = compiler;
 
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
     const fs::path folder = build_cache_folder();
-    const fs::path target = folder / (fs::path(source).stem().string() + "-" + hex + run::executable_suffix());
-    binary = target.string();
-    std::error_code ec;
-    if (fs::is_regular_file(target, ec)) return 0;
+    const std::string stem = fs::path(source).stem().string();
+    const fs::path manifest = folder / (stem + "-" + hex_of(key) + ".deps");
+    const auto build_of = [&](const std::vector<std::string>& files, std::string& path) {
+        std::uint64_t hash = key;
+        if (files.empty() || !hash_files(hash, files)) return false;
+        path = (folder / (stem + "-" + hex_of(hash) + run::executable_suffix())).string();
+        return true;
+    };
+    if (build_of(read_manifest(manifest), binary) && fs::is_regular_file(binary, ec)) return 0;
+
     fs::create_directories(folder, ec);
     if (ec) {
         err << text::program_cache_failed << printable_name(folder.string()) << "：" << ec.message() << '\n';
         return 2;
     }
     // Built under a name of its own and renamed, so a cached program is always whole.
-    const std::string temporary = binary + "." + std::to_string(std::random_device{}()) + ".tmp" + run::executable_suffix();
-    command.insert(command.end(), {source, "-o", temporary});
+    const std::string temporary = (folder / (stem + "-" + hex_of(key))).string() + "." +
+                                  std::to_string(std::random_device{}()) + ".tmp";
+    const std::string temporary_binary = temporary + run::executable_suffix();
+    const std::string dependencies = temporary + ".d";
+    const auto clean_up = [&]() {
+        fs::remove(temporary_binary, ec);
+        fs::remove(dependencies, ec);
+    };
+    command.insert(command.end(), {"-MD", "-MF", dependencies, "-MT", "build", source, "-o", temporary_binary});
     err << text::program_compiling << printable_name(source) << '\n' << std::flush;
     run::Job job;
     job.argv = command;
-    job.limits = {300000, 4096 << 10, 1 << 20};
+    job.limits = kCompileLimits;
+    job.kept_error_bytes = kCompileMessageBytes;
     run::Result result;
     const run::BatchEnd end = run::run_jobs({job}, 1, [&](std::size_t, const run::Result& r) { result = r; });
     if (end == run::BatchEnd::interrupted) {
-        fs::remove(temporary, ec);
+        clean_up();
         err << text::program_interrupted << '\n';
         return run::interrupted_status();
     }
     if (result.verdict == run::Verdict::failed_to_start) {
+        clean_up();
         print_system_failure(err, text::program_no_compiler, compiler, result.start_error);
         return 2;
     }
     if (result.verdict != run::Verdict::ok) {
-        fs::remove(temporary, ec);
-        err << text::program_compile_failed << printable_name(source) << '\n' << result.error_output;
+        clean_up();
+        err << text::program_compile_failed << printable_name(source);
+        if (result.verdict == run::Verdict::time_limit) {
+            err << text::program_compile_time_limit << kCompileLimits.cpu_ms / 1000 << text::program_compile_seconds;
+        }
+        if (result.verdict == run::Verdict::memory_limit) err << text::program_compile_memory_limit;
+        err << '\n' << result.error_output;
         if (!result.error_output.empty() && result.error_output.back() != '\n') err << '\n';
         return 2;
     }
-    fs::rename(temporary, target, ec);
+    std::string listed;
+    std::vector<std::uint8_t> piece;
+    read_in_pieces(dependencies, piece, [&](const char* d, std::size_t n) { listed.append(d, n); });
+    std::vector<std::string> files;
+    for (const std::string& file : dependency_files(listed)) {
+        files.push_back(fs::absolute(file, ec).lexically_normal().string());
+    }
+    if (!build_of(files, binary)) {
+        // No dependency list (a compiler without -MD): the build is named by the source alone.
+        files = {absolute_source};
+        build_of(files, binary);
+    }
+    fs::rename(temporary_binary, binary, ec);
     if (ec) {
-        fs::remove(temporary, ec);
-        if (!fs::is_regular_file(target, ec)) {
+        clean_up();
+        if (!fs::is_regular_file(binary, ec)) {
             err << text::program_cache_failed << printable_name(binary) << '\n';
             return 2;
         }
     }
+    fs::remove(dependencies, ec);
+    write_manifest(manifest, files);
     return 0;
 }
 

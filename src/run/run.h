@@ -45,7 +45,8 @@ struct Limits {
 // The wall-time limit that goes with a CPU-time limit: max(2 x cpu, cpu + 1 s).
 std::int64_t wall_limit_ms(std::int64_t cpu_ms);
 
-// The largest amount of standard error a Result keeps; the rest is read and dropped.
+// How much standard error a Result keeps unless the Job says otherwise; the rest is read and
+// dropped.
 inline constexpr std::size_t kKeptErrorBytes = 64 * 1024;
 
 // One program to run.
@@ -59,6 +60,8 @@ struct Job {
     // it when the verdict is OK; removed otherwise. Empty: standard output is discarded.
     std::string output_path;
     Limits limits;
+    // How much of standard error the Result keeps (a compiler's messages are kept whole).
+    std::size_t kept_error_bytes = kKeptErrorBytes;
 };
 
 // What one run did. Figures cover the whole process tree.
@@ -74,7 +77,7 @@ struct Result {
                                    // (the verdict is then runtime_error, or failed_to_start)
     bool ran_again_alone = false;  // its first CPU time was within 10 % of the limit beside other
                                    // runs, so this is the figure of a second run alone
-    std::string error_output;      // the first kKeptErrorBytes of standard error
+    std::string error_output;      // the first kept_error_bytes of standard error
 };
 
 // How run_jobs ended.

@@ -478,7 +478,8 @@ struct Supervisor::State {
         for (;;) {
             const ssize_t n = ::read(r.error_fd, buffer, sizeof buffer);
             if (n > 0) {
-                const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, r.error_output.size());
+                const std::size_t kept = r.job->kept_error_bytes;
+                const std::size_t room = kept - std::min(kept, r.error_output.size());
                 r.error_output.append(buffer, std::min(room, static_cast<std::size_t>(n)));
                 continue;
             }

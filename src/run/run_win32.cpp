@@ -215,7 +215,8 @@ struct Supervisor::State {
             r.pipe_open = false;  // broken pipe: every writer has gone
             return;
         }
-        const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, r.error_output.size());
+        const std::size_t kept = r.job->kept_error_bytes;
+        const std::size_t room = kept - std::min(kept, r.error_output.size());
         r.error_output.append(r.buffer, std::min<std::size_t>(room, bytes));
         start_read(r);
     }

@@ -254,8 +254,9 @@ inline constexpr const char help_gen[] =
     "  --output-limit MiB  输出上限；默认 1024\n"
     "  -j, --jobs N        同时运行的个数；默认为核数\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
-    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），\n"
-    ".py 用 python3 运行，其他按路径运行，不含 / 的名字在 PATH 里找。\n"
+    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译，结果缓存在数据目录之外，源文件、\n"
+    "它读到的头文件或编译器变了才重新编译；.py 用 python3 运行，其他按路径运行，不含 / 的\n"
+    "名字在 PATH 里找。\n"
     "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。\n"
     "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
 inline constexpr const char help_run[] =
@@ -269,8 +270,9 @@ inline constexpr const char help_run[] =
     "  --output-limit MiB  输出上限；默认 1024\n"
     "  -j, --jobs N        同时运行的个数；默认为核数\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
-    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译（按内容缓存在数据目录之外），\n"
-    ".py 用 python3 运行，其他按路径运行，不含 / 的名字在 PATH 里找。\n"
+    "程序：.cpp/.cc/.c 先用 ${CXX:-g++}/${CC:-gcc} -O2 编译，结果缓存在数据目录之外，源文件、\n"
+    "它读到的头文件或编译器变了才重新编译；.py 用 python3 运行，其他按路径运行，不含 / 的\n"
+    "名字在 PATH 里找。\n"
     "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。并行时 TLE 或\n"
     "CPU 时间在上限 10% 以内的组会单独重测。最后给出最慢的组和建议时限（仅供参考）。\n"
     "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误、没有测试点）；130 被中断；\n"
@@ -283,6 +285,9 @@ inline constexpr const char program_no_python[] = "找不到 Python 3（python3�
 inline constexpr const char program_no_compiler[] = "找不到编译器：";
 inline constexpr const char program_compiling[] = "编译 ";
 inline constexpr const char program_compile_failed[] = "编译失败：";
+inline constexpr const char program_compile_time_limit[] = "（超过编译时限 ";
+inline constexpr const char program_compile_seconds[] = " 秒）";
+inline constexpr const char program_compile_memory_limit[] = "（超过编译内存上限）";
 inline constexpr const char program_cache_failed[] = "无法写入编译缓存：";
 inline constexpr const char program_script_failed[] = "无法读取脚本：";
 inline constexpr const char program_script_line[] = "脚本第 ";

@@ -19,6 +19,17 @@ PICKY = ("import sys, time\ndata = sys.stdin.read()\n"
          "print(sum(map(int, data.split())))\n")
 
 
+# A 2 MiB constant table: its assembly is several MiB, above the 1 MiB output limit a program
+# gets. It prints the table's sum (as a generator or a solution) and exits 0 (as a checker, AC).
+TABLE = ("#include <cstdio>\nunsigned table[] = {"
+         + ",".join(str(i * 2654435761 % 4294967291) for i in range(200000))
+         + "};\nint main() { unsigned s = 0; for (unsigned x : table) s += x; std::printf(\"%u\\n\", s); }\n")
+TABLE_SUM = sum(i * 2654435761 % 4294967291 for i in range(200000)) % 2**32
+
+# Prints ANSWER from the header beside it.
+WITH_HEADER = "#include <cstdio>\n#include \"answer.h\"\nint main() { std::printf(\"%d\\n\", ANSWER); }\n"
+
+
 def fixture(name):
     return os.path.join(FIXTURES, name)
 
@@ -124,6 +135,48 @@ class RunTest(PipedTest):
                 self.assertEqual(run.status, status)
                 self.assertIn(message, run.stderr)
         self.assertIn("'x' undeclared", self.run_piped("", args=["run", "bad.c"]).stderr.replace("‘", "'").replace("’", "'"))
+
+
+@unittest.skipUnless(FIXTURES, "OVELAN_RUN_FIXTURES is not set")
+class CompileTest(PipedTest):
+    def test_a_source_with_a_large_assembly_compiles_in_gen_run_and_as_a_checker(self):
+        self.put("_1.ans", "anything\n")
+        for name, args, target in [
+            ("gen_table.cpp", ["gen", "--cases", "1", "gen_table.cpp"], "_1.in"),
+            ("run_table.cpp", ["run", "run_table.cpp"], "_1.ans"),
+            ("check_table.cpp", ["test", "--checker", "check_table.cpp", "/bin/cat"], None),
+        ]:
+            with self.subTest(args=args):
+                self.put(name, TABLE)
+                run = self.run_piped("", args=args, timeout=300)
+                self.assertEqual(run.status, 0, run.stderr + run.stdout)
+                self.assertIn("编译 " + name, run.stderr)
+                if target:
+                    self.assertEqual(run.file(target), f"{TABLE_SUM}\n")
+
+    def test_a_build_is_keyed_on_the_headers_it_read(self):
+        for folder, answer in (("a", 1), ("b", 2)):
+            os.mkdir(os.path.join(self.folder, folder))
+            self.put(f"{folder}/sol.cpp", WITH_HEADER)
+            self.put(f"{folder}/answer.h", f"#define ANSWER {answer}\n")
+            self.put(f"{folder}/_1.in", "")
+        for folder, answer, compiled in (("a", 1, True), ("b", 2, True), ("a", 1, False)):
+            run = self.run_piped("", args=["run", "-C", folder, f"{folder}/sol.cpp"])
+            self.assertEqual((run.status, run.file(f"{folder}/_1.out")), (0, f"{answer}\n"), run.stderr)
+            self.assertEqual("编译 " in run.stderr, compiled, run.stderr)
+        self.put("a/answer.h", "#define ANSWER 3\n")
+        run = self.run_piped("", args=["run", "-C", "a", "a/sol.cpp"])
+        self.assertEqual((run.status, run.file("a/_1.out")), (0, "3\n"), run.stderr)
+
+    def test_compiler_messages_are_shown_whole(self):
+        # Two thousand errors: far beyond what a failing run keeps of its standard error.
+        self.put("bad.cpp", "".join(f"int f{n}() {{ return undeclared{n}; }}\n" for n in range(2000)))
+        self.put("_1.in", "")
+        run = self.run_piped("", args=["run", "bad.cpp"], timeout=300)
+        self.assertEqual(run.status, 2)
+        self.assertIn("编译失败：bad.cpp", run.stderr)
+        self.assertIn("undeclared0", run.stderr)
+        self.assertIn("undeclared1999", run.stderr)
 
 
 @unittest.skipUnless(FIXTURES, "OVELAN_RUN_FIXTURES is not set")

@@ -35,6 +35,17 @@ TEST(ScriptCommands, SkipsBlankAndCommentLinesAndNamesABadOne) {
     EXPECT_EQ(bad, 3u);
 }
 
+TEST(DependencyFiles, ReadsTheRuleAsMakeDoes) {
+    const std::pair<const char*, std::vector<std::string>> rows[] = {
+        {"build: /p/sol.cpp /usr/include/stdio.h \\\n /p/answer.h\n", {"/p/sol.cpp", "/usr/include/stdio.h", "/p/answer.h"}},
+        {"build: a\\ b.cpp c\\#d.h e$$f.h \\\r\n g\\\\\\ h.h\r\n", {"a b.cpp", "c#d.h", "e$f.h", "g\\ h.h"}},
+        {"build: C:\\p\\sol.cpp C:/p/x.h", {"C:\\p\\sol.cpp", "C:/p/x.h"}},
+        {"C:\\t\\build.o: s.c\n\ns.c:\n", {"s.c"}},
+        {"no rule here", {}},
+    };
+    for (const auto& [rule, expected] : rows) EXPECT_EQ(dependency_files(rule), expected) << rule;
+}
+
 TEST(SuggestedTimeLimit, TwiceTheSlowestRoundedUpToHalfSeconds) {
     const std::pair<std::int64_t, std::int64_t> rows[] = {{0, 500}, {1, 500}, {250, 500}, {251, 1000},
                                                           {1000, 2000}, {1001, 2500}};
