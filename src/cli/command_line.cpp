@@ -12,6 +12,7 @@
 #include "judge/judges.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
+#include "text/problem_texts.h"
 #include "text/texts.h"
 
 namespace ovelan {
@@ -47,6 +48,8 @@ const Command kCommands[] = {
     {"run", text::summary_run, text::help_run, false, run_program_command},
     {"test", text::summary_test, text::help_test, false, run_program_command},
     {"stress", text::summary_stress, text::help_stress, false, run_program_command},
+    {"init", text::summary_init, text::help_init, false, run_init_command},
+    {"build", text::summary_build, text::help_build, false, run_build_command},
 };
 
 const Command* find_command(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "cli/cli_support.h"
 
@@ -24,5 +25,14 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err);
 // Rewrites test files in place (line ends, final newline, trailing blanks).
 // 0: done; 1: a file was passed over; 2: a file could not be rewritten.
 int run_fix(const Arguments& a, std::ostream& out, std::ostream& err);
+
+// ovelan build (args: the command first): makes the problem's data from its ovelan.toml.
+// 0: as expected; 1: the validator refused an input; 2: a fault of the file or a program that
+// cannot be built or run; 130: interrupted; 64: usage.
+int run_build_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// ovelan init [DIR]: writes a commented ovelan.toml and a generator, validator and solution,
+// never over an existing file. 0: all written; 1: some existed; 2: a write failed; 64: usage.
+int run_init_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace ovelan::cli

@@ -121,47 +121,6 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
     return -1;
 }
 
-bool split_command_line(const std::string& line, std::vector<std::string>& words) {
-    words.clear();
-    std::string word;
-    bool in_word = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t') {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else if (c == '\\') {
-            if (++i == line.size()) return false;
-            word += line[i];
-            in_word = true;
-        } else if (c == '\'') {
-            const std::size_t close = line.find('\'', i + 1);
-            if (close == std::string::npos) return false;
-            word.append(line, i + 1, close - i - 1);
-            i = close;
-            in_word = true;
-        } else if (c == '"') {
-            // Inside double quotes a backslash escapes only what a shell lets it escape there.
-            for (++i;; ++i) {
-                if (i >= line.size()) return false;
-                if (line[i] == '"') break;
-                if (line[i] == '\\' && i + 1 < line.size() &&
-                    std::string("\"\\$`").find(line[i + 1]) != std::string::npos) {
-                    ++i;
-                }
-                word += line[i];
-            }
-            in_word = true;
-        } else {
-            word += c;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(word);
-    return true;
-}
-
 bool script_commands(const std::string& text, std::vector<std::vector<std::string>>& commands,
                      std::size_t& bad_line) {
     commands.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "judge/test_data.h"
+#include "problem/test_lines.h"
 #include "run/run.h"
 
 namespace ovelan::cli {
@@ -40,10 +41,8 @@ struct ProgramOptions {
 int parse_program_options(const std::vector<std::string>& args, ProgramOptions& options,
                           std::ostream& out, std::ostream& err);
 
-// Splits `line` into words the way a shell does, with 'single' and "double" quotes and
-// backslash escapes, but nothing else: no globbing, variables or redirection. Returns false
-// (with `words` unspecified) when a quote is not closed or the line ends in a backslash.
-bool split_command_line(const std::string& line, std::vector<std::string>& words);
+// Script lines are split as test lines of a problem file are (problem/test_lines.h).
+using problem::split_command_line;
 
 // The commands of a script's text, one a line: blank lines and lines starting with `#` are
 // skipped; a CR before a line end is dropped. Returns false with the 1-based number of the

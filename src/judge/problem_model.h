@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovelan::judge {
@@ -47,6 +48,28 @@ struct ProgramSource {
     std::string source;   // the program's source or executable, relative like the cases
 };
 
+// What a solution is expected to do, by the names setters tag it with. Each stands for Kattis'
+// permitted and required verdict sets (problem-package-format spec/2025-09.md, "Default
+// directories"): every case must end in a permitted verdict, at least one in a required one.
+enum class Expected {
+    accepted,                // permitted AC
+    wrong_answer,            // permitted AC WA, required WA
+    time_limit,              // permitted AC TLE, required TLE
+    memory_limit,            // permitted AC MLE, required MLE
+    runtime_error,           // permitted AC RTE, required RTE
+    rejected,                // permitted any, required any but AC
+    time_limit_or_accepted,  // permitted AC TLE, nothing required (a solution near the limit)
+};
+
+// A solution besides the one that writes the answers, with what it is expected to do.
+struct SolutionSource {
+    std::string source;
+    Expected expected = Expected::accepted;
+    // Expectations of single subtasks (index into ProblemModel::subtasks) that differ from
+    // `expected`; the subtask's cases are judged by them instead.
+    std::vector<std::pair<std::size_t, Expected>> by_subtask;
+};
+
 struct ProblemModel {
     std::string name;                   // the problem's short name (the folder's when none given)
     std::int64_t time_limit_ms = 0;     // per case; 0 when not known
@@ -57,6 +80,9 @@ struct ProblemModel {
     ProgramSource checker;              // style none: compare tokens (bytes when exact_compare)
     bool exact_compare = false;
     ProgramSource interactor;           // style none: not interactive
+    ProgramSource validator;            // style testlib (exit 0 accepts) or none
+    std::string main_solution;          // the solution whose outputs are the answers; may be empty
+    std::vector<SolutionSource> solutions;  // the others, in the order given
 };
 
 }  // namespace ovelan::judge

@@ -1,0 +1,240 @@
+"""ovelan init and ovelan build against the real binary: the data written where check reads
+it, the cache (nothing runs again, a changed line or validator runs only what it must, a failure
+is not kept), and each fault of the problem file with its place. The programs are small Python
+scripts that note each run in runs.log."""
+import json
+import os
+import re
+import shutil
+import unittest
+
+from harness import PipedTest
+
+# Each program appends its name and arguments to runs.log, so a test sees what ran.
+LOG = "import sys\nwith open('runs.log', 'a') as log:\n    log.write(' '.join(['{name}'] + sys.argv[1:]) + '\\n')\n"
+GEN = LOG.format(name="gen") + (
+    "import os, random\n"
+    "if os.path.exists('fail'):\n    sys.exit('gen: told to fail')\n"
+    "random.seed(int(sys.argv[2]))\n"
+    "n = int(sys.argv[1])\n"
+    "print(random.randint(0, n), random.randint(0, n))\n")
+VAL = LOG.format(name="val") + (
+    "data = sys.stdin.read().split()\n"
+    "most = 100 if sys.argv[1:] == ['--group', 'small'] else 10**9\n"
+    "if len(data) != 2 or max(map(int, data)) > most:\n    sys.exit('val: out of range ' + ' '.join(data))\n")
+STD = LOG.format(name="std") + "print(sum(map(int, sys.stdin.read().split())))\n"
+
+# Wrong when A > 100 (never in subtask small); spins past any limit when A > 100.
+WRONG = LOG.format(name="wrong") + "a, b = map(int, sys.stdin.read().split())\nprint(a + b + (a > 100))\n"
+SLOW = LOG.format(name="slow") + (
+    "import time\na, b = map(int, sys.stdin.read().split())\n"
+    "while a > 100 and time.process_time() < 30:\n    pass\nprint(a + b)\n")
+SOLUTIONS = """
+[[solutions]]
+file = "wrong.py"
+expect = "wrong_answer"
+subtasks = { small = "accepted" }
+
+[[solutions]]
+file = "slow.py"
+expect = "time_limit"
+subtasks = { small = "accepted" }
+"""
+
+PROBLEM = """name = "aplusb"
+validator = "val.py"
+main = "std.py"
+samples = [{ in = "1 2\\n" }, "copy hand.in"]
+
+[[subtasks]]
+name = "small"
+score = 40
+tests = ["gen 10 {seed} > $", "repeat 2 gen 100 {seed}"]
+
+[[subtasks]]
+name = "large"
+score = 60
+depends = ["small"]
+tests = ["gen 1000000 {seed}"]
+"""
+
+
+class ProblemFolder(PipedTest):
+    """A folder with the problem above and its programs; build() runs ovelan build there."""
+
+    def setUp(self):
+        super().setUp()
+        self.put("gen.py", GEN)
+        self.put("val.py", VAL)
+        self.put("std.py", STD)
+        self.put("hand.in", "5 6\n")
+        self.put("ovelan.toml", PROBLEM)
+
+    def build(self, *args):
+        if os.path.exists(os.path.join(self.folder, "runs.log")):
+            os.remove(os.path.join(self.folder, "runs.log"))
+        return self.run_piped("", timeout=600, args=["build", "-j", "2"] + list(args))
+
+    def runs(self, run):
+        log = run.file("runs.log") or ""
+        return sorted(line.split()[0] for line in log.splitlines())
+
+
+class BuildTest(ProblemFolder):
+    def test_data_in_file_order_then_nothing_runs_again(self):
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        data = [f for f in run.files() if f.endswith((".in", ".out")) and f.startswith("_")]
+        self.assertEqual(data, sorted(f"_{n}.{e}" for n in range(1, 7) for e in ("in", "out")))
+        self.assertEqual(run.file("_1.in"), "1 2\n")
+        self.assertEqual(run.file("_1.out"), "3\n")
+        self.assertEqual(run.file("_2.in"), "5 6\n")
+        self.assertEqual(run.file("_2.out"), "11\n")
+        a, b = map(int, run.file("_6.in").split())
+        self.assertEqual(run.file("_6.out"), f"{a + b}\n")
+        # 4 generated; 2 samples validated without a group, 3 + 1 with theirs; 6 answers.
+        self.assertEqual(self.runs(run), ["gen"] * 4 + ["std"] * 6 + ["val"] * 6)
+        self.assertIn("完成", run.stdout)
+        check = self.run_piped("", args=["check"])
+        self.assertIn("6", check.stdout)
+
+        again = self.build()
+        self.assertEqual(again.status, 0, again.stderr)
+        self.assertEqual(self.runs(again), [])
+        self.assertIn("数据：更新 0 个文件，未变 12", again.stdout)
+
+    def test_a_changed_line_remakes_only_its_cases_and_a_changed_validator_validates_all(self):
+        self.assertEqual(self.build().status, 0)
+        before = self.run_piped("", args=["check"]).file("_3.in")
+        self.put("ovelan.toml", PROBLEM.replace("gen 1000000 {seed}", "gen 999 {seed}"))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.runs(run), ["gen", "std", "val"])
+        self.assertEqual(run.file("_3.in"), before)
+
+        self.put("val.py", VAL + "# edited\n")
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.runs(run), ["val"] * 6)
+
+    def test_removed_cases_take_their_files_with_them(self):
+        self.assertEqual(self.build().status, 0)
+        self.put("ovelan.toml", PROBLEM.replace('"repeat 2 gen 100 {seed}"', '"gen 100 {seed}"'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIsNone(run.file("_6.in"))
+        self.assertIsNone(run.file("_6.out"))
+        self.assertIn("删除多余的 2", run.stdout)
+
+    def test_a_failing_generator_is_named_by_its_line_and_not_cached(self):
+        self.put("fail", "")
+        run = self.build()
+        self.assertEqual(run.status, 2)
+        self.assertIn("第 3 组（ovelan.toml:9:10 gen 10 {seed} > $）：生成器失败：RE（退出码 1）：gen: told to fail",
+                      run.stderr)
+        self.assertIsNone(run.file("_3.in"))
+        os.remove(os.path.join(self.folder, "fail"))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.runs(run).count("gen"), 4)
+
+    def test_a_validator_refusal_names_case_subtask_and_message(self):
+        self.put("ovelan.toml", PROBLEM.replace("gen 10 {seed} > $", "gen 1000 {seed} > $"))
+        run = self.build()
+        self.assertEqual(run.status, 1)
+        self.assertRegex(run.stderr, r"第 3 组（ovelan\.toml:9:10 gen 1000 \{seed\} > \$）：校验器拒绝（子任务 small）：RE（退出码 1）：val: out of range \d+ \d+")
+        # The refused input is still written, so it can be looked at.
+        self.assertIsNotNone(run.file("_3.in"))
+        run = self.build()
+        self.assertEqual(run.status, 1)
+        self.assertIn("val", self.runs(run))
+
+    def test_faults_of_the_file_name_their_place_and_nothing_runs(self):
+        rows = [
+            ("time_limt = 1\n" + PROBLEM, "ovelan.toml:1:1: time_limt: 未知的键；是不是 time_limit？"),
+            (PROBLEM.replace('depends = ["small"]', 'depends = ["large"]'),
+             "ovelan.toml:14:12: subtasks[2].depends: 子任务不能依赖自己"),
+            (PROBLEM + "[[solutions]]\nfile = 'nope.py'\n", "ovelan.toml:17:8: solutions[1].file: 找不到文件：nope.py"),
+            (PROBLEM.replace("gen 10 {seed} > $", "gen 'open"), "ovelan.toml:9:10: subtasks[1].tests[1]: 无法拆分"),
+            ("name = 'x\n", "ovelan.toml:1:"),
+        ]
+        for text, message in rows:
+            self.put("ovelan.toml", text)
+            run = self.build()
+            self.assertEqual(run.status, 2, text)
+            self.assertIn(message, run.stderr)
+            self.assertEqual(self.runs(run), [])
+
+    def test_usage_and_clean(self):
+        self.assertEqual(self.run_piped("", args=["build", "--bogus"]).status, 64)
+        self.assertEqual(self.run_piped("", args=["build", "a", "b"]).status, 64)
+        self.assertEqual(self.build().status, 0)
+        self.assertTrue(os.path.isdir(os.path.join(self.folder, ".ovelan-cache")))
+        run = self.run_piped("", args=["build", "--clean"])
+        self.assertEqual(run.status, 0)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, ".ovelan-cache")))
+        self.assertIsNotNone(run.file("_1.in"))
+
+
+class SolutionsTest(ProblemFolder):
+    def setUp(self):
+        super().setUp()
+        self.put("wrong.py", WRONG)
+        self.put("slow.py", SLOW)
+
+    def test_expected_verdicts_by_subtask_and_the_time_limit_with_its_numbers(self):
+        self.put("ovelan.toml", "time_limit = 1\n" + PROBLEM + SOLUTIONS)
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        self.assertRegex(run.stdout, r"wrong\.py +wrong_answer +AC \d+ms +AC \d+ms\(accepted\) +WA \d+ms")
+        self.assertRegex(run.stdout, r"slow\.py +time_limit +AC \d+ms +AC \d+ms\(accepted\) +TLE \d+ms")
+        self.assertIn("时限：1000 ms（ovelan.toml 给定", run.stdout)
+        self.assertRegex(run.stdout, r"× ac_to_time_limit 2 = \d+ ms")
+        # Stopped at 1000 × 1.5 + 50 ms at the latest, which counts as at least that long.
+        upper = re.search(r"slow\.py 第 6 组（所有测试点）(\d+) ms ÷ time_limit_to_tle 1\.5 = (\d+) ms", run.stdout)
+        self.assertIsNotNone(upper, run.stdout)
+        self.assertGreaterEqual(int(upper.group(1)), 1550)
+        self.assertIn("成立", run.stdout)
+        again = self.build("--json")
+        self.assertEqual(again.status, 0)
+        self.assertEqual(self.runs(again), [])
+        report = json.loads(again.stdout)
+        self.assertEqual(report["time_limit"]["ms"], 1000)
+        self.assertEqual(report["time_limit"]["fastest_too_slow"]["solution"], "slow.py")
+        self.assertEqual([s["file"] for s in report["solutions"]], ["std.py", "wrong.py", "slow.py"])
+        self.assertTrue(all(g["as_expected"] for s in report["solutions"] for g in s["groups"]))
+
+    def test_a_solution_off_its_expectation_is_marked_and_fails_the_build(self):
+        self.put("ovelan.toml", PROBLEM + SOLUTIONS.replace('subtasks = { small = "accepted" }\n\n', "\n", 1)
+                 .replace('"wrong_answer"', '"accepted"'))
+        run = self.build()
+        self.assertEqual(run.status, 1, run.stderr)
+        self.assertRegex(run.stdout, r"wrong\.py +accepted .*WA \d+ms !")
+        # The limit was derived: a whole second above twice the main solution's slowest case.
+        self.assertIn("（auto，按 Kattis 的规则推出）", run.stdout)
+
+
+@unittest.skipUnless(shutil.which("g++"), "no C++ compiler")
+class InitTest(PipedTest):
+    def test_init_writes_a_problem_that_builds_and_never_overwrites(self):
+        run = self.run_piped("", args=["init", "p"])
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn("ovelan build", run.stdout)
+        folder = os.path.join(self.folder, "p")
+        self.assertEqual(sorted(os.listdir(folder)), ["gen.cpp", "ovelan.toml", "std.cpp", "val.cpp"])
+        built = self.run_piped("", timeout=600, args=["build", "p"])
+        self.assertEqual(built.status, 0, built.stderr)
+        self.assertEqual(built.file("p/_1.in"), "1 2\n")
+        self.assertEqual(built.file("p/_1.out"), "3\n")
+        self.assertIsNotNone(built.file("p/_10.out"))
+
+        with open(os.path.join(folder, "ovelan.toml"), "a") as f:
+            f.write("# mine\n")
+        again = self.run_piped("", args=["init", "p"])
+        self.assertEqual(again.status, 1)
+        self.assertIn("已存在，未改动", again.stderr)
+        self.assertTrue(again.file("p/ovelan.toml").endswith("# mine\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
