@@ -193,6 +193,7 @@ struct CheckInput {
     std::vector<ScannedFile> files;            // in natural order
     std::vector<judge::ArchiveEntry> entries;  // in archive order
     std::vector<std::string> nested;           // an archive's test-data entries below its top level
+    std::vector<std::string> duplicates;       // names an archive gives to more than one entry
     ConfirmSame confirm;
     judge::JudgeContext context;
 };
@@ -231,7 +232,9 @@ int read_folder(const std::string& dir, CheckInput& input, std::string& failed) 
 }
 
 // An archive's test-data entries at its top level, scanned while they are inflated, and the
-// judges' configuration files it holds (UOJ's problem.conf, Hydro's config.yaml).
+// judges' configuration files it holds (UOJ's problem.conf, Hydro's config.yaml). An entry
+// whose name an earlier one has replaces that one, as extracting the archive or reading it by
+// name gives the later entry.
 class ArchiveScan final : public ZipEntrySink {
 public:
     void begin(const ZipEntrySummary& entry) override {
@@ -241,7 +244,10 @@ public:
         if (scanning_) {
             scanner_ = judge::TextScanner();
             content_ = ContentHash();
-            files_.push_back({entry.name, entry.size, {}, 0, entry.crc, ""});
+            const auto [at, added] = index_.emplace(entry.name, files_.size());
+            current_ = at->second;
+            if (added) files_.emplace_back();
+            files_[current_] = {entry.name, entry.size, {}, 0, entry.crc, ""};
         }
         // A configuration file is small; a large one is no configuration a judge would read.
         config_ = (entry.name == "problem.conf" || entry.name == "config.yaml") && entry.size <= (1u << 20);
@@ -266,13 +272,15 @@ public:
 private:
     void end_entry() {
         if (scanning_) {
-            files_.back().faults = scanner_.finish();
-            files_.back().hash = content_.value();
+            files_[current_].faults = scanner_.finish();
+            files_[current_].hash = content_.value();
         }
         scanning_ = config_ = false;
     }
 
     std::vector<ScannedFile> files_;
+    std::map<std::string, std::size_t> index_;  // where each name is in files_
+    std::size_t current_ = 0;
     std::map<std::string, std::string> configs_;
     std::string name_;
     judge::TextScanner scanner_;
@@ -296,14 +304,28 @@ bool read_archive_entries(const std::string& path, CheckInput& input, std::strin
     for (const ZipEntrySummary& e : entries) {
         package = package || e.name == "problem.yaml" || e.name == "domjudge-problem.ini";
     }
-    for (const ZipEntrySummary& e : entries) {
+    // A name given to several entries is one file, the last entry's, in the last entry's place:
+    // a judge that extracts the archive keeps the file written last, and one that reads it by
+    // name through Python's zipfile gets the last entry too, whose name table keeps the later
+    // entry (QDUOJ: process_zip in QingdaoU/OnlineJudge problem/views/admin.py, commit
+    // df873278ab1b29510aa3a0979677d7aa9a53ca0e, reads each case with zip_file.read(name)).
+    std::map<std::string, std::size_t> last;
+    for (std::size_t k = 0; k < entries.size(); ++k) last[entries[k].name] = k;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const ZipEntrySummary& e = entries[k];
         if (!e.name.empty() && e.name.back() == '/') continue;  // a folder
+        if (last[e.name] != k) {
+            input.duplicates.push_back(e.name);
+            continue;
+        }
         input.entries.push_back({e.name, e.size});
         const std::size_t slash = e.name.rfind('/');
         if (!package && slash != std::string::npos && is_test_data_name(e.name.substr(slash + 1))) {
             input.nested.push_back(e.name);
         }
     }
+    std::sort(input.duplicates.begin(), input.duplicates.end());
+    input.duplicates.erase(std::unique(input.duplicates.begin(), input.duplicates.end()), input.duplicates.end());
     input.confirm = [](const std::string&, const std::string&, bool& same, std::string&) {
         same = true;
         return 0;
@@ -379,6 +401,9 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
         if (!judge::is_utf8(f.name)) result.problems.push_back({"name-encoding", f.name, 0, "", ""});
     }
     for (const std::string& name : input.nested) result.problems.push_back({"nested-entry", name, 0, "", ""});
+    for (const std::string& name : input.duplicates) {
+        result.problems.push_back({"duplicate-entry", name, 0, "", ""});
+    }
     input.context.time_limit_ms = a.time_limit_ms;
     input.context.memory_limit_mb = a.memory_limit_mb;
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;

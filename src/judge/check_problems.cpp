@@ -29,6 +29,7 @@ const char* kind_text(const std::string& kind) {
         {"non-ascii", text::kind_non_ascii},
         {"name-encoding", text::kind_name_encoding},
         {"nested-entry", text::kind_nested_entry},
+        {"duplicate-entry", text::kind_duplicate_entry},
     };
     for (const auto& [k, t] : table) {
         if (kind == k) return t;

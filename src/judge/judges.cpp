@@ -324,8 +324,14 @@ std::vector<std::pair<std::string, std::string>> dmoj_listed_cases(const std::st
 // Luogu, from its help pages (help.luogu.com.cn/manual/luogu/problem/, "上传压缩包的要求"; it
 // publishes no code): every data file's name holds exactly one run of digits, each input has
 // exactly one output (.out or .ans), at most 50 MB zipped and 100 MB unzipped; cases in
-// numeric order.
-JudgeVerdict luogu(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
+// numeric order. It takes a flat archive: an entry inside a folder (sub/_1.in, ../_1.in,
+// /abs/_2.in) is no data file it finds, as check reports it, so only top-level entries count.
+JudgeVerdict luogu(const std::vector<ArchiveEntry>& all_entries, const JudgeContext& context) {
+    std::vector<ArchiveEntry> entries;
+    for (const ArchiveEntry& e : all_entries) {
+        if (e.name.find('/') == std::string::npos) entries.push_back(e);
+    }
+    const OwnReading own(entries);
     JudgeVerdict v;
     std::uint64_t unzipped = 0;
     // pack leaves out names without a digit (sample.in); names with several runs stay.
@@ -929,7 +935,7 @@ const char* judge_source(const std::string& judge) {
 JudgeVerdict judge_archive(const std::string& judge, const std::vector<ArchiveEntry>& entries,
                            const JudgeContext& context) {
     const OwnReading own(entries);
-    if (judge == "luogu") return luogu(entries, own, context);
+    if (judge == "luogu") return luogu(entries, context);
     if (judge == "hydro") return hydro(entries, own, context);
     if (judge == "loj") return loj(entries, own);
     if (judge == "uoj") return uoj(entries, own, context);

@@ -194,6 +194,7 @@ inline constexpr const char check_pack_makes[] = " 可做出 ";
 inline constexpr const char check_pack_makes_end[] = " 接受的压缩包";
 inline constexpr const char check_archive_failed[] = "压缩包无法读取：";
 inline constexpr const char kind_nested_entry[] = "不在压缩包的顶层（平铺的压缩包里评测平台找不到它）";
+inline constexpr const char kind_duplicate_entry[] = "压缩包里有多个同名的条目（解压时最后一个覆盖前面的，只算一个文件）";
 
 // pack.
 inline constexpr const char pack_left_out[] = "未打包：";

@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import warnings
 import unittest
 import zipfile
 
@@ -614,6 +615,10 @@ class CliTest(PipedTest):
             ("entries below the top level are no cases", lambda: self.write_zip("d.zip", {"d/_1.in": b"1\n", "d/_1.out": b"1\n"}),
              ["d.zip", "--judge", "qduoj"], 2,
              ["测试点：没有找到", "  d/_1.in：不在压缩包的顶层", "  d/_1.out：不在压缩包的顶层"], []),
+            ("luogu finds no case in a folder, above the archive or at an absolute path",
+             lambda: self.write_zip("n.zip", {name: b"1\n" for name in ("sub/_1.in", "sub/_1.out", "../_1.in",
+                                                                        "../_1.out", "/abs/_2.in", "/abs/_2.out")}),
+             ["n.zip", "--judge", "luogu"], 2, ["  luogu    不接受：压缩包里没有它认得的测试点"], []),
             ("a problem package keeps its cases in folders",
              lambda: self.write_zip("p.zip", {"problem.yaml": b"name: p\n", "data/secret/1.in": b"1\n",
                                               "data/secret/1.ans": b"1\n"}),
@@ -649,6 +654,19 @@ class CliTest(PipedTest):
                     self.assertIn(text, run.stdout)
                 for text in err:
                     self.assertWarned(run, text)
+
+    def test_a_name_given_to_two_entries_is_one_file_the_later_one(self):
+        path = os.path.join(self.folder, "dup.zip")
+        with zipfile.ZipFile(path, "w") as z, warnings.catch_warnings():
+            warnings.simplefilter("ignore")  # zipfile warns of the duplicate name it writes
+            for name, content in (("_1.in", b"1 2\r\n"), ("_1.out", b"3\n"), ("_1.in", b"1 2\n")):
+                z.writestr(name, content)
+        result, status = self.check_json("dup.zip")
+        self.assertEqual([(c["input"], c["output"]) for c in result["cases"]], [("_1.in", "_1.out")])
+        self.assertEqual(result["problems"], [{"kind": "duplicate-entry", "file": "_1.in"}])  # no CR LF: the later one
+        self.assertEqual(status, 1)
+        run = self.run_piped("", args=["check", "dup.zip"])
+        self.assertIn("_1.in：压缩包里有多个同名的条目（解压时最后一个覆盖前面的，只算一个文件）", run.stdout)
 
     def sub(self, name):
         path = os.path.join(self.folder, name)

@@ -326,6 +326,9 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
         {"luogu", {"a1b2.in", "a1b2.out"}, "", "digit-runs", "a1b2.in", false, "", ""},
         {"luogu", {"1.in", "1.out", "sample.in", "sample.out"}, "", "digit-runs", "sample.in", true, "", ""},
         {"luogu", {"_1.in", "_1.out", "_2.in"}, "", "unpaired", "_2.in", true, "", ""},
+        {"luogu", {"sub/_1.in", "sub/_1.out", "../_1.in", "../_1.out", "/abs/_2.in", "/abs/_2.out"}, "", "no-cases",
+         "", false, "", ""},
+        {"luogu", {"_1.in", "_1.out", "sub/_2.in", "sub/_2.out"}, "_1.in", "", "", false, "", ""},
         {"luogu", {"_1.in", "_1.out", "_1.ans"}, "", "unpaired", "_1.in", true, "", ""},
         // Hydro: subtask.ts's four patterns, ASCII \w, upper-case extensions, input/output.
         {"hydro", {"_1.in", "_1.ans", "_2.in", "_2.out"}, "_1.in _2.in", "", "", false, "", ""},
