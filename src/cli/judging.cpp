@@ -1,6 +1,7 @@
 // Judging one output against its answer, and the shared pieces of test's and stress's reports.
 #include "cli/judging.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -22,11 +23,56 @@ judge::ByteReader file_reader(InputFile& file, int& error) {
     };
 }
 
+// A comment's line is cut to this many bytes, and a Kattis judge message to this many lines.
+constexpr std::size_t kCommentLineBytes = 200;
+constexpr std::size_t kCommentLines = 10;
+// At most this much of judgemessage.txt is read.
+constexpr std::size_t kJudgeMessageBytes = 64 * 1024;
+
+// `line` cut to at most `bytes`, never inside a UTF-8 character.
+std::string cut_line(std::string line, std::size_t bytes) {
+    if (line.size() <= bytes) return line;
+    std::size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    line.resize(cut);
+    return line;
+}
+
 std::string first_line(const std::string& s) {
     std::string line = s.substr(0, s.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 200) line.resize(200);
-    return line;
+    return cut_line(line, kCommentLineBytes);
+}
+
+// The first kCommentLines lines of `s`, each cut as first_line cuts, joined by LF; blank lines
+// at the end dropped.
+std::string first_lines(const std::string& s) {
+    std::string lines;
+    std::size_t start = 0;
+    for (std::size_t n = 0; n < kCommentLines && start < s.size(); ++n) {
+        const std::size_t end = s.find('\n', start);
+        lines += first_line(s.substr(start, end == std::string::npos ? std::string::npos : end - start)) + '\n';
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    while (!lines.empty() && (lines.back() == '\n' || lines.back() == ' ' || lines.back() == '\t')) lines.pop_back();
+    return lines;
+}
+
+// The figure of testlib's points line, "points 0.5 comment": __testlib_quitp writes the figure
+// with "%.10f" less its trailing zeros, or "%d", after InStream::quit's "points "
+// (MikeMirzayanov/testlib testlib.h, commit 1e4e8a24c79c6bad3becbdb5a332ffc352b7d5dd). Empty
+// when the line holds no such figure (quitpi's "points_info=…" among them).
+std::string points_of(const std::string& line) {
+    static const std::string kWord = "points ";
+    if (line.compare(0, kWord.size(), kWord) != 0) return {};
+    const std::string figure = line.substr(kWord.size(), line.find(' ', kWord.size()) - kWord.size());
+    const std::size_t digits = figure.find_first_not_of("0123456789");
+    if (digits == 0 || (figure[0] == '0' && digits > 1)) return {};  // also a JSON number
+    if (digits == std::string::npos) return figure;
+    const std::size_t decimals = figure.find_first_not_of("0123456789", digits + 1);
+    if (figure[digits] != '.' || decimals != std::string::npos || digits + 1 == figure.size()) return {};
+    return figure;
 }
 
 std::string side_text(const judge::DifferenceSide& s) {
@@ -48,6 +94,7 @@ const char* verdict_text(JudgeVerdict v) {
     switch (v) {
         case JudgeVerdict::failed_to_start: return text::program_failed_to_start;
         case JudgeVerdict::checker_failed: return text::judging_checker_failed;
+        case JudgeVerdict::points: return text::judging_points;
         default: return verdict_json(v);
     }
 }
@@ -55,7 +102,9 @@ const char* verdict_text(JudgeVerdict v) {
 const char* verdict_json(JudgeVerdict v) {
     switch (v) {
         case JudgeVerdict::accepted: return "AC";
+        case JudgeVerdict::points: return "points";
         case JudgeVerdict::wrong_answer: return "WA";
+        case JudgeVerdict::presentation_error: return "PE";
         case JudgeVerdict::time_limit: return "TLE";
         case JudgeVerdict::memory_limit: return "MLE";
         case JudgeVerdict::output_limit: return "OLE";
@@ -82,7 +131,11 @@ int prepare_judging(const ProgramOptions& o, JudgeSettings& settings, run::Limit
                     std::ostream& err) {
     if (!o.checker.empty()) {
         if (const int status = prepare_program(o.checker, {}, settings.checker, err)) return status;
+        // The checker starts in a folder of its own: its program and script are named from here.
+        settings.checker.front() = absolute_path(settings.checker.front());
+        settings.checker.back() = absolute_path(settings.checker.back());
     }
+    settings.style = o.checker_style;
     settings.mode = o.exact ? judge::CompareMode::exact : judge::CompareMode::tokens;
     settings.checker_limits = {kCheckerTimeLimitMs, o.memory_mib << 10, o.output_mib << 20};
     limits = {o.time_limit_ms != 0 ? o.time_limit_ms : kDefaultTimeLimitMs, o.memory_mib << 10, o.output_mib << 20};
@@ -115,28 +168,81 @@ int compare_files(const std::string& answer, const std::string& output, judge::C
     return 0;
 }
 
-run::Job checker_job(const JudgeSettings& settings, const std::string& input, const std::string& output,
-                     const std::string& answer) {
+run::Job checker_job(const JudgeSettings& settings, const std::string& folder, const std::string& input,
+                     const std::string& output, const std::string& answer) {
     run::Job job;
     job.argv = settings.checker;
-    job.argv.insert(job.argv.end(), {input, output, answer});
+    job.working_folder = folder;
     job.limits = settings.checker_limits;
+    // A folder that cannot be made makes the checker fail to start, which judges the case.
+    if (make_folder(folder) != 0) return job;
+    if (settings.style == CheckerStyle::kattis) {
+        // problemtools' judge/validate.py: `validator input answer feedback_dir/ < output`.
+        const std::string feedback = join_path(folder, "feedback");
+        if (make_folder(feedback) != 0) remove_folder(folder);
+        job.argv.insert(job.argv.end(), {absolute_path(input), absolute_path(answer), join_path(absolute_path(feedback), "")});
+        job.input_path = output;
+    } else {
+        job.argv.insert(job.argv.end(), {absolute_path(input), absolute_path(output), absolute_path(answer)});
+    }
     return job;
 }
 
-Judgement checker_judgement(const run::Result& result) {
+Judgement checker_judgement(CheckerStyle style, const run::Result& result, const std::string& judge_message) {
     Judgement j;
-    j.comment = first_line(result.error_output);
-    if (result.verdict == run::Verdict::ok) {
-        j.verdict = JudgeVerdict::accepted;
-    } else if (result.verdict == run::Verdict::runtime_error && result.signal == 0 &&
-               (result.exit_code == 1 || result.exit_code == 2)) {
-        j.verdict = JudgeVerdict::wrong_answer;  // 2: a presentation error, wrong all the same
+    const bool exited = (result.verdict == run::Verdict::ok || result.verdict == run::Verdict::runtime_error) &&
+                        result.signal == 0 && result.output_error == 0 && result.exit_code >= 0;
+    const int code = exited ? result.exit_code : -1;
+    j.verdict = JudgeVerdict::checker_failed;
+    if (style == CheckerStyle::kattis) {
+        // problemtools/judge/validate.py (Kattis/problemtools, commit
+        // a185fe9741dd28ba838a7bd21ab98b11211f6521): 42 accepts, 43 rejects, any other exit or a
+        // crash is a judge error.
+        j.comment = first_lines(judge_message);
+        if (j.comment.empty()) j.comment = first_line(result.error_output);
+        if (code == 42) j.verdict = JudgeVerdict::accepted;
+        if (code == 43) j.verdict = JudgeVerdict::wrong_answer;
     } else {
-        j.verdict = JudgeVerdict::checker_failed;
-        if (j.comment.empty()) j.comment = run_figures(result).substr(2);
+        // testlib's resultExitCode without EJUDGE or CONTESTER: _ok 0, _wa 1, _pe 2 (and
+        // _dirt, which quit turns into _pe), _fail 3, _points 7.
+        j.comment = first_line(result.error_output);
+        switch (code) {
+            case 0: j.verdict = JudgeVerdict::accepted; break;
+            case 1: j.verdict = JudgeVerdict::wrong_answer; break;
+            case 2: j.verdict = JudgeVerdict::presentation_error; break;
+            case 7:
+                j.verdict = JudgeVerdict::points;
+                j.points = points_of(j.comment);
+                break;
+            default: break;
+        }
+    }
+    if (j.verdict == JudgeVerdict::checker_failed && j.comment.empty()) {
+        const std::string figures = run_figures(result);
+        j.comment = figures.substr(std::min(figures.size(), figures.find_first_not_of(' ')));
     }
     return j;
+}
+
+Judgement finish_checker(const JudgeSettings& settings, const std::string& folder, const run::Result& result) {
+    std::string message;
+    if (settings.style == CheckerStyle::kattis) {
+        InputFile file;
+        if (file.open(join_path(join_path(folder, "feedback"), "judgemessage.txt")) == 0) {
+            message.resize(kJudgeMessageBytes);
+            int error = 0;
+            const long long got = file.read_up_to(reinterpret_cast<std::uint8_t*>(message.data()), message.size(), error);
+            message.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
+    }
+    remove_folder(folder);
+    return checker_judgement(settings.style, result, message);
+}
+
+std::string judgement_text(const Judgement& j) {
+    std::string shown = verdict_text(j.verdict);
+    if (j.verdict == JudgeVerdict::points && !j.points.empty()) shown += ' ' + j.points;
+    return shown;
 }
 
 void print_judgement_detail(std::ostream& out, const Judgement& j, const std::string& expected_label,
@@ -148,7 +254,14 @@ void print_judgement_detail(std::ostream& out, const Judgement& j, const std::st
                 << side->column << text::judging_column_end << side_text(*side) << '\n';
         }
     } else if (!j.compared && !j.comment.empty()) {
-        out << "    " << text::judging_checker_says << printable_name(j.comment) << '\n';
+        // Lines after the first line up under it: the label is four characters, eight columns.
+        const char* lead = text::judging_checker_says;
+        for (std::size_t start = 0; start <= j.comment.size();) {
+            const std::size_t end = std::min(j.comment.find('\n', start), j.comment.size());
+            out << "    " << lead << printable_name(j.comment.substr(start, end - start)) << '\n';
+            lead = "        ";
+            start = end + 1;
+        }
     }
 }
 
@@ -157,8 +270,12 @@ std::string judgement_json(const Judgement& j) {
         return "\"difference\": {\"expected\": " + side_json(j.comparison.expected) +
                ", \"got\": " + side_json(j.comparison.got) + "}";
     }
-    if (!j.compared && !j.comment.empty()) return "\"comment\": " + judge::json_string(j.comment);
-    return {};
+    std::string members;
+    if (j.verdict == JudgeVerdict::points && !j.points.empty()) members = "\"points\": " + j.points;
+    if (!j.compared && !j.comment.empty()) {
+        members += (members.empty() ? "" : ", ") + std::string("\"comment\": ") + judge::json_string(j.comment);
+    }
+    return members;
 }
 
 std::string run_figures(const run::Result& r) {

@@ -68,11 +68,15 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
             o.json = true;
         } else if (judging && s == "--exact") {
             o.exact = true;
-        } else if (judging && (s == "--checker" || (o.command == "stress" && (s == "--rounds" || s == "--time")))) {
+        } else if (judging && (s == "--checker" || s == "--checker-style" ||
+                               (o.command == "stress" && (s == "--rounds" || s == "--time")))) {
             if (!value(v)) return usage_error(err, text::cli_missing_value, s);
             std::int64_t number = 0;
             if (s == "--checker") {
                 o.checker = v;
+            } else if (s == "--checker-style") {
+                if (v != "testlib" && v != "kattis") return bad();
+                o.checker_style = v == "kattis" ? CheckerStyle::kattis : CheckerStyle::testlib;
             } else if (s == "--rounds") {
                 if (v.find('.') != std::string::npos || !parse_positive(v, 1, 1e15, number)) return bad();
                 o.rounds = static_cast<std::uint64_t>(number);

@@ -14,6 +14,12 @@
 
 namespace ovelan::cli {
 
+// The protocol a checker of test and stress speaks (--checker-style).
+enum class CheckerStyle {
+    testlib,  // CHECKER input output answer; exit 0 AC, 1 WA, 2 PE, 7 points
+    kattis,   // CHECKER input answer feedback_dir < output; exit 42 AC, 43 WA
+};
+
 // The options of gen and run, and the program with its own arguments.
 struct ProgramOptions {
     std::string command;
@@ -29,6 +35,7 @@ struct ProgramOptions {
     std::string name_pattern;        // gen --name PATTERN ({} is the case number)
     std::vector<std::string> program;  // the program and its arguments
     std::string checker;             // test, stress: --checker CHECKER
+    CheckerStyle checker_style = CheckerStyle::testlib;  // test, stress: --checker-style
     bool exact = false;              // test, stress: --exact (bytes, not tokens)
     std::uint64_t rounds = 0;        // stress --rounds N (0: no limit)
     std::int64_t stress_time_ms = 0; // stress --time SECONDS (0: no limit)

@@ -34,4 +34,11 @@ int make_folder(const std::string& path);
 // Removes the file `path`; a missing file is no failure. Returns 0 or the errno value.
 int remove_file(const std::string& path);
 
+// Removes the folder `path` with everything in it; what cannot be removed stays, silently.
+void remove_folder(const std::string& path);
+
+// `path` made absolute against the current folder (unchanged when it is absolute already, or
+// when the current folder cannot be told).
+std::string absolute_path(const std::string& path);
+
 }  // namespace ovelan::cli

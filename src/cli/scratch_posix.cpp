@@ -55,4 +55,15 @@ int remove_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
+void remove_folder(const std::string& path) { remove_tree(path); }
+
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* here = ::getcwd(nullptr, 0);
+    if (here == nullptr) return path;
+    const std::string full = std::string(here) + "/" + path;
+    std::free(here);
+    return full;
+}
+
 }  // namespace ovelan::cli

@@ -79,4 +79,17 @@ int remove_file(const std::string& path) {
     return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : folder_error();
 }
 
+void remove_folder(const std::string& path) { remove_tree(path); }
+
+std::string absolute_path(const std::string& path) {
+    if (path.empty()) return path;
+    const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::string full(size, '\0');
+    const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    return full;
+}
+
 }  // namespace ovelan::cli

@@ -34,6 +34,7 @@ enum class Ending { no_difference, different, solution_failed, generator_failed,
 struct Round {
     std::uint64_t number = 0;
     std::string input, reference_output, candidate_output;  // in the scratch folder
+    std::string check_folder;                               // the checker's, in the scratch folder
     run::Result generator, reference, candidate;
     bool generated = false;
     int solutions_done = 0;
@@ -202,6 +203,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                 r.input = stem + ".in";
                 r.reference_output = stem + ".reference.out";
                 r.candidate_output = stem + ".candidate.out";
+                r.check_folder = stem + ".check";
             }
             Round& r = rounds[number];
             switch (role) {
@@ -219,7 +221,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                     job.limits = limits;
                     break;
                 case Role::checker:
-                    job = checker_job(settings, r.input, r.candidate_output, r.reference_output);
+                    job = checker_job(settings, r.check_folder, r.input, r.candidate_output, r.reference_output);
                     break;
             }
             job_of[given++] = {number, role};
@@ -256,7 +258,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                 return;
             }
             if (role == Role::checker) {
-                r.judgement = checker_judgement(result);
+                r.judgement = finish_checker(settings, r.check_folder, result);
             } else {
                 (role == Role::reference ? r.reference : r.candidate) = result;
                 if (result.verdict != run::Verdict::ok) return stop_at(r, Ending::solution_failed, role);
@@ -271,8 +273,8 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                     return stop_at(r, Ending::unreadable, role);
                 }
             }
-            if (r.judgement.verdict == JudgeVerdict::wrong_answer) return stop_at(r, Ending::different, role);
             if (r.judgement.verdict == JudgeVerdict::checker_failed) return stop_at(r, Ending::checker_failed, role);
+            if (r.judgement.verdict != JudgeVerdict::accepted) return stop_at(r, Ending::different, role);
             ++checked;
             end_round(number);
         });
@@ -335,6 +337,9 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                 j += ", \"failed\": " + judge::json_string(*role_name) + ", \"verdict\": " +
                      judge::json_string(verdict_json(verdict_of_run(failed_run.verdict))) + ", " + run_json(failed_run);
             }
+            if (ending == Ending::different) {
+                j += ", \"verdict\": " + judge::json_string(verdict_json(failing.judgement.verdict));
+            }
             const std::string detail = judgement_json(failing.judgement);
             if (!detail.empty()) j += ", " + detail;
         }
@@ -343,7 +348,14 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
         if (ending != Ending::no_difference) {
             out << text::stress_round << failing.number << text::stress_round_end;
             switch (ending) {
-                case Ending::different: out << text::stress_different << '\n'; break;
+                case Ending::different:
+                    out << text::stress_different;
+                    // A checker may judge otherwise than wrong: say how.
+                    if (failing.judgement.verdict != JudgeVerdict::wrong_answer) {
+                        out << text::judging_open << judgement_text(failing.judgement) << text::program_close;
+                    }
+                    out << '\n';
+                    break;
                 case Ending::checker_failed: out << text::judging_checker_failed << '\n'; break;
                 case Ending::unreadable: out << text::check_read_failed << printable_name(unreadable) << '\n'; break;
                 default:

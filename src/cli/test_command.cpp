@@ -72,6 +72,8 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     for (std::size_t i = 0; i < cases.size(); ++i) {
         cases[i].output_path = join_path(scratch.path(), std::to_string(i) + ".out");
     }
+    // The folder a case's checker runs in.
+    auto check_folder = [&](std::size_t i) { return join_path(scratch.path(), std::to_string(i) + ".check"); };
 
     // Solutions in case order; a checker's job goes first as soon as its solution is done.
     std::size_t next_solution = 0;
@@ -88,7 +90,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         remove_file(c.output_path);
         if (o.json) return;
         if (progress) out << '[' << order.size() << '/' << cases.size() << "] ";
-        out << printable_name(c.input) << "  " << verdict_text(c.judgement.verdict) << run_figures(c.run) << '\n';
+        out << printable_name(c.input) << "  " << judgement_text(c.judgement) << run_figures(c.run) << '\n';
         print_judgement_detail(out, c.judgement, text::judging_answer + printable_name(c.answer), text::judging_output);
         out << std::flush;
     };
@@ -98,7 +100,8 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
             if (!checks.empty()) {
                 const std::size_t i = checks.back();
                 checks.pop_back();
-                job = checker_job(settings, cases[i].input_path, cases[i].output_path, cases[i].answer_path);
+                job = checker_job(settings, check_folder(i), cases[i].input_path, cases[i].output_path,
+                                  cases[i].answer_path);
                 case_of[given] = i;
                 is_check[given++] = true;
                 return run::Supply::job;
@@ -120,7 +123,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
             is_check.erase(id);
             JudgedCase& c = cases[i];
             if (check) {
-                c.judgement = checker_judgement(r);
+                c.judgement = finish_checker(settings, check_folder(i), r);
             } else {
                 c.run = r;
                 if (r.verdict != run::Verdict::ok) {

@@ -1,6 +1,7 @@
 // Token and byte comparison of two outputs, streamed through fixed buffers.
 #include "judge/output_compare.h"
 
+#include <cstring>
 #include <vector>
 
 namespace ovelan::judge {
@@ -15,9 +16,9 @@ constexpr std::size_t kCharactersBefore = 40;
 constexpr std::size_t kKeptBytes = 4 * kCharactersBefore;
 constexpr std::size_t kTrimAtBytes = 4096;
 
-bool is_blank(int byte) {
-    return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t' || byte == '\v' || byte == '\f';
-}
+// The blanks between tokens are testlib's: space, tab, CR and LF; \v and \f are part of a token
+// (isBlanks in MikeMirzayanov/testlib testlib.h, commit 1e4e8a24c79c6bad3becbdb5a332ffc352b7d5dd).
+bool is_blank(int byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t'; }
 
 // A byte that starts a UTF-8 character (anything but a continuation byte).
 bool starts_character(unsigned char byte) { return (byte & 0xC0) != 0x80; }
@@ -39,6 +40,20 @@ public:
         } else {
             ++column_;
         }
+    }
+    // Whether the output goes on with these `n` bytes (at most kReadBytes); before the first
+    // advance only.
+    bool starts_with(const unsigned char* bytes, std::size_t n) {
+        while (end_ < n && !finished_) {
+            const long long got = read_(buffer_.data() + end_, buffer_.size() - end_);
+            if (got <= 0) {
+                finished_ = true;
+                failed_ = got < 0;
+            } else {
+                end_ += static_cast<std::size_t>(got);
+            }
+        }
+        return end_ >= n && std::memcmp(buffer_.data(), bytes, n) == 0;
     }
     bool failed() const { return failed_; }
     std::uint64_t line() const { return line_; }
@@ -121,6 +136,16 @@ void describe(Cursor& cursor, const SharedPart& shared, CompareMode mode, Differ
     }
 }
 
+// Skips a UTF-8 byte order mark at the start of an output, as testlib's checkers do with the
+// contestant's output (InStream::skipBom, called on ouf only, same commit). Only a whole mark is
+// skipped: a lone EF stays a token's first byte.
+void skip_byte_order_mark(Cursor& c) {
+    static const unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+    if (c.starts_with(mark, sizeof mark)) {
+        for (std::size_t i = 0; i < sizeof mark; ++i) c.advance();
+    }
+}
+
 void skip_blanks(Cursor& c) {
     while (is_blank(c.peek())) c.advance();
 }
@@ -155,6 +180,7 @@ bool compare_outputs(const ByteReader& expected, const ByteReader& got, CompareM
     Cursor a(expected), b(got);
     SharedPart shared;
     if (mode == CompareMode::tokens) {
+        skip_byte_order_mark(b);
         for (;;) {
             skip_blanks(a);
             skip_blanks(b);

@@ -13,7 +13,8 @@ namespace ovelan::judge {
 
 // How two outputs are compared.
 enum class CompareMode {
-    tokens,  // the sequences of blank-separated tokens must be equal (CR LF equals LF)
+    tokens,  // the sequences of tokens must be equal, as testlib's wcmp has it: blanks are space,
+             // tab, CR and LF only, and a UTF-8 byte order mark opening the output is skipped
     exact,   // the bytes must be equal
 };
 

@@ -59,6 +59,9 @@ struct Job {
     // Standard output: written to a new temporary file in this file's folder and renamed over
     // it when the verdict is OK; removed otherwise. Empty: standard output is discarded.
     std::string output_path;
+    // The folder the program starts in (a relative argv[0] or argument is then read from there,
+    // so pass absolute ones); empty: ours. A folder that cannot be entered is failed_to_start.
+    std::string working_folder;
     Limits limits;
     // How much of standard error the Result keeps (a compiler's messages are kept whole).
     std::size_t kept_error_bytes = kKeptErrorBytes;

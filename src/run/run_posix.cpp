@@ -230,6 +230,7 @@ int exec_helper_fd() {
 struct ChildSetup {
     const char* path = nullptr;
     char* const* argv = nullptr;
+    const char* working_folder = nullptr;  // null: ours
     char* const* helper_argv = nullptr;  // "ovelan-exec", path, argv...
     int helper_fd = -1;                  // the exec helper's memory file, or -1
     int report_fd = -1;                  // the write end of the helper's report pipe
@@ -265,6 +266,7 @@ int child_main(void* argument) {
         ::setrlimit(RLIMIT_CORE, &no_core);
     }
     if (::dup2(c.stdin_fd, 0) < 0 || ::dup2(c.stdout_fd, 1) < 0 || ::dup2(c.stderr_fd, 2) < 0) goto failed;
+    if (c.working_folder != nullptr && ::chdir(c.working_folder) != 0) goto failed;
     // Descriptors the caller opened without close-on-exec stay ours; the helper's report pipe
     // goes to descriptor 3.
     if (c.helper_fd >= 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 && ::dup2(c.report_fd, 3) == 3 &&
@@ -630,6 +632,7 @@ struct Supervisor::State {
         ChildSetup c;
         c.path = job.argv[0].c_str();
         c.argv = argv.data();
+        if (!job.working_folder.empty()) c.working_folder = job.working_folder.c_str();
         c.helper_argv = helper_argv.data();
         if (exec_helper_fd() >= 0 && ::pipe2(report_fds, O_CLOEXEC) == 0) {
             c.helper_fd = exec_helper_fd();

@@ -401,8 +401,10 @@ struct Supervisor::State {
         startup.hStdError = error_writer;
         PROCESS_INFORMATION process{};
         const std::wstring application = wide(job.argv[0]);
+        const std::wstring folder = wide(job.working_folder);
         const BOOL created = CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                            CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                                            CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                                            folder.empty() ? nullptr : folder.c_str(), &startup, &process);
         const DWORD create_error = GetLastError();
         CloseHandle(input);
         input = INVALID_HANDLE_VALUE;

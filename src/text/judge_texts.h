@@ -319,7 +319,7 @@ inline constexpr const char summary_stress[] = "对拍：生成器逐轮造输�
 inline constexpr const char help_test[] =
     "用法：ovelan test [选项] 程序 [参数…]\n"
     "对目录里每组有答案（同名的 .out，或 .ans）的测试点：程序 参数… < 输入，再把输出与答案\n"
-    "比较。每组一行：结果（AC WA TLE MLE OLE RE）、CPU 时间、用时、内存；WA 时给出两边第一处\n"
+    "比较。每组一行：结果（AC WA PE 得分 TLE MLE OLE RE）、CPU 时间、用时、内存；WA 时给出两边第一处\n"
     "不同的行号、列号和内容（最多 80 个字符）。最后是各结果的组数和最慢的一组。输出写在系统\n"
     "临时目录里的私有目录中，用完删除：测试数据目录里什么也不写。\n"
     "  -C 目录             测试数据所在的目录；默认为当前目录\n"
@@ -328,9 +328,17 @@ inline constexpr const char help_test[] =
     "  -m MiB              内存限制（常驻内存）；默认 1024\n"
     "  --output-limit MiB  输出大小限制；默认 1024\n"
     "  -j N                同时运行的程序数；默认为处理器数\n"
-    "  --checker 检查器    用检查器判断：检查器 输入 输出 答案；退出码 0 为通过，1 或 2 为错误，\n"
-    "                      其他为检查器出错；标准错误的第一行作为说明显示；默认按词比较\n"
-    "  --exact             逐字节比较；默认按词比较，空白和换行（包括 CR LF）不计\n"
+    "  --checker 检查器    用检查器判断，检查器在临时目录里运行；默认按词比较\n"
+    "  --checker-style 风格\n"
+    "                      testlib（默认）：检查器 输入 输出 答案；退出码 0 为 AC，1 为 WA，2 为 PE，\n"
+    "                      7 为得分（testlib 的 quitp，分数取自“points 分数”）；标准错误的第一行\n"
+    "                      作为说明显示\n"
+    "                      kattis：检查器 输入 答案 反馈目录/ < 输出；退出码 42 为 AC，43 为 WA；\n"
+    "                      显示反馈目录里 judgemessage.txt 的前几行\n"
+    "                      其他退出码、崩溃或超限都是检查器出错\n"
+    "  --exact             逐字节比较。默认按词比较，与 testlib 的 wcmp 相同：只有空格、制表符、\n"
+    "                      CR 和 LF 是空白（\\v、\\f 算作词的一部分），换行方式不计；输出开头的\n"
+    "                      UTF-8 BOM 跳过\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "程序为 .cpp/.cc/.c 时先编译，.py 用 Python 运行，与 run 相同。\n"
     "退出状态：0 全部 AC；1 有其他结果；2 无法运行（没有带答案的测试点、找不到程序、编译错误）；\n"
@@ -348,8 +356,11 @@ inline constexpr const char help_stress[] =
     "  -j N                同时进行的轮数；默认为处理器数；报告的总是第一个失败的轮次\n"
     "  --rounds N          最多 N 轮；默认不限\n"
     "  --time 秒           最多运行这么久（已开始的轮次做完）；默认不限\n"
-    "  --checker 检查器    用检查器判断：检查器 输入 待测输出 标准输出；退出码 0 为通过\n"
-    "  --exact             逐字节比较；默认按词比较，空白和换行（包括 CR LF）不计\n"
+    "  --checker 检查器    用检查器判断（待测程序的输出为输出，标准程序的为答案），与 test 相同；\n"
+    "                      判为 WA、PE 或得分即停\n"
+    "  --checker-style 风格\n"
+    "                      testlib（默认）或 kattis，与 test 相同\n"
+    "  --exact             逐字节比较；默认按词比较，与 test 相同（testlib 的 wcmp）\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "在终端上显示一行进度（轮数、每秒轮数、用时），原地刷新；Ctrl-C 结束所有程序并显示总结。\n"
     "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行，或生成器、检查器出错；\n"
@@ -362,6 +373,8 @@ inline constexpr const char judging_column_end[] = " 列：";
 inline constexpr const char judging_end_of_file[] = "（文件结束）";
 inline constexpr const char judging_checker_says[] = "检查器：";
 inline constexpr const char judging_checker_failed[] = "检查器出错";
+inline constexpr const char judging_points[] = "得分";
+inline constexpr const char judging_open[] = "（";
 inline constexpr const char judging_scratch_failed[] = "无法创建临时目录";
 inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
 inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";

@@ -98,6 +98,40 @@ class TestCommand(JudgeTest):
         self.assertEqual((self.verdicts(run.stdout), run.status), ({"_1.in": "AC", "_2.in": "WA"}, 1))
         self.assertIn("    检查器：wrong answer: not a permutation of the answer", run.stdout.splitlines())
 
+    def test_testlib_exit_statuses_points_and_pe_and_the_checker_runs_elsewhere(self):
+        # The output (a + b) picks the checker's answer; the checker leaves checker.log where it runs.
+        self.put_all({f"_{n}.in": f"{n - 1} 0\n".encode() for n in range(1, 6)})
+        self.put_all({f"_{n}.out": b"0\n" for n in range(1, 6)})
+        before = self.snapshot()
+        run = self.ovelan("test", "--checker", fixture("checker_testlib_codes"), fixture("aplusb"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertEqual(dict(re.findall(r"^(\w+\.in)  (.*?)  CPU", run.stdout, re.M)),
+                         {"_1.in": "AC", "_2.in": "WA", "_3.in": "PE", "_4.in": "得分 0.5", "_5.in": "检查器出错"})
+        lines = run.stdout.splitlines()
+        for line in ["    检查器：wrong output format Extra information in the output file",
+                     "    检查器：points 0.5 half of it", "    检查器：FAIL Answer file not found: \"x\"",
+                     "共 5 组：AC 1，得分 1，WA 1，PE 1，检查器出错 1"]:
+            self.assertIn(line, lines)
+        self.assertEqual(self.snapshot(), before)
+
+        report = json.loads(self.ovelan("test", "--json", "--checker", fixture("checker_testlib_codes"),
+                                        fixture("aplusb")).stdout)
+        cases = {c["case"]: c for c in report["cases"]}
+        self.assertEqual((cases[3]["verdict"], cases[4]["verdict"], cases[4]["points"]), ("PE", "points", 0.5))
+        self.assertEqual((report["summary"]["PE"], report["summary"]["points"]), (1, 1))
+
+    def test_a_kattis_validator_reads_the_output_on_standard_input_and_its_message_is_shown(self):
+        self.put_all(AB)
+        before = self.snapshot()
+        run = self.ovelan("test", "--checker-style", "kattis", "--checker", fixture("validator_kattis"),
+                          fixture("aplusb_wrong"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertEqual(self.verdicts(run.stdout), {"_1.in": "AC", "_2.in": "WA", "_3.in": "AC"})
+        self.assertIn("    检查器：Wrong answer\n            Judge: 152\n            User: 153\n", run.stdout)
+        self.assertEqual(self.snapshot(), before)
+        self.assertEqual(self.ovelan("test", "--checker-style", "domjudge", "--checker",
+                                     fixture("validator_kattis"), fixture("aplusb")).status, 64)
+
     def test_json_report(self):
         self.put_all(AB)
         report = json.loads(self.ovelan("test", "--json", fixture("aplusb_wrong")).stdout)
@@ -176,6 +210,24 @@ class StressCommand(JudgeTest):
                           fixture("aplusb_spaces"))
         self.assertEqual(run.status, 1, run.stdout + run.stderr)
         self.assertIn("第 1 轮：输出不同", run.stdout)
+
+    def test_a_kattis_validator_and_testlib_points_stop_a_round(self):
+        run = self.ovelan("stress", "--checker-style", "kattis", "--checker", fixture("validator_kattis"),
+                          fixture("gen_seeded"), fixture("aplusb"), fixture("aplusb_wrong"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertIn("    检查器：Wrong answer", run.stdout.splitlines())
+
+        run = self.ovelan("stress", "--checker", fixture("checker_testlib_codes"), fixture("gen_fixed"),
+                          fixture("aplusb"), fixture("aplusb"))
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertIn("第 1 轮：输出不同（得分 0.5）", run.stdout.splitlines())
+        self.assertIn("    检查器：points 0.5 half of it", run.stdout.splitlines())
+        self.assertEqual(sorted(self.kept("stress-failed-1")), ["candidate.out", "input.in", "reference.out"])
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "checker.log")))
+
+        report = json.loads(self.ovelan("stress", "--json", "--checker", fixture("checker_testlib_codes"),
+                                        fixture("gen_fixed"), fixture("aplusb"), fixture("aplusb")).stdout)
+        self.assertEqual((report["ending"], report["verdict"], report["points"]), ("different", "points", 0.5))
 
     def test_json_and_usage(self):
         report = json.loads(self.ovelan("stress", "--json", "--rounds", "5", fixture("gen_fixed"), fixture("aplusb"),

@@ -181,6 +181,17 @@ TEST_F(RunTest, PathsWithSpacesAndChineseCharacters) {
     EXPECT_EQ(run_one(job).verdict, run::Verdict::ok);
     EXPECT_EQ(read_file(folder / "第 1 组.out"), "输入\n[参数 一]\n");
 
+    // Started in a folder of its own: a checker's files land there, not in ours.
+    job.argv = {"/bin/pwd"};
+    job.input_path.clear();
+    job.working_folder = folder.string();
+    EXPECT_EQ(run_one(job).verdict, run::Verdict::ok);
+    EXPECT_EQ(read_file(folder / "第 1 组.out"), fs::canonical(folder).string() + "\n");
+    job.working_folder = (dir_ / "missing").string();
+    const run::Result missing = run_one(job);
+    EXPECT_EQ(missing.verdict, run::Verdict::failed_to_start);
+    EXPECT_EQ(missing.start_error, ENOENT);
+
     int error = 0;
     EXPECT_EQ(run::find_program((folder / "回显 程序").string(), error), (folder / "回显 程序").string());
     EXPECT_EQ(run::find_program("sh", error).empty(), false);

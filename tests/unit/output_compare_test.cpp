@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "judge/output_compare.h"
 
@@ -106,4 +108,72 @@ TEST(OutputCompare, AFailedReadIsNoVerdict) {
     Comparison c;
     EXPECT_FALSE(compare_outputs(reader_of("1\n", 8), failing, CompareMode::tokens, c));
     EXPECT_FALSE(compare_outputs(failing, reader_of("1\n", 8), CompareMode::exact, c));
+}
+
+TEST(OutputCompare, BlanksAndTheByteOrderMarkAreTestlibs) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string expected, got;
+        CompareMode mode;
+        std::string outcome;
+    } rows[] = {
+        {"1 2\n", "1\v2\n", CompareMode::tokens, "1:1 '1' | 1:1 '1\v2'"},
+        {"1\f\n", "1\n", CompareMode::tokens, "1:1 '1\f' | 1:1 '1'"},
+        {"a\fb\n", "a\fb", CompareMode::tokens, "same"},
+        {"5\n", bom + "5\n", CompareMode::tokens, "same"},
+        {"", bom, CompareMode::tokens, "same"},
+        {"5", bom + " \r\n5", CompareMode::tokens, "same"},
+        {"5 6\n", bom + "5 7\n", CompareMode::tokens, "1:3 '6' | 1:6 '7'"},  // columns count the mark's bytes
+        {bom + "5\n", "5\n", CompareMode::tokens, "1:1 '" + bom + "5' | 1:1 '5'"},  // the answer's mark stays
+        {"5", "\xEF\xBB" "5", CompareMode::tokens, "1:1 '5' | 1:1 '\xEF\xBB" "5'"},
+        {"1 2", "1 " + bom + "2", CompareMode::tokens, "1:3 '2' | 1:3 '" + bom + "2'"},
+        {"5\n", bom + "5\n", CompareMode::exact, "1:1 '5\n' | 1:1 '" + bom + "5\n'"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected + " / " + row.got);
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+            EXPECT_EQ(outcome(row.expected, row.got, row.mode, piece), row.outcome);
+        }
+    }
+}
+
+// testlib's wcmp as the few lines that define it: drop a byte order mark opening the output,
+// split at space, tab, CR and LF, compare the lists.
+std::vector<std::string> reference_tokens(std::string text, bool output) {
+    if (output && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    std::vector<std::string> tokens;
+    std::string token;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (!token.empty()) tokens.push_back(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    return tokens;
+}
+
+TEST(OutputCompare, AgreesWithAReferenceTokenizerOnRandomPairs) {
+    // Both sides are the same words with random separators, some of them blank-like characters
+    // that are not blanks, and now and then a byte order mark: each pair is a close call.
+    static const char* const words[] = {"1", "22", "a", "\xEF\xBB\xBF", "\xEF\xBB"};
+    static const char* const separators[] = {" ", "\t", "\r\n", "\n", "\v", "\f", "", "  "};
+    std::mt19937 random(20261213);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int pair = 0; pair < 500; ++pair) {
+        std::vector<std::string> chosen(pick(5));
+        for (std::string& w : chosen) w = words[pick(3)];
+        std::string sides[2];
+        for (std::string& side : sides) {
+            if (pick(4) == 0) side += words[3 + pick(2)];
+            for (const std::string& w : chosen) side += separators[pick(8)] + w;
+            side += separators[pick(8)];
+        }
+        SCOPED_TRACE(sides[0] + " / " + sides[1]);
+        Comparison c;
+        ASSERT_TRUE(compare_outputs(reader_of(sides[0], 1 + pick(4)), reader_of(sides[1], 1 + pick(4)),
+                                    CompareMode::tokens, c));
+        EXPECT_EQ(c.same, reference_tokens(sides[0], false) == reference_tokens(sides[1], true));
+    }
 }

@@ -1,6 +1,7 @@
 """ovelan.exe test and stress under Wine, with MinGW-built a+b programs (tests/judge/fixtures):
-AC, WA with its difference and TLE for test, which leaves the data folder as it was, and a
-stress run that finds the round where a > 100."""
+AC, WA with its difference and TLE for test, which leaves the data folder as it was, a Kattis
+output validator started in a folder of its own, and a stress run that finds the round where
+a > 100."""
 import os
 import shutil
 import unittest
@@ -8,7 +9,7 @@ import unittest
 from harness import BIN, WINE, PipedTest
 from wine_console import FIXTURES
 
-PROGRAMS = ["aplusb", "aplusb_wrong", "slow", "gen_seeded"]
+PROGRAMS = ["aplusb", "aplusb_wrong", "slow", "gen_seeded", "validator_kattis"]
 DATA = {"_1.in": b"1 2\r\n", "_1.out": b"3\r\n", "_2.in": b"150 2\r\n", "_2.out": b"152\r\n"}
 
 
@@ -47,6 +48,16 @@ class JudgeUnderWine(PipedTest):
         run = self.run_piped("", args=["test", "-t", "0.5", "bin\\slow.exe"])
         self.assertEqual(run.status, 1, run.stdout)
         self.assertIn("_1.in  TLE", run.stdout)
+        self.assertEqual(self.data(), before)
+
+    def test_a_kattis_validator_gets_its_feedback_folder_and_runs_outside_the_data_folder(self):
+        before = self.data()
+        run = self.run_piped("", args=["test", "--checker-style", "kattis", "--checker", "bin\\validator_kattis.exe",
+                                       "bin\\aplusb_wrong.exe"])
+        self.assertEqual(run.status, 1, run.stdout)
+        self.assertIn("_1.in  AC", run.stdout)
+        self.assertIn("_2.in  WA", run.stdout)
+        self.assertIn("    检查器：Wrong answer\n            Judge: 152\n            User: 153\n", run.stdout)
         self.assertEqual(self.data(), before)
 
     def test_stress_finds_the_difference_and_keeps_the_round(self):
