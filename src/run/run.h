@@ -30,7 +30,7 @@ enum class Verdict {
     ok,               // exit status 0, within every limit
     time_limit,       // CPU time over the limit, or wall time over max(2 x limit, limit + 1 s)
     memory_limit,     // peak resident memory over the limit, or refused for want of address space
-    output_limit,     // standard output reached the output limit
+    output_limit,     // standard output went over the output limit
     runtime_error,    // any other failure: a nonzero exit status or a signal
     failed_to_start,  // not found, not executable (start_error says why)
 };
@@ -138,8 +138,11 @@ std::vector<std::string> python_command(int& error);
 // The number of processors the program may use, at least 1.
 int processor_count();
 
-// How memory is measured on this system, for reports: "rusage+watchdog" (Linux),
-// "job-object" (Windows).
+// How memory is measured on this system, for reports: "cgroup" (Linux with a cgroup v1 memory
+// hierarchy this process may write in: a control group per run, whose peak counts shared pages
+// and shared memory once), "watchdog" (Linux otherwise, or when the environment variable
+// OVELAN_MEMORY_MEASURE is "watchdog": each process's own peak, and readings every 10 ms of the
+// tree's resident memory with shared pages divided among their processes), "job-object" (Windows).
 const char* memory_measure();
 
 // Terminal signal's short name ("SIGSEGV"), or an empty string when unknown or on Windows.

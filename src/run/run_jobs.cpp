@@ -11,6 +11,19 @@ namespace ovelan::run {
 
 std::int64_t wall_limit_ms(std::int64_t cpu_ms) { return std::max(2 * cpu_ms, cpu_ms + 1000); }
 
+std::string temporary_path(const std::string& target, const std::string& suffix) {
+    constexpr std::size_t kLongestName = 255;
+    const std::size_t slash = target.find_last_of(kPathSeparators);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = "." + target.substr(start);
+    if (name.size() + suffix.size() > kLongestName) {
+        std::size_t keep = kLongestName - std::min(kLongestName - 1, suffix.size());
+        while (keep > 1 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+        name.resize(keep);
+    }
+    return target.substr(0, start) + name + suffix;
+}
+
 namespace {
 
 // A CPU time within 10 % of the limit (over it too) may owe its figure to the runs beside it:

@@ -18,6 +18,14 @@ struct Ended {
     std::string temporary_output;  // empty when output was discarded or never created
 };
 
+// The characters that end a folder's name in a path: "/" (Windows: "/\\").
+extern const char* const kPathSeparators;
+
+// The path of a hidden temporary file beside `target`: "." + its name + `suffix`, with the name
+// cut short (at a UTF-8 character's start) so that the whole stays within 255 bytes, the longest
+// name a folder may hold on Linux and Windows alike.
+std::string temporary_path(const std::string& target, const std::string& suffix);
+
 // Renames `temporary` over `target`. Returns 0 or the errno value (the temporary file is then
 // removed).
 int commit_output(const std::string& temporary, const std::string& target);

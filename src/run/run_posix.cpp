@@ -70,6 +70,8 @@ struct ProcStat {
     char state = '?';
     pid_t pgrp = 0, session = 0;
     std::int64_t cpu_ticks = 0;  // utime + stime + cutime + cstime
+    std::int64_t own_ticks = 0;  // utime + stime: its own threads, live and ended
+    long long start_ticks = 0;   // when it started, which tells it from a later one of its id
     int threads = 1;
     std::int64_t vm_kib = 0, rss_kib = 0;
 };
@@ -89,9 +91,9 @@ bool read_small_file(const char* path, char* buffer, std::size_t size, std::size
     return true;
 }
 
-bool read_stat(pid_t pid, ProcStat& s) {
-    char path[64], buffer[1024];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+// Reads a stat file (/proc/PID/stat, or /proc/PID/task/TID/stat for one thread's view).
+bool read_stat_file(const char* path, ProcStat& s) {
+    char buffer[1024];
     std::size_t got = 0;
     if (!read_small_file(path, buffer, sizeof buffer, got)) return false;
     // The command name in parentheses may hold anything: the fields start after the last ')'.
@@ -111,11 +113,59 @@ bool read_stat(pid_t pid, ProcStat& s) {
     if (n < 21) return false;
     s.pgrp = static_cast<pid_t>(f[1]);
     s.session = static_cast<pid_t>(f[2]);
+    s.own_ticks = f[10] + f[11];
     s.cpu_ticks = f[10] + f[11] + f[12] + f[13];
     s.threads = static_cast<int>(f[16]);
+    s.start_ticks = f[18];
     s.vm_kib = f[19] / 1024;
     s.rss_kib = f[20] * kPageKib;
     return true;
+}
+
+bool read_stat(pid_t pid, ProcStat& s) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    return read_stat_file(path, s);
+}
+
+// The /proc folder through which a process's memory can be read: /proc/PID, or for a zombie
+// leader (whose own view shows no memory) /proc/PID/task/TID of a thread still running.
+// Empty when there is none.
+std::string memory_view(pid_t pid, const ProcStat& s) {
+    std::string folder = "/proc/" + std::to_string(pid);
+    if (s.state != 'Z' && s.state != 'X') return folder;
+    DIR* dir = ::opendir((folder + "/task").c_str());
+    if (dir == nullptr) return {};
+    std::string found;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.' || std::atoi(e->d_name) == pid) continue;
+        const std::string thread = folder + "/task/" + e->d_name;
+        ProcStat t;
+        if (read_stat_file((thread + "/stat").c_str(), t) && t.state != 'Z' && t.state != 'X') {
+            found = thread;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The resident memory of the process seen through `view` (a memory_view): its proportional
+// share (Pss, each shared page divided among the processes that map it) when `proportional`,
+// else all its resident pages. Returns 0 when it cannot be read.
+std::int64_t resident_kib(const std::string& view, bool proportional) {
+    if (view.empty()) return 0;
+    if (!proportional) {
+        ProcStat s;
+        return read_stat_file((view + "/stat").c_str(), s) ? s.rss_kib : 0;
+    }
+    char buffer[4096];
+    std::size_t got = 0;
+    if (!read_small_file((view + "/smaps_rollup").c_str(), buffer, sizeof buffer, got)) {
+        return resident_kib(view, false);
+    }
+    const char* pss = std::strstr(buffer, "\nPss:");
+    return pss != nullptr ? std::strtoll(pss + 5, nullptr, 10) : 0;
 }
 
 // Adds the children of every thread of `pid` to `out`.
@@ -190,6 +240,202 @@ bool tells_of_failed_allocation(const std::string& error_output) {
     return false;
 }
 
+// Reads a whole small text file into `text`. Returns false when it cannot be read.
+bool read_text(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return n == 0;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Writes `text` to an existing file (a control group's setting). Returns false on failure.
+bool write_text(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+// The number a control-group file starts with (after `key` when given), or -1.
+std::int64_t read_number(const std::string& path, const char* key = nullptr) {
+    std::string text;
+    if (!read_text(path, text)) return -1;
+    std::size_t at = 0;
+    if (key != nullptr) {
+        at = ("\n" + text).find(std::string("\n") + key + " ");
+        if (at == std::string::npos) return -1;
+        at += std::strlen(key) + 1;
+    }
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str() + at, &end, 10);
+    return end == text.c_str() + at ? -1 : v;
+}
+
+// Our own group's folder in the cgroup v1 hierarchy that holds `controller`, found through
+// /proc/self/cgroup and /proc/self/mountinfo. Empty when there is none.
+std::string own_v1_group(const std::string& controller) {
+    auto has_item = [](const std::string& list, const std::string& item) {
+        return ("," + list + ",").find("," + item + ",") != std::string::npos;
+    };
+    std::string groups, mounts;
+    if (!read_text("/proc/self/cgroup", groups) || !read_text("/proc/self/mountinfo", mounts)) return {};
+    std::string path;
+    for (std::size_t at = 0; at < groups.size();) {
+        std::size_t end = groups.find('\n', at);
+        if (end == std::string::npos) end = groups.size();
+        const std::string line = groups.substr(at, end - at);  // "4:memory:/path"
+        at = end + 1;
+        const std::size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        if (has_item(line.substr(first + 1, second - first - 1), controller)) path = line.substr(second + 1);
+    }
+    if (path.empty()) return {};
+    for (std::size_t at = 0; at < mounts.size();) {
+        std::size_t end = mounts.find('\n', at);
+        if (end == std::string::npos) end = mounts.size();
+        const std::string line = mounts.substr(at, end - at);
+        at = end + 1;
+        // "ID PARENT MAJ:MIN ROOT MOUNT_POINT OPTIONS ... - cgroup SOURCE SUPER_OPTIONS"
+        const std::size_t dash = line.find(" - cgroup ");
+        if (dash == std::string::npos) continue;
+        const std::size_t options = line.rfind(' ');
+        if (!has_item(line.substr(options + 1), controller)) continue;
+        char root[512], mount_point[512];
+        if (std::sscanf(line.c_str(), "%*s %*s %*s %511s %511s", root, mount_point) != 2) continue;
+        const std::string r = root;
+        std::string relative = path;
+        if (r != "/" && relative.compare(0, r.size(), r) == 0) relative = relative.substr(r.size());
+        return std::string(mount_point) + (relative == "/" ? "" : relative);
+    }
+    return {};
+}
+
+// The folders in which this process may make a control group for each run: ours in the v1
+// memory hierarchy (empty when absent or not ours to write) and in the cpuacct one (likewise).
+// Found once. Groups that an earlier Ovelan process left behind when it was killed are removed.
+struct GroupRoots {
+    std::string memory, cpuacct;
+};
+const GroupRoots& group_roots() {
+    static const GroupRoots roots = [] {
+        GroupRoots found;
+        for (std::string* root : {&found.memory, &found.cpuacct}) {
+            *root = own_v1_group(root == &found.memory ? "memory" : "cpuacct");
+            if (root->empty()) continue;
+            if (DIR* dir = ::opendir(root->c_str())) {
+                while (const dirent* e = ::readdir(dir)) {
+                    int pid = 0;
+                    if (std::sscanf(e->d_name, "ovelan-%d-", &pid) == 1 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+                        ::rmdir((*root + "/" + e->d_name).c_str());
+                    }
+                }
+                ::closedir(dir);
+            }
+            const std::string probe = *root + "/ovelan-" + std::to_string(::getpid()) + "-probe";
+            if (::mkdir(probe.c_str(), 0755) != 0 && errno != EEXIST) {
+                root->clear();
+            } else {
+                ::rmdir(probe.c_str());
+            }
+        }
+        if (found.memory.empty()) found.cpuacct.clear();
+        return found;
+    }();
+    return roots;
+}
+
+// Whether runs get control groups: when the memory hierarchy is ours to write, unless the
+// environment asks for the watchdog (OVELAN_MEMORY_MEASURE=watchdog).
+bool use_groups() {
+    const char* asked = std::getenv("OVELAN_MEMORY_MEASURE");
+    if (asked != nullptr && std::strcmp(asked, "watchdog") == 0) return false;
+    return !group_roots().memory.empty();
+}
+
+// Groups whose removal failed (a process of the run was still leaving them); retried before a
+// new group is made. Those still here when Ovelan ends are removed by the next Ovelan.
+std::vector<std::string>& groups_to_remove() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+// One run's control groups: a memory group (its limit and peak, shared pages and shmem counted
+// once) and, where there is one, a cpuacct group (the CPU time of every process it ever held).
+struct RunGroups {
+    std::string memory, cpuacct;            // folders; empty when not made
+    int memory_procs = -1, cpuacct_procs = -1;  // their cgroup.procs, for the child to join
+
+    // Makes the groups, named after this process and `serial`, with the memory limit. Returns
+    // false (nothing made) when the memory group cannot be made.
+    bool make(std::int64_t limit_kib) {
+        static unsigned serial = 0;  // never the same name twice in one process
+        std::vector<std::string>& leftover = groups_to_remove();
+        leftover.erase(std::remove_if(leftover.begin(), leftover.end(),
+                                      [](const std::string& f) { return ::rmdir(f.c_str()) == 0 || errno == ENOENT; }),
+                       leftover.end());
+        const GroupRoots& roots = group_roots();
+        const std::string name = "/ovelan-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        memory = roots.memory + name;
+        if (::mkdir(memory.c_str(), 0755) != 0) {
+            memory.clear();
+            return false;
+        }
+        const std::string limit = std::to_string(limit_kib * 1024);
+        write_text(memory + "/memory.swappiness", "0");
+        if (!write_text(memory + "/memory.limit_in_bytes", limit) ||
+            (memory_procs = ::open((memory + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+            remove();
+            return false;
+        }
+        write_text(memory + "/memory.memsw.limit_in_bytes", limit);  // absent without swap accounting
+        if (!roots.cpuacct.empty()) {
+            cpuacct = roots.cpuacct + name;
+            if (::mkdir(cpuacct.c_str(), 0755) != 0 ||
+                (cpuacct_procs = ::open((cpuacct + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+                if (!cpuacct.empty()) ::rmdir(cpuacct.c_str());
+                cpuacct.clear();
+            }
+        }
+        return true;
+    }
+    // The peak memory charged to the group, or -1.
+    std::int64_t peak_kib() const {
+        const std::int64_t bytes = read_number(memory + "/memory.max_usage_in_bytes");
+        return bytes < 0 ? -1 : bytes / 1024;
+    }
+    // Whether the kernel killed a process of the group for want of memory.
+    bool out_of_memory() const { return read_number(memory + "/memory.oom_control", "oom_kill") > 0; }
+    // The CPU time of every process the group held, or -1 without a cpuacct group.
+    std::int64_t cpu_ms() const {
+        if (cpuacct.empty()) return -1;
+        const std::int64_t ns = read_number(cpuacct + "/cpuacct.usage");
+        return ns < 0 ? -1 : ns / 1000000;
+    }
+    void close_procs() {
+        for (int* fd : {&memory_procs, &cpuacct_procs}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
+    }
+    // Removes the groups (they must hold no process any more).
+    void remove() {
+        close_procs();
+        for (std::string* folder : {&memory, &cpuacct}) {
+            if (!folder->empty() && ::rmdir(folder->c_str()) != 0 && errno == EBUSY) groups_to_remove().push_back(*folder);
+            folder->clear();
+        }
+    }
+};
+
 // The exec helper's image (exec_helper_image.cpp).
 extern "C" const char ovelan_exec_helper_begin[];
 extern "C" const char ovelan_exec_helper_end[];
@@ -234,6 +480,7 @@ struct ChildSetup {
     char* const* helper_argv = nullptr;  // "ovelan-exec", path, argv...
     int helper_fd = -1;                  // the exec helper's memory file, or -1
     int report_fd = -1;                  // the write end of the helper's report pipe
+    int group_procs[2] = {-1, -1};       // cgroup.procs of the run's groups, or -1
     int stdin_fd = -1, stdout_fd = -1, stderr_fd = -1;
     rlimit address_space{}, cpu{}, file_size{};
     bool direct = false;  // written by the child: the helper could not be executed
@@ -267,6 +514,10 @@ int child_main(void* argument) {
     }
     if (::dup2(c.stdin_fd, 0) < 0 || ::dup2(c.stdout_fd, 1) < 0 || ::dup2(c.stderr_fd, 2) < 0) goto failed;
     if (c.working_folder != nullptr && ::chdir(c.working_folder) != 0) goto failed;
+    // Into the run's control groups ("0": this process), so that all it starts is counted there.
+    for (const int procs : c.group_procs) {
+        if (procs >= 0 && ::write(procs, "0", 1) != 1) goto failed;
+    }
     // Descriptors the caller opened without close-on-exec stay ours; the helper's report pipe
     // goes to descriptor 3.
     if (c.helper_fd >= 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 && ::dup2(c.report_fd, 3) == 3 &&
@@ -306,6 +557,8 @@ bool read_exactly(int fd, void* buffer, std::size_t size) {
 
 }  // namespace
 
+const char* const kPathSeparators = "/";
+
 int commit_output(const std::string& temporary, const std::string& target) {
     if (::rename(temporary.c_str(), target.c_str()) == 0) return 0;
     const int e = errno;
@@ -332,6 +585,12 @@ struct Supervisor::State {
         std::set<pid_t> adopted;  // orphans handed to us, alive
         std::int64_t reaped_cpu_us = 0, reaped_max_rss_kib = 0;  // of adopted orphans we reaped
         std::int64_t peak_tree_kib = 0, peak_vm_kib = 0, live_cpu_ms = 0;
+        // The CPU ticks of each process seen in the tree (by id and start time), as last read,
+        // and their sum: the CPU of processes nobody waits for (their parent ignores SIGCHLD)
+        // reaches no rusage.
+        std::map<std::pair<pid_t, long long>, std::int64_t> own_ticks;
+        std::int64_t seen_ticks = 0;
+        RunGroups groups;  // the run's control groups, when it has them
         Verdict killed_for = Verdict::ok;  // time_limit or memory_limit when the watchdog killed it
         bool main_reaped = false;
         int status = 0;
@@ -376,15 +635,28 @@ struct Supervisor::State {
         return seen;
     }
 
-    // Everything alive in r's tree, from the program and the orphans adopted for it.
+    // Everything alive in r's tree, from the program and the orphans adopted for it: its CPU
+    // ticks, and, when the run has no memory group, its resident memory with each page counted
+    // once (all resident pages of a lone process, else the sum of proportional shares).
     void walk(Run& r, std::int64_t& cpu_ticks, std::int64_t& rss_kib) {
         cpu_ticks = 0;
         rss_kib = 0;
+        const bool measure = r.groups.memory.empty();
+        std::vector<std::pair<pid_t, ProcStat>> live;
         std::set<pid_t> seen = visit_tree(r, {}, [&](pid_t p, const ProcStat& s) {
             cpu_ticks += s.cpu_ticks;
-            rss_kib += s.rss_kib;
+            std::int64_t& own = r.own_ticks[{p, s.start_ticks}];
+            if (s.own_ticks > own) {
+                r.seen_ticks += s.own_ticks - own;
+                own = s.own_ticks;
+            }
             if (p == r.pid) r.peak_vm_kib = std::max(r.peak_vm_kib, s.vm_kib);
+            if (measure && alive(s)) live.emplace_back(p, s);
         });
+        const bool proportional = live.size() > 1;
+        for (const auto& [p, s] : live) {
+            rss_kib += proportional || s.state == 'Z' ? resident_kib(memory_view(p, s), proportional) : s.rss_kib;
+        }
         seen.erase(r.pid);
         r.tree.insert(seen.begin(), seen.end());
     }
@@ -500,11 +772,12 @@ struct Supervisor::State {
         std::int64_t ticks = 0, rss = 0;
         walk(r, ticks, rss);
         r.peak_tree_kib = std::max(r.peak_tree_kib, rss);
-        r.live_cpu_ms = ticks * 1000 / kTicksPerSecond + r.reaped_cpu_us / 1000;
+        r.live_cpu_ms = std::max({ticks * 1000 / kTicksPerSecond + r.reaped_cpu_us / 1000,
+                                  r.seen_ticks * 1000 / kTicksPerSecond, r.groups.cpu_ms()});
         const Limits& limits = r.job->limits;
         if (r.live_cpu_ms > limits.cpu_ms || ms_since(r.started) > r.wall_limit_ms) {
             r.killed_for = Verdict::time_limit;
-        } else if (rss > limits.memory_kib) {
+        } else if (r.groups.memory.empty() ? rss > limits.memory_kib : r.groups.out_of_memory()) {
             r.killed_for = Verdict::memory_limit;
         }
         if (r.killed_for != Verdict::ok) kill_tree(r);
@@ -515,8 +788,6 @@ struct Supervisor::State {
         Result& res = r.result;
         const Limits& limits = r.job->limits;
         res.wall_ms = ms_since(r.started);
-        res.cpu_ms = (cpu_us(r.usage) + r.reaped_cpu_us) / 1000;
-        res.memory_kib = std::max({static_cast<std::int64_t>(r.usage.ru_maxrss), r.reaped_max_rss_kib, r.peak_tree_kib});
         res.error_output = std::move(r.error_output);
         if (WIFEXITED(r.status)) res.exit_code = WEXITSTATUS(r.status);
         if (WIFSIGNALED(r.status)) res.signal = WTERMSIG(r.status);
@@ -528,15 +799,31 @@ struct Supervisor::State {
             ::close(r.output_fd);
             r.output_fd = -1;
         }
+        // CPU: the most that any account saw (each one can miss some: rusage the processes
+        // nobody waited for, the watchdog's readings the last moments of a process).
+        res.cpu_ms = std::max({(cpu_us(r.usage) + r.reaped_cpu_us) / 1000, r.seen_ticks * 1000 / kTicksPerSecond,
+                               r.groups.cpu_ms()});
+        // Memory: each process's own peak from rusage, and the tree's as a whole: the memory
+        // group's peak less the page cache of the output written (a bound, as that cache may
+        // have been reclaimed before the peak), or the watchdog's highest reading.
+        res.memory_kib = std::max(static_cast<std::int64_t>(r.usage.ru_maxrss), r.reaped_max_rss_kib);
+        bool out_of_memory = false;
+        if (!r.groups.memory.empty()) {
+            res.memory_kib = std::max(res.memory_kib, r.groups.peak_kib() - output_size / 1024);
+            out_of_memory = r.groups.out_of_memory();
+            r.groups.remove();
+        } else {
+            res.memory_kib = std::max(res.memory_kib, r.peak_tree_kib);
+        }
         const bool failed = res.exit_code != 0;
         if (r.killed_for != Verdict::ok) {
             res.verdict = r.killed_for;
             if (res.verdict == Verdict::time_limit) res.cpu_ms = std::max(res.cpu_ms, r.live_cpu_ms);
         } else if (res.cpu_ms > limits.cpu_ms || res.signal == SIGXCPU) {
             res.verdict = Verdict::time_limit;
-        } else if (res.memory_kib > limits.memory_kib) {
+        } else if (res.memory_kib > limits.memory_kib || out_of_memory) {
             res.verdict = Verdict::memory_limit;
-        } else if (res.signal == SIGXFSZ || (has_output && output_size >= limits.output_bytes)) {
+        } else if (res.signal == SIGXFSZ || (has_output && output_size > limits.output_bytes)) {
             res.verdict = Verdict::output_limit;
         } else if (failed && (r.image_kib > r.net_kib || 2 * r.peak_vm_kib >= r.net_kib ||
                               tells_of_failed_allocation(res.error_output))) {
@@ -553,6 +840,7 @@ struct Supervisor::State {
 
     void remove_run(std::size_t i, std::vector<Ended>* ended) {
         Run& r = runs[i];
+        r.groups.remove();
         if (r.error_fd >= 0) ::close(r.error_fd);
         if (r.output_fd >= 0) ::close(r.output_fd);
         if (ended != nullptr) {
@@ -565,13 +853,10 @@ struct Supervisor::State {
 
     // Opens a new temporary file beside `target`, named after it and hidden.
     int create_temporary(const std::string& target, std::string& path) {
-        const std::size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             char suffix[48];
             std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(::getpid()), temporary_counter++);
-            path = folder + "." + name + suffix;
+            path = temporary_path(target, suffix);
             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0 || errno != EEXIST) return fd;
         }
@@ -587,6 +872,7 @@ struct Supervisor::State {
         r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
         r.net_kib = address_space_net_kib(job.limits.memory_kib);
         auto fail = [&](int error) {
+            r.groups.remove();
             r.result.verdict = Verdict::failed_to_start;
             r.result.start_error = error;
             r.main_reaped = true;
@@ -638,6 +924,10 @@ struct Supervisor::State {
             c.helper_fd = exec_helper_fd();
             c.report_fd = report_fds[1];
         }
+        if (use_groups() && r.groups.make(job.limits.memory_kib)) {
+            c.group_procs[0] = r.groups.memory_procs;
+            c.group_procs[1] = r.groups.cpuacct_procs;
+        }
         c.stdin_fd = input_fd;
         c.stdout_fd = output_fd;
         c.stderr_fd = pipe_fds[1];
@@ -646,7 +936,9 @@ struct Supervisor::State {
         // A backstop behind the watchdog: SIGXCPU a second past the limit, SIGKILL one later.
         const rlim_t cpu_seconds = static_cast<rlim_t>(job.limits.cpu_ms / 1000 + 2);
         c.cpu = {cpu_seconds, cpu_seconds + 1};
-        const rlim_t file_size = static_cast<rlim_t>(job.limits.output_bytes);
+        // One byte over the limit may be written, so that an output of exactly the limit is
+        // told from a longer one whose writer ignored SIGXFSZ.
+        const rlim_t file_size = static_cast<rlim_t>(job.limits.output_bytes) + 1;
         c.file_size = {file_size, file_size};
         r.image_kib = elf_image_kib(job.argv[0]);
 
@@ -659,6 +951,7 @@ struct Supervisor::State {
         const int clone_error = errno;
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::close(pipe_fds[1]);
+        r.groups.close_procs();
         if (report_fds[1] >= 0) ::close(report_fds[1]);
         if (own_input >= 0) ::close(own_input);
         if (pid < 0) {
@@ -870,7 +1163,7 @@ int processor_count() {
     return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-const char* memory_measure() { return "rusage+watchdog"; }
+const char* memory_measure() { return use_groups() ? "cgroup" : "watchdog"; }
 
 std::string signal_name(int signal) {
     const char* abbreviation = ::sigabbrev_np(signal);

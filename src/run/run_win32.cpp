@@ -157,6 +157,8 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
+const char* const kPathSeparators = "/\\";
+
 int commit_output(const std::string& temporary, const std::string& target) {
     if (MoveFileExW(wide(temporary).c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
     const int e = errno_of(GetLastError());
@@ -243,7 +245,7 @@ struct Supervisor::State {
             } else if (r.peak_kib > limits.memory_kib) {
                 r.killed_for = Verdict::memory_limit;  // where the job's own limit does not hold
             } else if (r.output != INVALID_HANDLE_VALUE && GetFileSizeEx(r.output, &size) &&
-                       size.QuadPart >= limits.output_bytes) {
+                       size.QuadPart > limits.output_bytes) {
                 r.killed_for = Verdict::output_limit;
             }
             if (r.killed_for != Verdict::ok) terminate(r);
@@ -262,7 +264,7 @@ struct Supervisor::State {
         res.exit_code = static_cast<int>(r.exit_code);
         LARGE_INTEGER size{};
         const bool output_full = r.output != INVALID_HANDLE_VALUE && GetFileSizeEx(r.output, &size) &&
-                                 size.QuadPart >= limits.output_bytes;
+                                 size.QuadPart > limits.output_bytes;
         if (r.killed_for != Verdict::ok) {
             res.verdict = r.killed_for;
             if (res.verdict == Verdict::time_limit) res.cpu_ms = std::max(res.cpu_ms, r.live_cpu_ms);
@@ -302,14 +304,11 @@ struct Supervisor::State {
     }
 
     HANDLE create_temporary(const std::string& target, std::string& path) {
-        const std::size_t slash = target.find_last_of("/\\");
-        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         for (int attempt = 0; attempt < 100; ++attempt) {
             char suffix[48];
             std::snprintf(suffix, sizeof suffix, ".%lu.%u.tmp", GetCurrentProcessId(), temporary_counter++);
-            path = folder + "." + name + suffix;
+            path = temporary_path(target, suffix);
             HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                    &inherit, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;

@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run/run.h"
+#include "run/run_platform.h"
 
 namespace fs = std::filesystem;
 using namespace ovelan;
@@ -83,10 +85,39 @@ struct Row {
     std::int64_t cpu_ms, memory_mib, output_mib;
     run::Verdict verdict;
     const char* output;  // the target afterwards; "old" when it must be as it was
+    bool group_only = false;  // only a control group can see it
 };
 
-TEST_F(RunTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhole) {
+// Sets the memory measure for the runs that follow: "" the system's (a control group where
+// there may be one), "watchdog" the fallback. Returns false when `measure` is not available.
+bool use_measure(const std::string& measure) {
+    if (measure.empty()) {
+        unsetenv("OVELAN_MEMORY_MEASURE");
+    } else {
+        setenv("OVELAN_MEMORY_MEASURE", measure.c_str(), 1);
+    }
+    return measure.empty() || run::memory_measure() == measure;
+}
+
+class RunMeasureTest : public RunTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        use_measure(GetParam());
+    }
+    void TearDown() override {
+        use_measure("");
+        RunTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Measures, RunMeasureTest, ::testing::Values("", "watchdog"),
+                         [](const auto& info) { return info.param.empty() ? "system" : info.param; });
+
+TEST_P(RunMeasureTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhole) {
     using V = run::Verdict;
+    const bool groups = run::memory_measure() == std::string("cgroup");
+    if (GetParam().empty() && !groups) std::cout << "no control group here: the system's measure is the watchdog\n";
     const Row rows[] = {
         {"spinner", {}, 300, 64, 16, V::time_limit, "old"},
         {"sleeper", {}, 100, 64, 16, V::time_limit, "old"},
@@ -103,9 +134,16 @@ TEST_F(RunTest, EachFixtureGetsItsVerdictLeavesNothingAliveAndTheTargetOldOrWhol
         {"exit3", {}, 1000, 64, 16, V::runtime_error, "old"},
         {"echo_input", {"a b", "中文"}, 1000, 64, 16, V::ok, "1 2\n[a b][中文]\n"},
         {"terminal_reader", {}, 1000, 64, 16, V::ok, "no terminal\ninput read 0\n"},
+        // Shared pages once, memory of processes whose main thread ended, memory files, and
+        // the CPU time of children that nobody waits for.
+        {"holders", {"cow", "4", "100"}, 5000, 256, 16, V::ok, ""},
+        {"holders", {"thread", "4", "100"}, 5000, 256, 16, V::memory_limit, "old"},
+        {"holders", {"shm", "300"}, 5000, 256, 512, V::memory_limit, "old", true},
+        {"ignored_children", {}, 1000, 64, 16, V::time_limit, "old"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.fixture);
+        SCOPED_TRACE(row.fixture + (row.args.empty() ? "" : " " + row.args[0]));
+        if (row.group_only && !groups) continue;
         const fs::path target = dir_ / "_1.out";
         write_file(target, "old");
         write_file(dir_ / "_1.in", row.fixture == std::string("echo_input") ? "1 2\n" : "");
@@ -140,6 +178,18 @@ TEST_F(RunTest, FiguresAndReasonsOfFailures) {
     EXPECT_EQ(r.verdict, run::Verdict::ok);
     EXPECT_GE(r.memory_kib, 100 << 10);
     EXPECT_LT(r.memory_kib, 110 << 10);
+
+    // Output of exactly the limit is within it; one byte more is over it.
+    job.output_path = (dir_ / "_1.out").string();
+    job.limits.output_bytes = 1 << 20;
+    for (const long long size : {1LL << 20, (1LL << 20) + 1}) {
+        SCOPED_TRACE(size);
+        job.argv = {kFixtures + "/output_flood", std::to_string(size)};
+        r = run_one(job);
+        EXPECT_EQ(r.verdict, size == 1 << 20 ? run::Verdict::ok : run::Verdict::output_limit);
+    }
+    EXPECT_EQ(fs::file_size(job.output_path), 1u << 20);
+    job.output_path.clear();
 
     job.argv = {kFixtures + "/exit3"};
     r = run_one(job);
@@ -181,6 +231,15 @@ TEST_F(RunTest, PathsWithSpacesAndChineseCharacters) {
     EXPECT_EQ(run_one(job).verdict, run::Verdict::ok);
     EXPECT_EQ(read_file(folder / "第 1 组.out"), "输入\n[参数 一]\n");
 
+    // A name as long as a folder allows still gets its temporary file beside it.
+    std::string long_name;
+    for (int i = 0; i < 83; ++i) long_name += "长";
+    long_name += ".out";  // 253 bytes
+    job.output_path = (folder / long_name).string();
+    EXPECT_EQ(run_one(job).verdict, run::Verdict::ok);
+    EXPECT_EQ(read_file(folder / long_name), "输入\n[参数 一]\n");
+    job.output_path = (folder / "第 1 组.out").string();
+
     // Started in a folder of its own: a checker's files land there, not in ours.
     job.argv = {"/bin/pwd"};
     job.input_path.clear();
@@ -197,6 +256,28 @@ TEST_F(RunTest, PathsWithSpacesAndChineseCharacters) {
     EXPECT_EQ(run::find_program("sh", error).empty(), false);
     EXPECT_EQ(run::find_program("no-such-program-here", error), "");
     EXPECT_EQ(error, ENOENT);
+}
+
+TEST(TemporaryPath, IsHiddenBesideItsTargetAndWithinTheLongestName) {
+    const std::string suffix = ".12345.6.tmp";
+    const std::string chinese_250 = [] {
+        std::string s(1, 'a');
+        for (int i = 0; i < 83; ++i) s += "长";
+        return s;
+    }();
+    const struct {
+        std::string target, expected;
+    } rows[] = {
+        {"_1.out", "._1.out.12345.6.tmp"},
+        {"data/sub/_1.out", "data/sub/._1.out.12345.6.tmp"},
+        {std::string(242, 'n'), "." + std::string(242, 'n') + suffix},  // 255 bytes: kept whole
+        {std::string(243, 'n'), "." + std::string(242, 'n') + suffix},
+        {"d/" + chinese_250, "d/." + chinese_250.substr(0, 1 + 3 * 80) + suffix},  // cut before a character
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target);
+        EXPECT_EQ(run::temporary_path(row.target, suffix), row.expected);
+    }
 }
 
 TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
