@@ -559,6 +559,11 @@ bool read_exactly(int fd, void* buffer, std::size_t size) {
 
 const char* const kPathSeparators = "/";
 
+namespace {
+// The signal that interrupted the last interrupted batch.
+int g_interrupt_signal = SIGINT;
+}  // namespace
+
 int commit_output(const std::string& temporary, const std::string& target) {
     if (::rename(temporary.c_str(), target.c_str()) == 0) return 0;
     const int e = errno;
@@ -851,6 +856,21 @@ struct Supervisor::State {
         runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
+    // Why `target` must not be replaced, as an errno value: a symbolic link (ELOOP), a folder
+    // (EISDIR), another special file (ENXIO), a read-only file (EACCES: no write bit, which binds
+    // the administrator too), a file with other names that a rename would part from it (EMLINK).
+    // 0 when it is a plain file or absent.
+    static int refusal(const std::string& target) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (S_ISLNK(st.st_mode)) return ELOOP;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!S_ISREG(st.st_mode)) return ENXIO;
+        if ((st.st_mode & 0222) == 0) return EACCES;
+        if (st.st_nlink > 1) return EMLINK;
+        return 0;
+    }
+
     // Opens a new temporary file beside `target`, named after it and hidden.
     int create_temporary(const std::string& target, std::string& path) {
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -890,6 +910,11 @@ struct Supervisor::State {
         }
         int output_fd = null_fd;
         if (!job.output_path.empty()) {
+            if (const int e = refusal(job.output_path)) {
+                if (own_input >= 0) ::close(own_input);
+                r.result.output_error = e;
+                return fail(e);
+            }
             r.output_fd = create_temporary(job.output_path, r.temporary_output);
             if (r.output_fd < 0) {
                 const int e = errno;
@@ -995,12 +1020,15 @@ struct Supervisor::State {
         return wait_ms;
     }
 
-    // Reads the pending signals: false after Ctrl-C or a termination signal.
+    // Reads the pending signals: false after Ctrl-C or a termination signal (which
+    // interrupted_status() then names).
     bool take_signals() {
         signalfd_siginfo info{};
         bool stop = false;
         while (::read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-            if (info.ssi_signo != SIGCHLD) stop = true;
+            if (info.ssi_signo == SIGCHLD) continue;
+            if (!stop) g_interrupt_signal = static_cast<int>(info.ssi_signo);
+            stop = true;
         }
         return !stop;
     }
@@ -1043,9 +1071,11 @@ Supervisor::Supervisor() : state_(std::make_unique<State>()) {
     State& s = *state_;
     // Orphans of the programs we start come to us, not to init.
     if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) std::perror("prctl");
+    // Every signal that would end Ovelan is taken too, so that the trees are killed and the
+    // temporary files removed first: SIGPIPE comes when the report's reader has gone (`| head`).
     sigset_t taken;
     sigemptyset(&taken);
-    for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&taken, sig);
+    for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&taken, sig);
     if (::sigprocmask(SIG_BLOCK, &taken, &s.previous_mask) != 0) std::perror("sigprocmask");
     s.signal_fd = ::signalfd(-1, &taken, SFD_NONBLOCK | SFD_CLOEXEC);
     if (s.signal_fd < 0) std::perror("signalfd");
@@ -1149,7 +1179,7 @@ std::string find_program(const std::string& name, int& error) {
 
 const char* executable_suffix() { return ""; }
 
-int interrupted_status() { return 128 + SIGINT; }
+int interrupted_status() { return 128 + g_interrupt_signal; }
 
 std::vector<std::string> python_command(int& error) {
     const std::string python = find_program("python3", error);

@@ -303,6 +303,25 @@ struct Supervisor::State {
         }
     }
 
+    // Why `target` must not be replaced, as an errno value: a link or other reparse point
+    // (ELOOP), a folder (EISDIR), a read-only file (EACCES), a file with other names that a
+    // rename would part from it (EMLINK). 0 when it is a plain file or absent.
+    static int refusal(const std::string& target) {
+        const std::wstring path = wide(target);
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return 0;  // absent, or the creation says why
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ELOOP;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+        if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+        HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool linked = GetFileInformationByHandle(h, &info) && info.nNumberOfLinks > 1;
+        CloseHandle(h);
+        return linked ? EMLINK : 0;
+    }
+
     HANDLE create_temporary(const std::string& target, std::string& path) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -346,6 +365,11 @@ struct Supervisor::State {
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (child_output == INVALID_HANDLE_VALUE) return fail(GetLastError());
         } else {
+            if (const int e = refusal(job.output_path)) {
+                fail(ERROR_ACCESS_DENIED);
+                r.result.start_error = r.result.output_error = e;
+                return;
+            }
             r.output = create_temporary(job.output_path, r.temporary_output);
             if (r.output == INVALID_HANDLE_VALUE) {
                 const DWORD e = GetLastError();

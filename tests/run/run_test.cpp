@@ -2,6 +2,7 @@
 // tree is left alive, and that its target file is either as it was or complete.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -304,24 +305,62 @@ TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
     EXPECT_EQ(our_children(), std::vector<std::string>());
 }
 
-TEST_F(RunTest, AnInterruptKillsEveryTreeAndRemovesItsTemporaryFile) {
-    std::vector<run::Job> jobs(3);
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        jobs[i].argv = {kFixtures + (i == 0 ? "/echo_input" : "/fork_spinners")};
-        jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
-        write_file(jobs[i].output_path, "old");
+TEST_F(RunTest, EverySignalThatEndsAProgramKillsEveryTreeAndRemovesItsTemporaryFile) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        SCOPED_TRACE(sig);
+        std::vector<run::Job> jobs(3);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            jobs[i].argv = {kFixtures + (i == 0 ? "/echo_input" : "/fork_spinners")};
+            jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
+            write_file(jobs[i].output_path, "old");
+        }
+        std::vector<std::size_t> reported;
+        const run::BatchEnd end = run::run_jobs(jobs, 3, [&](std::size_t i, const run::Result&) {
+            reported.push_back(i);
+            raise(sig);  // held by the runner, which takes it as the end of the batch
+        });
+        EXPECT_EQ(end, run::BatchEnd::interrupted);
+        EXPECT_EQ(run::interrupted_status(), 128 + sig);
+        EXPECT_EQ(reported, std::vector<std::size_t>{0});
+        EXPECT_EQ(read_file(jobs[0].output_path), "");
+        EXPECT_EQ(read_file(jobs[1].output_path), "old");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"_0.out", "_1.out", "_2.out"}));
+        EXPECT_EQ(our_children(), std::vector<std::string>());
     }
-    std::vector<std::size_t> reported;
-    const run::BatchEnd end = run::run_jobs(jobs, 3, [&](std::size_t i, const run::Result&) {
-        reported.push_back(i);
-        raise(SIGINT);  // held by the runner, which takes it as Ctrl-C
-    });
-    EXPECT_EQ(end, run::BatchEnd::interrupted);
-    EXPECT_EQ(reported, std::vector<std::size_t>{0});
-    EXPECT_EQ(read_file(jobs[0].output_path), "");
-    EXPECT_EQ(read_file(jobs[1].output_path), "old");
-    EXPECT_EQ(listing(), (std::vector<std::string>{"_0.out", "_1.out", "_2.out"}));
-    EXPECT_EQ(our_children(), std::vector<std::string>());
+}
+
+TEST_F(RunTest, TargetsThatMustNotBeReplacedAreRefusedAndTheOthersGoOn) {
+    write_file(dir_ / "real", "real");
+    fs::create_symlink("real", dir_ / "link.out");
+    ASSERT_EQ(mkfifo((dir_ / "fifo.out").c_str(), 0644), 0);
+    write_file(dir_ / "read_only.out", "old");
+    fs::permissions(dir_ / "read_only.out", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_hard_link(dir_ / "real", dir_ / "hard.out");
+    write_file(dir_ / "plain.out", "old");
+    const std::pair<const char*, int> rows[] = {
+        {"link.out", ELOOP}, {"fifo.out", ENXIO}, {"read_only.out", EACCES}, {"hard.out", EMLINK}, {"plain.out", 0},
+    };
+    std::vector<run::Job> jobs;
+    for (const auto& [name, error] : rows) {
+        jobs.emplace_back();
+        jobs.back().argv = {kFixtures + "/echo_input", name};
+        jobs.back().output_path = (dir_ / name).string();
+    }
+    std::vector<run::Result> results(jobs.size());
+    EXPECT_EQ(run::run_jobs(jobs, 2, [&](std::size_t i, const run::Result& r) { results[i] = r; }),
+              run::BatchEnd::finished);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(rows[i].first);
+        EXPECT_EQ(results[i].output_error, rows[i].second);
+        EXPECT_EQ(results[i].verdict, rows[i].second != 0 ? run::Verdict::failed_to_start : run::Verdict::ok);
+    }
+    EXPECT_EQ(read_file(dir_ / "real"), "real");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.out"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.out"));
+    EXPECT_EQ(read_file(dir_ / "read_only.out"), "old");
+    EXPECT_EQ(fs::hard_link_count(dir_ / "real"), 2u);
+    EXPECT_EQ(read_file(dir_ / "plain.out"), "[plain.out]\n");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"fifo.out", "hard.out", "link.out", "plain.out", "read_only.out", "real"}));
 }
 
 TEST_F(RunTest, AStreamTakesJobsThatDependOnEarlierResultsAndStopsKillingWhatRuns) {
