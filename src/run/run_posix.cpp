@@ -585,7 +585,7 @@ struct Supervisor::State {
         std::string temporary_output;
         int output_fd = -1;
         Clock::time_point started;
-        std::int64_t wall_limit_ms = 0, net_kib = 0, image_kib = 0;
+        std::int64_t wall_limit_ms = 0, cpu_kill_ms = 0, net_kib = 0, image_kib = 0;
         std::set<pid_t> tree;     // descendants seen alive in the tree
         std::set<pid_t> adopted;  // orphans handed to us, alive
         std::int64_t reaped_cpu_us = 0, reaped_max_rss_kib = 0;  // of adopted orphans we reaped
@@ -780,7 +780,7 @@ struct Supervisor::State {
         r.live_cpu_ms = std::max({ticks * 1000 / kTicksPerSecond + r.reaped_cpu_us / 1000,
                                   r.seen_ticks * 1000 / kTicksPerSecond, r.groups.cpu_ms()});
         const Limits& limits = r.job->limits;
-        if (r.live_cpu_ms > limits.cpu_ms || ms_since(r.started) > r.wall_limit_ms) {
+        if (r.live_cpu_ms > r.cpu_kill_ms || ms_since(r.started) > r.wall_limit_ms) {
             r.killed_for = Verdict::time_limit;
         } else if (r.groups.memory.empty() ? rss > limits.memory_kib : r.groups.out_of_memory()) {
             r.killed_for = Verdict::memory_limit;
@@ -883,13 +883,14 @@ struct Supervisor::State {
         return -1;
     }
 
-    void start(int id, const Job& job) {
+    void start(int id, const Job& job, std::int64_t cpu_kill_ms) {
         runs.emplace_back();
         Run& r = runs.back();
         r.id = id;
         r.job = &job;
         r.started = Clock::now();
         r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
+        r.cpu_kill_ms = cpu_kill_ms;
         r.net_kib = address_space_net_kib(job.limits.memory_kib);
         auto fail = [&](int error) {
             r.groups.remove();
@@ -959,7 +960,7 @@ struct Supervisor::State {
         const rlim_t net = static_cast<rlim_t>(r.net_kib) * 1024;
         c.address_space = {net, net};
         // A backstop behind the watchdog: SIGXCPU a second past the limit, SIGKILL one later.
-        const rlim_t cpu_seconds = static_cast<rlim_t>(job.limits.cpu_ms / 1000 + 2);
+        const rlim_t cpu_seconds = static_cast<rlim_t>(cpu_kill_ms / 1000 + 2);
         c.cpu = {cpu_seconds, cpu_seconds + 1};
         // One byte over the limit may be written, so that an output of exactly the limit is
         // told from a longer one whose writer ignored SIGXFSZ.
@@ -1094,7 +1095,7 @@ Supervisor::~Supervisor() {
     ::sigprocmask(SIG_SETMASK, &s.previous_mask, nullptr);
 }
 
-void Supervisor::start(int id, const Job& job) { state_->start(id, job); }
+void Supervisor::start(int id, const Job& job, std::int64_t cpu_kill_ms) { state_->start(id, job, cpu_kill_ms); }
 
 int Supervisor::running() const { return static_cast<int>(state_->runs.size()); }
 

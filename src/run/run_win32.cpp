@@ -181,7 +181,7 @@ struct Supervisor::State {
         bool read_pending = false, pipe_open = false;
         std::string error_output, temporary_output;
         Clock::time_point started;
-        std::int64_t wall_limit_ms = 0, live_cpu_ms = 0, peak_kib = 0;
+        std::int64_t wall_limit_ms = 0, cpu_kill_ms = 0, live_cpu_ms = 0, peak_kib = 0;
         Verdict killed_for = Verdict::ok;
         bool memory_message = false, program_ended = false, terminated = false, done = false;
         DWORD exit_code = 0;
@@ -240,7 +240,7 @@ struct Supervisor::State {
         if (!r.program_ended && r.killed_for == Verdict::ok) {
             const Limits& limits = r.job->limits;
             LARGE_INTEGER size{};
-            if (r.live_cpu_ms > limits.cpu_ms || ms_since(r.started) > r.wall_limit_ms) {
+            if (r.live_cpu_ms > r.cpu_kill_ms || ms_since(r.started) > r.wall_limit_ms) {
                 r.killed_for = Verdict::time_limit;
             } else if (r.peak_kib > limits.memory_kib) {
                 r.killed_for = Verdict::memory_limit;  // where the job's own limit does not hold
@@ -335,7 +335,7 @@ struct Supervisor::State {
         return INVALID_HANDLE_VALUE;
     }
 
-    void start(int id, const Job& job) {
+    void start(int id, const Job& job, std::int64_t cpu_kill_ms) {
         runs.emplace_back();
         Run& r = runs.back();
         r.id = id;
@@ -344,6 +344,7 @@ struct Supervisor::State {
         next_key += 2;
         r.started = Clock::now();
         r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
+        r.cpu_kill_ms = cpu_kill_ms;
         HANDLE input = INVALID_HANDLE_VALUE, error_writer = INVALID_HANDLE_VALUE;
         auto fail = [&](DWORD error) {
             r.result.verdict = Verdict::failed_to_start;
@@ -485,7 +486,7 @@ Supervisor::~Supervisor() {
     if (s.port != nullptr) CloseHandle(s.port);
 }
 
-void Supervisor::start(int id, const Job& job) { state_->start(id, job); }
+void Supervisor::start(int id, const Job& job, std::int64_t cpu_kill_ms) { state_->start(id, job, cpu_kill_ms); }
 
 int Supervisor::running() const { return static_cast<int>(state_->runs.size()); }
 

@@ -282,13 +282,17 @@ TEST(TemporaryPath, IsHiddenBesideItsTargetAndWithinTheLongestName) {
 }
 
 TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
-    std::vector<run::Job> jobs(5);
+    std::vector<run::Job> jobs(6);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         jobs[i].argv = {kFixtures + "/echo_input", std::to_string(i)};
         jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
         jobs[i].limits.cpu_ms = 300;
     }
+    // Endless: killed past the margin, final. Waiting: a wall-time TLE with no CPU, final.
+    // Ending just past the limit, within the margin: it may be the neighbours', so run again.
     jobs[2].argv = {kFixtures + "/spinner"};
+    jobs[3].argv = {kFixtures + "/sleeper"};
+    jobs[4].argv = {kFixtures + "/spinner", "315"};
     std::vector<run::Result> results(jobs.size());
     std::vector<int> calls(jobs.size(), 0);
     EXPECT_EQ(run::run_jobs(jobs, 2, [&](std::size_t i, const run::Result& r) { results[i] = r, ++calls[i]; }),
@@ -296,12 +300,15 @@ TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(calls[i], 1);
-        if (i == 2) continue;
+        if (i >= 2 && i <= 4) {
+            EXPECT_EQ(results[i].verdict, run::Verdict::time_limit);
+            EXPECT_EQ(results[i].ran_again_alone, i == 4) << "CPU " << results[i].cpu_ms;
+            continue;
+        }
         EXPECT_EQ(results[i].verdict, run::Verdict::ok);
         EXPECT_EQ(read_file(jobs[i].output_path), "[" + std::to_string(i) + "]\n");
     }
-    EXPECT_EQ(results[2].verdict, run::Verdict::time_limit);
-    EXPECT_TRUE(results[2].ran_again_alone);
+    EXPECT_GT(results[2].cpu_ms, 330);
     EXPECT_EQ(our_children(), std::vector<std::string>());
 }
 
