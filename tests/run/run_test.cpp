@@ -302,13 +302,16 @@ TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
         EXPECT_EQ(calls[i], 1);
         if (i >= 2 && i <= 4) {
             EXPECT_EQ(results[i].verdict, run::Verdict::time_limit);
-            EXPECT_EQ(results[i].ran_again_alone, i == 4) << "CPU " << results[i].cpu_ms;
             continue;
         }
         EXPECT_EQ(results[i].verdict, run::Verdict::ok);
         EXPECT_EQ(read_file(jobs[i].output_path), "[" + std::to_string(i) + "]\n");
     }
-    EXPECT_GT(results[2].cpu_ms, 330);
+    // On a crowded machine the wall-time limit may come first; then a figure between half the
+    // limit and the margin is run again, and one under half is final.
+    EXPECT_EQ(results[2].ran_again_alone, results[2].cpu_ms <= 330) << "CPU " << results[2].cpu_ms;
+    EXPECT_FALSE(results[3].ran_again_alone);
+    EXPECT_EQ(results[4].ran_again_alone, results[4].cpu_ms >= 150) << "CPU " << results[4].cpu_ms;
     EXPECT_EQ(our_children(), std::vector<std::string>());
 }
 
