@@ -215,6 +215,43 @@ class SolutionsTest(ProblemFolder):
 
 
 @unittest.skipUnless(shutil.which("g++"), "no C++ compiler")
+class HeaderTest(ProblemFolder):
+    def test_editing_a_header_of_main_writes_every_answer_again_and_nothing_else(self):
+        self.put("sum.h", "inline long long add(long long a, long long b) { return a + b; }\n")
+        self.put("std.cpp", "#include <cstdio>\n#include \"sum.h\"\n"
+                 "int main() { long long a, b; std::scanf(\"%lld %lld\", &a, &b); std::printf(\"%lld\\n\", add(a, b)); }\n")
+        self.put("ovelan.toml", PROBLEM.replace("std.py", "std.cpp"))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.file("_2.out"), "11\n")
+        self.put("sum.h", "inline long long add(long long a, long long b) { return a + b + 1; }\n")
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.runs(run), [])  # neither the generator nor the validator ran
+        self.assertIn("答案：写出 6 / 6", run.stdout)
+        self.assertEqual(run.file("_2.out"), "12\n")
+
+
+@unittest.skipUnless(shutil.which("g++"), "no C++ compiler")
+class ExampleTest(PipedTest):
+    def test_the_readme_example_builds_as_expected(self):
+        example = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "sum")
+        with open(os.path.join(example, "ovelan.toml"), encoding="utf-8") as f:
+            problem = f.read()
+        with open(os.path.join(example, "..", "..", "README.md"), encoding="utf-8") as f:
+            self.assertIn("```toml\n" + problem + "```", f.read())
+        shutil.copytree(example, self.folder, dirs_exist_ok=True)
+        run = self.run_piped("", timeout=600, args=["build", "-j", "2", "--json"])
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        report = json.loads(run.stdout)
+        self.assertEqual(report["cases"], 15)
+        self.assertEqual(report["time_limit"]["fastest_too_slow"]["solution"], "quadratic.cpp")
+        self.assertTrue(all(g["as_expected"] for s in report["solutions"] for g in s["groups"]))
+        self.assertEqual(run.file("_1.out"), "6\n")
+        self.assertEqual(run.file("_2.out"), "-2\n")
+
+
+@unittest.skipUnless(shutil.which("g++"), "no C++ compiler")
 class InitTest(PipedTest):
     def test_init_writes_a_problem_that_builds_and_never_overwrites(self):
         run = self.run_piped("", args=["init", "p"])

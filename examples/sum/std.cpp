@@ -1,0 +1,8 @@
+#include <cstdio>
+int main() {
+    int n = 0;
+    long long sum = 0, a = 0;
+    std::scanf("%d", &n);
+    for (int i = 0; i < n; ++i) std::scanf("%lld", &a), sum += a;
+    std::printf("%lld\n", sum);
+}
