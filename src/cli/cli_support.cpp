@@ -118,7 +118,7 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
             if (a.command == "pack" && a.judges.size() > 1) return usage_error(err, text::cli_pack_one_judge, list);
         } else if (flag && s == "--json" && (a.command == "check" || a.command == "pack")) {
             a.json = true;
-        } else if ((name == "--time-limit" || name == "--memory-limit") && a.command == "pack") {
+        } else if ((name == "--time-limit" || name == "--memory-limit") && (a.command == "pack" || a.command == "check")) {
             std::string limit;
             if (!value(limit)) return usage_error(err, text::cli_missing_value, name);
             const bool ok = name == "--time-limit" ? judge::parse_time_limit(limit, a.time_limit_ms)
