@@ -232,8 +232,9 @@ int read_folder(const std::string& dir, CheckInput& input, std::string& failed) 
 }
 
 // An archive's test-data entries at its top level, scanned while they are inflated, and the
-// UOJ configuration it holds. An entry whose name an earlier one has replaces that one, as
-// extracting the archive or reading it by name gives the later entry.
+// judges' configuration files it holds (UOJ's problem.conf, Hydro's config.yaml). An entry
+// whose name an earlier one has replaces that one, as extracting the archive or reading it by
+// name gives the later entry.
 class ArchiveScan final : public ZipEntrySink {
 public:
     void begin(const ZipEntrySummary& entry) override {
@@ -249,7 +250,7 @@ public:
             files_[current_] = {entry.name, entry.size, {}, 0, entry.crc, ""};
         }
         // A configuration file is small; a large one is no configuration a judge would read.
-        config_ = entry.name == "problem.conf" && entry.size <= (1u << 20);
+        config_ = (entry.name == "problem.conf" || entry.name == "config.yaml") && entry.size <= (1u << 20);
         if (config_) configs_[entry.name].clear();
     }
     void take(const char* data, std::size_t size) override {
@@ -403,11 +404,14 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     for (const std::string& name : input.duplicates) {
         result.problems.push_back({"duplicate-entry", name, 0, "", ""});
     }
+    input.context.time_limit_ms = a.time_limit_ms;
+    input.context.memory_limit_mb = a.memory_limit_mb;
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
     result.judges_named = !a.judges.empty();
     if (a.dir_given) result.dir_argument = a.dir;
     for (const std::string& j : asked) {
         result.judges.emplace_back(j, judge::judge_archive(j, input.entries, input.context));
+        if (!result.from_archive && judge::pack_accepted(j, data, input.context)) result.packs_accepted.insert(j);
     }
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
     return judge::check_status(result);

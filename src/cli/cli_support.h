@@ -24,7 +24,7 @@ struct Arguments {
     bool json = false, lf = false, final_newline = false, trim = false;
     bool dry_run = false, bom = false, utf8 = false;  // fix only
     std::string output;
-    std::uint64_t time_limit_ms = 0, memory_limit_mb = 0;  // pack's --time-limit, --memory-limit; 0: not given
+    std::uint64_t time_limit_ms = 0, memory_limit_mb = 0;  // check's and pack's --time-limit, --memory-limit; 0: not given
 };
 
 // Parses `args` (the command first) into `parsed`: options anywhere, "--name=value" as well as
@@ -33,6 +33,20 @@ struct Arguments {
 // printing the help or the version to `out`, kUsageError after one line on `err` (an unknown
 // option or judge, a missing or empty value, a second folder or -o, an empty folder name).
 int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& out, std::ostream& err);
+
+// An option word as every command reads it: "--name=value" carries its value, and so does a
+// short option that takes one written together with it ("-j4", "-t1.5": its letter is in
+// `short_valued`). Any other word is its own name, with no value.
+struct OptionWord {
+    std::string name;
+    bool has_value = false;
+    std::string value;
+};
+OptionWord split_option(const std::string& word, const char* short_valued);
+
+// Sets `into` to the value of option `w` read at args[i]: its own, or else the next word (then
+// `i` moves on to it). Returns false when there is none.
+bool option_value(const std::vector<std::string>& args, std::size_t& i, const OptionWord& w, std::string& into);
 
 // Writes "ovelan VERSION" and a line end to `out`.
 void print_version(std::ostream& out);

@@ -221,8 +221,8 @@ int verify_temporary(PackRun& run) {
     return 0;
 }
 
-// The named judge's verdict on the archive as written: acceptance in the report, a refusal
-// as a warning. Sets run.accepted.
+// The named judge's verdict on the archive as written: acceptance in the report (with a
+// warning: status 1), a refusal on standard error. Sets run.accepted.
 void give_verdict(PackRun& run) {
     std::vector<judge::ArchiveEntry> entries;
     for (const ZipEntrySummary& e : run.stored) entries.push_back({e.name, e.size});
@@ -235,7 +235,10 @@ void give_verdict(PackRun& run) {
     const judge::JudgeVerdict& v = run.verdicts.front().second;
     run.accepted = v.accepts;
     if (v.accepts) {
-        run.report() << run.judge << text::pack_judge_accepts << v.order.size() << text::check_case_unit << '\n';
+        const bool warned = judge::accepts_with_warning(v);
+        run.report() << run.judge << (warned ? text::pack_judge_accepts_warned : text::pack_judge_accepts)
+                     << v.order.size() << text::check_case_unit << '\n';
+        if (warned) run.status = std::max(run.status, 1);
     } else {
         run.err << run.judge << text::pack_judge_rejects << printable_name(v.reason) << '\n';
     }

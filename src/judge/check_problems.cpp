@@ -157,7 +157,7 @@ std::string next_steps_text(const CheckResult& result) {
     }
     for (const auto& [name, v] : result.judges) {
         const bool packable = v.accepts ? result.judges_named : !v.pack_fix.empty();
-        if (!packable) continue;
+        if (!packable || !result.packs_accepted.count(name)) continue;
         steps.push_back("ovelan pack --judge " + name + dir + text::check_pack_makes + name + text::check_pack_makes_end);
     }
     if (steps.empty()) return "";

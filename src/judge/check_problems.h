@@ -25,7 +25,9 @@ std::string problems_text(const std::vector<Problem>& problems);
 // the faults found need and how many of them it repairs (faults in files with NUL bytes, which
 // fix leaves alone, not counted), then `ovelan pack --judge NAME` for each judge listed that
 // refuses the data but pack can satisfy, and for each judge named that accepts it. DIR is
-// added when it was given. Empty when no step applies, and always for an archive.
+// added when it was given. A pack step is given only for a judge in `packs_accepted`: one
+// that pack would write an accepted archive for. Empty when no step applies, and always for
+// an archive.
 std::string next_steps_text(const CheckResult& result);
 
 // `word` as one word of a command line: as it is when it holds only letters, digits and

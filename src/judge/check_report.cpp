@@ -16,13 +16,15 @@ constexpr std::size_t kOrderShown = 5;
 }  // namespace
 
 int check_status(const CheckResult& result) {
+    bool warned = false;
     for (const auto& [name, verdict] : result.judges) {
         if (result.judges_named && !verdict.accepts) return 2;
+        warned = warned || (result.judges_named && accepts_with_warning(verdict));
     }
     for (const Problem& p : result.problems) {
         if (p.kind == "unreadable") return 2;
     }
-    return result.problems.empty() ? 0 : 1;
+    return result.problems.empty() && !warned ? 0 : 1;
 }
 
 // The length of the valid UTF-8 sequence at `at`, or 0 when the byte there starts none.
@@ -133,7 +135,7 @@ std::string verdict_json(const JudgeVerdict& v) {
 std::string verdict_text(const std::string& name, const JudgeVerdict& v, bool full_config) {
     std::string t = "  " + name + std::string(name.size() < 9 ? 9 - name.size() : 1, ' ');
     if (v.accepts) {
-        t += text::check_accepts + std::to_string(v.order.size()) + text::check_case_unit + text::check_order;
+        t += (accepts_with_warning(v) ? text::check_accepts_warned : text::check_accepts) + std::to_string(v.order.size()) + text::check_case_unit + text::check_order;
         for (std::size_t k = 0; k < v.order.size() && k < kOrderShown; ++k) {
             t += (k ? " " : "") + printable_name(v.order[k]);
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,10 +31,12 @@ struct CheckResult {
     bool judges_named = false;  // judges were asked for by name (--judge)
     std::string dir_argument;   // DIR as given on the command line; empty when none was
     bool from_archive = false;  // the entries of an archive were checked, not a folder
+    std::set<std::string> packs_accepted;  // judges whose pack --judge would write an accepted archive
 };
 
 // 2 when a judge asked for by name does not accept or a file could not be read, else 1 when
-// a problem was found, else 0. Judges listed without being asked for never change the status.
+// a problem was found or a judge asked for by name accepts with a warning, else 0. Judges
+// listed without being asked for never change the status.
 int check_status(const CheckResult& result);
 
 // One judge's verdict as a JSON object: {"accepts", "cases", "order"} or {"accepts", "reason":

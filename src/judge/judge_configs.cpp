@@ -160,6 +160,16 @@ std::string domjudge_problem_yaml(const JudgeContext& context) {
     return t;
 }
 
+// The top-level keys Hydro's judge reads from the data's config.yaml (hydro-dev/Hydro
+// packages/common/cases.ts, commit 409af9270b44eb85735d6b784c54b0b07dc9360e: cfg.time through
+// parseTimeMS, cfg.memory through parseMemoryMB, framework/utils/lib/common.ts).
+std::string hydro_config_yaml(const JudgeContext& context) {
+    std::string t;
+    if (context.time_limit_ms) t += "time: " + std::to_string(context.time_limit_ms) + "ms\n";
+    if (context.memory_limit_mb) t += "memory: " + std::to_string(context.memory_limit_mb) + "m\n";
+    return t;
+}
+
 PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& files, const JudgeContext& context) {
     PackLayout layout;
     const std::vector<TestCase> cases = numbered_pairs(files);
@@ -215,12 +225,30 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
     }
     if (judge == "uoj" && n > 0) layout.generated.push_back({"problem.conf", uoj_config_text(scheme, n, context)});
     if (judge == "domjudge" && n > 0) layout.generated.push_back({"problem.yaml", domjudge_problem_yaml(context)});
+    if (judge == "hydro" && n > 0 && !hydro_config_yaml(context).empty()) {
+        layout.generated.push_back({"config.yaml", hydro_config_yaml(context)});
+    }
     if (judge == "dmoj" && n > 0) layout.beside = {"init.yml", dmoj_init_text(listed, context)};
     for (const DataFile& f : files) {
         if (!used_files.count(f.name)) layout.left_out.push_back(f.name);
     }
     std::sort(layout.left_out.begin(), layout.left_out.end(), natural_less);
     return layout;
+}
+
+bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context) {
+    const PackLayout layout = pack_layout(judge, files, context);
+    if (layout.files.empty()) return false;
+    std::map<std::string, std::uint64_t> sizes;
+    for (const DataFile& f : files) sizes[f.name] = f.size;
+    std::vector<ArchiveEntry> entries;
+    for (const PackLayout::File& f : layout.files) entries.push_back({f.entry_name, sizes[f.name]});
+    for (const JudgeConfig& g : layout.generated) {
+        entries.push_back({g.file, g.text.size()});
+        context.configs[g.file] = g.text;
+    }
+    if (!layout.beside.file.empty()) context.configs[layout.beside.file] = layout.beside.text;
+    return judge_archive(judge, entries, context).accepts;
 }
 
 }  // namespace ovelan::judge

@@ -39,6 +39,10 @@ std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>
 // problem.yaml with the folder's name and the limits given (none when not given).
 std::string domjudge_problem_yaml(const JudgeContext& context);
 
+// Hydro's config.yaml with the limits given (`time` in ms, `memory` in MiB); empty when
+// neither was given.
+std::string hydro_config_yaml(const JudgeContext& context);
+
 // `s` as a YAML scalar: plain when that reads back as the same string, else double-quoted.
 std::string yaml_scalar(const std::string& s);
 

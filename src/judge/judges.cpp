@@ -449,6 +449,97 @@ std::regex ascii_regex(const char* pattern) {
     return r;
 }
 
+// The top-level `key: value` lines of a YAML mapping of plain or quoted scalars, as pack
+// writes them (a comment after " #" dropped, quotes removed); nested lines are skipped.
+std::vector<std::pair<std::string, std::string>> top_level_scalars(const std::string& yaml) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t at = 0;
+    while (at < yaml.size()) {
+        std::size_t eol = yaml.find('\n', at);
+        if (eol == std::string::npos) eol = yaml.size();
+        std::string line = yaml.substr(at, eol - at);
+        at = eol + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t colon = line.find(':');
+        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '#' || colon == std::string::npos) continue;
+        std::string value = line.substr(colon + 1);
+        if (const std::size_t hash = value.find(" #"); hash != std::string::npos) value.erase(hash);
+        const std::size_t first = value.find_first_not_of(" \t");
+        value = first == std::string::npos ? "" : value.substr(first, value.find_last_not_of(" \t") - first + 1);
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+            value = value.substr(1, value.size() - 2);
+        }
+        pairs.emplace_back(line.substr(0, colon), value);
+    }
+    return pairs;
+}
+
+// A time as Hydro's parseTimeMS reads it (hydro-dev/Hydro framework/utils/lib/common.ts,
+// commit 409af9270b44eb85735d6b784c54b0b07dc9360e): a whole number is milliseconds, else
+// /^([0-9]+(?:\.[0-9]*)?)([mu]?)s?$/i, rounded down. False when it does not read.
+bool hydro_time_ms(const std::string& text, std::uint64_t& ms) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0) return false;
+    std::size_t end = digits;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    }
+    const double value = std::strtod(text.substr(0, end).c_str(), nullptr);
+    std::string unit = lower_ascii(text.substr(end));
+    if (unit.empty() && end == digits) {
+        ms = static_cast<std::uint64_t>(value);
+        return true;
+    }
+    double scale = 1000;
+    if (!unit.empty() && (unit[0] == 'm' || unit[0] == 'u')) {
+        scale = unit[0] == 'm' ? 1 : 0.001;
+        unit.erase(0, 1);
+    }
+    if (!(unit.empty() || unit == "s")) return false;
+    ms = static_cast<std::uint64_t>(std::floor(value * scale));
+    return true;
+}
+
+// A memory size as Hydro's parseMemoryMB reads it (the same file): a whole number is MiB,
+// else /^([0-9]+(?:\.[0-9]*)?)([kmg])b?$/i, rounded up. False when it does not read.
+bool hydro_memory_mb(const std::string& text, std::uint64_t& mb) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == 0) return false;
+    const std::size_t digits = end;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    }
+    const double value = std::strtod(text.substr(0, end).c_str(), nullptr);
+    const std::string unit = lower_ascii(text.substr(end));
+    if (unit.empty() && end == digits) {
+        mb = static_cast<std::uint64_t>(value);
+        return true;
+    }
+    if (unit.empty() || (unit.size() == 2 && unit[1] != 'b') || unit.size() > 2) return false;
+    const double scale = unit[0] == 'k' ? 1.0 / 1024 : unit[0] == 'm' ? 1 : unit[0] == 'g' ? 1024 : -1;
+    if (scale < 0) return false;
+    mb = static_cast<std::uint64_t>(std::ceil(value * scale));
+    return true;
+}
+
+// The time a case and the memory Hydro's judge gives each case: its config.yaml's top-level
+// `time` and `memory` when the archive holds one, else the limits given, else its defaults
+// (normalizeSubtasks in packages/common/subtask.ts: 1000ms and 256m).
+void hydro_limits(const JudgeContext& context, std::uint64_t& time_ms, std::uint64_t& memory_mb) {
+    if (context.time_limit_ms) time_ms = context.time_limit_ms;
+    if (context.memory_limit_mb) memory_mb = context.memory_limit_mb;
+    const auto config = context.configs.find("config.yaml");
+    if (config == context.configs.end()) return;
+    for (const auto& [key, value] : top_level_scalars(config->second)) {
+        if (key == "time") hydro_time_ms(value, time_ms);
+        if (key == "memory") hydro_memory_mb(value, memory_mb);
+    }
+}
+
 // Hydro, hydro-dev/Hydro packages/common/subtask.ts (commit
 // c296fa106e588534955c54c59d51b17d8743ff91), readSubtasksFromFiles with its SubtaskMatcher
 // rules tried in turn on each stored name, the first with an existing output taking the
@@ -555,13 +646,20 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
         for (const Case& c : cases) v.order.push_back(c.input);
         count += cases.size();
     }
+    // The upload's limits hold only for a user who is not an administrator: warnings.
     if (entries.size() >= 100) v.warnings.push_back({"over-limit", text::warn_hydro_files});
     if (total_size >= 256ull << 20) v.warnings.push_back({"over-limit", text::warn_hydro_size});
-    if (count > 100) v.warnings.push_back({"over-limit", text::warn_hydro_cases});
-    const std::uint64_t per_case = context.time_limit_ms ? context.time_limit_ms : 1000;
+    // The judge's limits refuse the data for everyone under its default settings.
+    std::uint64_t per_case = 1000, memory = 256;
+    hydro_limits(context, per_case, memory);
+    const auto config = context.configs.find("config.yaml");
+    if (config != context.configs.end()) v.config = {"config.yaml", config->second};
+    else if (!hydro_config_yaml(context).empty()) v.config = {"config.yaml", hydro_config_yaml(context)};
+    if (count > 100) refuse(v, "over-limit", text::reason_hydro_cases);
     if (count * per_case > 60000) {
-        v.warnings.push_back({"over-limit", text::warn_hydro_time + std::to_string(per_case) + text::warn_hydro_time_end});
+        refuse(v, "over-limit", text::reason_hydro_time + std::to_string(per_case) + text::reason_hydro_time_end);
     }
+    if (memory > 512) refuse(v, "over-limit", text::reason_hydro_memory + std::to_string(memory) + " MiB");
     require_every_case(own.paired, v);
     return v;
 }
@@ -581,7 +679,7 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
 // ce54473aceb713ea5744110c715075d27391d3c4).
 JudgeVerdict loj(const std::vector<ArchiveEntry>& entries, const OwnReading& own) {
     JudgeVerdict v;
-    v.warnings.push_back({"no-archive", text::warn_loj_no_archive});
+    v.warnings.push_back({"no-archive", text::warn_loj_no_archive, true});
     std::vector<ArchiveEntry> listed = entries;
     std::stable_sort(listed.begin(), listed.end(), [](const ArchiveEntry& a, const ArchiveEntry& b) {
         return lower_ascii(a.name) < lower_ascii(b.name);
@@ -805,6 +903,11 @@ JudgeVerdict domjudge(const std::vector<ArchiveEntry>& entries, const OwnReading
 }
 
 }  // namespace
+
+bool accepts_with_warning(const JudgeVerdict& v) {
+    return v.accepts &&
+           std::any_of(v.warnings.begin(), v.warnings.end(), [](const JudgeNote& n) { return !n.remark; });
+}
 
 const std::vector<std::string>& known_judges() {
     static const std::vector<std::string> judges = {"luogu", "hydro", "loj", "uoj",

@@ -26,10 +26,12 @@ const char* judge_source(const std::string& judge);
 // One entry of an archive (its name and unpacked size), in archive order.
 using ArchiveEntry = DataFile;
 
-// A reason or a warning: a stable code for scripts and a text for people.
+// A reason or a warning: a stable code for scripts and a text for people. A remark tells how
+// the judge takes the data (LibreOJ's upload file by file) and says nothing against it.
 struct JudgeNote {
     std::string code;
     std::string text;
+    bool remark = false;
 };
 
 // A configuration file the judge needs: its name and full text. `file` is empty when none.
@@ -47,6 +49,10 @@ struct JudgeVerdict {
     std::string pack_fix;             // what pack --judge does about it; empty when it cannot help
     JudgeConfig config;               // the configuration file it also needs
 };
+
+// True when `v` accepts the archive with a warning that is more than a remark: the data may
+// fail on the judge (a limit an administrator's setting lifts, data judged otherwise than meant).
+bool accepts_with_warning(const JudgeVerdict& v);
 
 // What the verdict depends on besides the archive's entries.
 struct JudgeContext {
@@ -83,6 +89,11 @@ struct PackLayout {
 // at most once in the archive; the judge's renames and generated configuration files.
 PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& files,
                        const JudgeContext& context);
+
+// True when `pack --judge JUDGE` over `files` would write an archive the judge accepts: the
+// layout packs something, and the judge's verdict on the entries and configuration files it
+// would write is an acceptance (the archive's compressed size is not known here).
+bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context);
 
 // Reads a time limit ("2", "1.5s", "500ms") as milliseconds; false when it is not one.
 bool parse_time_limit(const std::string& text, std::uint64_t& ms);

@@ -25,14 +25,18 @@ inline constexpr const char summary_pack[] = "打包为评测平台接受的压�
 inline constexpr const char summary_fix[] = "就地修正测试文件的换行与空白";
 inline constexpr const char help_check[] =
     "用法：ovelan check [目录] [--judge 平台[,平台]…]… [--json]\n"
+    "                   [--time-limit 时间] [--memory-limit 内存]\n"
     "读取目录里的测试数据（.in/.out/.ans），报告测试点、每个文件的问题，以及各评测平台\n"
     "是否接受这些文件打成的压缩包。只读，从不写文件。\n"
     "  目录                测试数据所在的目录；默认为当前目录。也可以是一个 .zip 压缩包：\n"
     "                      检查压缩包本身（顶层的条目、内容、各平台的结论）\n"
     "  --judge 平台        只看这些平台：可写多次或用逗号分隔，不分大小写，也可写\n"
     "                      --judge=平台；默认列出全部平台，这时退出状态只看问题\n"
+    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），与 pack 相同：结论里算上这些限制\n"
+    "  --memory-limit 内存 内存限制（如 256、512m、1g），与 pack 相同\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
-    "退出状态：0 没有问题；1 有问题；2 指定的平台不接受或目录读不了；64 用法错误\n";
+    "退出状态：0 没有问题；1 有问题，或指定的平台接受但有警告；2 指定的平台不接受或目录读不了；\n"
+    "64 用法错误\n";
 inline constexpr const char help_pack[] =
     "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件] [--json]\n"
     "                  [--time-limit 时间] [--memory-limit 内存]\n"
@@ -47,8 +51,8 @@ inline constexpr const char help_pack[] =
     "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
     "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
     "                      只读文件和目录里的测试数据文件一律拒绝\n"
-    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 UOJ、DOMjudge 的配置文件\n"
-    "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 UOJ、DOMjudge 的配置文件\n"
+    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
+    "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
     "  --json              输出一个 JSON 对象：压缩包、条目数、未打包的文件、平台的结论\n"
     "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
     "那个文件。两种情况退出状态都是 2。\n"
@@ -92,6 +96,7 @@ inline constexpr const char check_judges[] = "评测平台：";
 inline constexpr const char check_line[] = " 第";
 inline constexpr const char check_line_end[] = "行：";
 inline constexpr const char check_accepts[] = "接受，";
+inline constexpr const char check_accepts_warned[] = "接受（有警告），";
 inline constexpr const char check_rejects[] = "不接受：";
 inline constexpr const char check_order[] = "，顺序：";
 inline constexpr const char check_pack_would[] = "    pack --judge ";
@@ -147,9 +152,10 @@ inline constexpr const char warn_hydro_renamed[] = "上传时会改名：";
 inline constexpr const char warn_renamed_to[] = " → ";
 inline constexpr const char warn_hydro_files[] = "文件数达到 100 个：非管理员上传会被拒绝（Hydro 默认设置）";
 inline constexpr const char warn_hydro_size[] = "总大小达到 256 MiB：非管理员上传会被拒绝（Hydro 默认设置）";
-inline constexpr const char warn_hydro_cases[] = "测试点超过 100 组：评测机会拒绝（Hydro 默认设置）";
-inline constexpr const char warn_hydro_time[] = "总时限超过 60 秒（每组 ";
-inline constexpr const char warn_hydro_time_end[] = " 毫秒）：评测机会拒绝（Hydro 默认设置）";
+inline constexpr const char reason_hydro_cases[] = "测试点超过 100 组，评测机按默认设置（testcases_max）拒绝评测";
+inline constexpr const char reason_hydro_time[] = "总时限超过 60 秒（每组 ";
+inline constexpr const char reason_hydro_time_end[] = " 毫秒），评测机按默认设置（total_time_limit）拒绝评测";
+inline constexpr const char reason_hydro_memory[] = "内存限制超过 512 MiB，评测机按默认设置（memoryMax）拒绝评测：";
 inline constexpr const char reason_loj_clash[] = "文件名只差大小写，LibreOJ 当作同一个文件：";
 inline constexpr const char warn_loj_takes[] = "同时有 .out 和 .ans，LibreOJ 取 ";
 inline constexpr const char warn_loj_no_archive[] = "LibreOJ 不收压缩包：测试数据须逐个文件上传";
@@ -198,6 +204,7 @@ inline constexpr const char pack_entries_unit[] = " 个文件";
 inline constexpr const char pack_verified[] = "校验通过（CRC）";
 inline constexpr const char pack_verify_failed[] = "校验失败：";
 inline constexpr const char pack_judge_accepts[] = " 接受这个压缩包，";
+inline constexpr const char pack_judge_accepts_warned[] = " 接受这个压缩包（有警告），";
 inline constexpr const char pack_judge_rejects[] = " 不接受这个压缩包：";
 inline constexpr const char pack_write_failed[] = "无法写入：";
 inline constexpr const char pack_target_is_test_data[] = "-o 不能是目录里的测试数据文件：";
@@ -252,7 +259,8 @@ inline constexpr const char help_gen[] =
     "它读到的头文件或编译器变了才重新编译；.py 用 python3 运行，其他按路径运行，不含 / 的\n"
     "名字在 PATH 里找。\n"
     "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。\n"
-    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、程序无法启动、编译错误）；130 被中断；\n"
+    "64 用法错误\n";
 inline constexpr const char help_run[] =
     "用法：ovelan run [选项] 程序 [参数…]\n"
     "对每组有输入的测试点运行 程序 参数… < 输入，把它的标准输出写进同名的 .out（该组已有\n"
@@ -269,7 +277,7 @@ inline constexpr const char help_run[] =
     "名字在 PATH 里找。\n"
     "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。并行时 TLE 或\n"
     "CPU 时间在上限 10% 以内的组会单独重测。最后给出最慢的组和建议时限（仅供参考）。\n"
-    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误、没有测试点）；130 被中断；\n"
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到或无法启动程序、编译错误、没有测试点）；130 被中断；\n"
     "64 用法错误\n";
 inline constexpr const char program_bad_value[] = "参数值无效：";
 inline constexpr const char program_missing_program[] = "缺少要运行的程序";
@@ -339,7 +347,7 @@ inline constexpr const char help_test[] =
     "                      UTF-8 BOM 跳过\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "程序为 .cpp/.cc/.c 时先编译，.py 用 Python 运行，与 run 相同。\n"
-    "退出状态：0 全部 AC；1 有其他结果；2 无法运行（没有带答案的测试点、找不到程序、编译错误）；\n"
+    "退出状态：0 全部 AC；1 有其他结果；2 无法运行（没有带答案的测试点、找不到或无法启动程序、编译错误）；\n"
     "  130 被中断；64 用法错误\n";
 inline constexpr const char help_stress[] =
     "用法：ovelan stress [选项] 生成器 标准程序 待测程序\n"
@@ -361,7 +369,7 @@ inline constexpr const char help_stress[] =
     "  --exact             逐字节比较；默认按词比较，与 test 相同（testlib 的 wcmp）\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "在终端上显示一行进度（轮数、每秒轮数、用时），原地刷新；Ctrl-C 结束所有程序并显示总结。\n"
-    "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行，或生成器、检查器出错；\n"
+    "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行（含程序无法启动），或生成器、检查器出错；\n"
     "  130 被中断；64 用法错误\n";
 inline constexpr const char judging_answer[] = "答案 ";
 inline constexpr const char judging_output[] = "输出";

@@ -64,6 +64,7 @@ JUDGE_ROWS = [
     ("domjudge refuses a flat archive", "domjudge", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
 ]
 
+TWENTY = {f"{k}.{e}": b"1\n" for k in range(1, 21) for e in ("in", "out")}
 MANY_CRLF = {**{f"_{k}.in": f"{k}\r\n".encode() for k in range(1, 21)}, **{f"_{k}.out": b"1\n" for k in range(1, 21)}}
 
 # One row per way the human report of check leads on: the folder, the arguments, lines the
@@ -85,6 +86,13 @@ STEP_ROWS = [
      ["  ovelan fix --lf \"my data\" 可修正其中 1 处", "  ovelan pack --judge luogu \"my data\" 可做出 luogu 接受的压缩包"],
      [], []),
     ("no step applies", {"a1b2.in": b"1\n", "a1b2.out": b"1\n"}, ["--judge", "luogu"], ["问题：无"], ["下一步"], []),
+    ("no pack step when pack would have nothing to pack", {"hello.in": b"1\n"}, ["--judge", "luogu"], [],
+     ["ovelan pack"], []),
+    ("no pack step after gen wrote only inputs", {"_1.in": b"1\n", "_2.in": b"2\n"}, [], [], ["ovelan pack"], []),
+    ("check takes the limits pack would write, and the judge's refusal they cause", TWENTY,
+     ["--judge", "hydro", "--time-limit", "5"],
+     ["  hydro    不接受：总时限超过 60 秒（每组 5000 毫秒），评测机按默认设置（total_time_limit）拒绝评测",
+      "      time: 5000ms"], ["下一步"], []),
 ]
 
 LONG_NAME = "_1" + "x" * 250 + ".in"  # 255 bytes, the longest name a file system takes
@@ -164,6 +172,16 @@ PACK_ROWS += [
     dict(label="dmoj gets init.yml beside the archive", files=ONE, args=["pack", "--judge", "dmoj", "-o", "p.zip"],
          status=0, out=["dmoj 接受这个压缩包，1 组", "已写入 init.yml"], archives={"p.zip": ["1.in", "1.out"]},
          kept={"init.yml": b"archive: p.zip\ntest_cases:\n- in: 1.in\n  out: 1.out\n  points: 1\n"}),
+    dict(label="hydro gets the limits in config.yaml", files=ONE,
+         args=["pack", "--judge", "hydro", "--time-limit", "1.5", "--memory-limit", "512m"], status=0,
+         out=["hydro 接受这个压缩包，1 组"],
+         archives={"data.zip": {"1.in": b"1\n", "1.out": b"2\n", "config.yaml": b"time: 1500ms\nmemory: 512m\n"}}),
+    dict(label="hydro's judge refuses 60 s of time limits in all: a refusal, nothing written",
+         files=TWENTY, args=["pack", "--judge", "hydro", "--time-limit", "5"], status=2,
+         err=["hydro 不接受这个压缩包：总时限超过 60 秒（每组 5000 毫秒）"], absent=["data.zip"]),
+    dict(label="hydro's upload limit that an administrator does not meet: accepted with a warning, status 1",
+         files={f"{k}.{e}": b"1\n" for k in range(1, 51) for e in ("in", "out")}, args=["pack", "--judge", "hydro"],
+         status=1, out=["hydro 接受这个压缩包（有警告），50 组"], err=["hydro 注意：文件数达到 100 个"]),
     dict(label="loj takes the .ans of two outputs, and only that is packed", files={**ONE, "1.ans": b"3\n"},
          args=["pack", "--judge", "loj"], status=1,
          err=["未打包：1.out", "loj 注意：LibreOJ 不收压缩包"],
@@ -235,7 +253,7 @@ USAGE_ERRORS = [
     (["pack", "-o"], "缺少参数值：-o"),
     (["pack", "--time-limit", "2h"], "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：2h"),
     (["pack", "--memory-limit=lots"], "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：lots"),
-    (["check", "--memory-limit", "1g"], "未知的选项：--memory-limit"),
+    (["check", "--memory-limit", "lots"], "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：lots"),
     (["help", "nosuch"], "没有这个命令的说明：nosuch"),
 ]
 

@@ -395,27 +395,41 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
     }
 }
 
-TEST(Judges, LimitsAreWarningsNamingThem) {
+TEST(Judges, LimitsRefuseOrWarnAsTheJudgesDefaultsDo) {
     JudgeContext context;
-    // Files: 100 reach the upload's limit; cases: past 100; time: past 60 s at 1 s a case.
+    // Hydro: 100 files reach the upload's limit, which an administrator does not meet (a
+    // warning); past 100 cases, 60 s of time limits in all or 512 MiB, the judge refuses.
     const struct {
         int cases;
-        std::uint64_t time_limit_ms;
+        std::uint64_t time_limit_ms, memory_limit_mb;
+        std::string config_yaml;  // the archive's config.yaml; empty for none
+        std::string reason_piece;  // empty: accepted
         std::string warnings;
     } hydro_rows[] = {
-        {49, 0, ""},
-        {50, 0, "over-limit "},
-        {61, 0, "over-limit over-limit "},
-        {101, 0, "over-limit over-limit over-limit "},
-        {101, 500, "over-limit over-limit "},
+        {49, 0, 0, "", "", ""},
+        {50, 0, 0, "", "", "over-limit "},
+        {60, 1000, 512, "", "", "over-limit "},
+        {61, 0, 0, "", "60", "over-limit "},
+        {20, 5000, 0, "", "5000", ""},
+        {101, 500, 0, "", "100", "over-limit "},
+        {2, 0, 1024, "", "512 MiB", ""},
+        // The archive's own config.yaml is what the judge reads.
+        {20, 0, 0, "time: 5s\nmemory: 256m\n", "5000", ""},
+        {20, 5000, 0, "time: 1000ms\n", "", ""},
+        {2, 0, 0, "memory: 1g\n", "1024", ""},
     };
     for (const auto& r : hydro_rows) {
         context.time_limit_ms = r.time_limit_ms;
+        context.memory_limit_mb = r.memory_limit_mb;
+        context.configs.clear();
+        if (!r.config_yaml.empty()) context.configs["config.yaml"] = r.config_yaml;
         const JudgeVerdict v = judge_archive("hydro", entries_of(numbered("a", r.cases)), context);
-        EXPECT_TRUE(v.accepts) << r.cases;
+        EXPECT_EQ(v.accepts, r.reason_piece.empty()) << r.cases << ": " << v.reason;
+        EXPECT_EQ(v.reason_code, v.accepts ? "" : "over-limit") << r.cases;
+        EXPECT_NE(v.reason.find(r.reason_piece), std::string::npos) << r.cases << ": " << v.reason;
         EXPECT_EQ(codes_of(v.warnings), r.warnings) << r.cases;
     }
-    EXPECT_NE(judge_archive("hydro", entries_of(numbered("a", 61))).warnings[1].text.find("60"), std::string::npos);
+    context = JudgeContext();
     EXPECT_EQ(codes_of(judge_archive("loj", entries_of(numbered("a", 20))).warnings), "no-archive ");
     context.time_limit_ms = 0;
     EXPECT_EQ(codes_of(judge_archive("loj", entries_of(numbered("a", 21))).warnings), "no-archive over-limit ");
@@ -444,6 +458,12 @@ TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
     EXPECT_EQ(judge_archive("domjudge", entries_of({"1.in", "1.ans"}), context).config.text,
               "name: \"a+b\"\nlimits:\n  time_limit: 1.5\n  memory: 512\n");
     EXPECT_EQ(judge_archive("domjudge", entries_of({"1.in", "1.ans"}), JudgeContext{}).config.text, "name: problem\n");
+    // Hydro reads the limits from config.yaml, which is needed only when a limit is given.
+    EXPECT_EQ(judge_archive("hydro", entries_of({"1.in", "1.out"}), context).config.text, "time: 1500ms\nmemory: 512m\n");
+    EXPECT_EQ(judge_archive("hydro", entries_of({"1.in", "1.out"}), JudgeContext{}).config.file, "");
+    const PackLayout hydro = pack_layout("hydro", {{"1.in", 1}, {"1.out", 1}}, context);
+    ASSERT_EQ(hydro.generated.size(), 1u);
+    EXPECT_EQ(hydro.generated[0].file, "config.yaml");
     // With its file given, each judge takes the cases the file names.
     context.configs["problem.conf"] = uoj.config.text;
     EXPECT_TRUE(judge_archive("uoj", entries_of(numbered("P1000_", 2)), context).accepts);
@@ -496,6 +516,37 @@ TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {
     EXPECT_EQ(package.files[23].entry_name, "data/secret/12.ans");
 }
 
+// pack_accepted: true only when pack packs something the judge then takes.
+TEST(PackLayout, PackAcceptedOnlyWhenTheJudgeTakesWhatPackWrites) {
+    auto files = [](const std::vector<std::string>& names) {
+        std::vector<DataFile> f;
+        for (const std::string& n : names) f.push_back({n, 1});
+        return f;
+    };
+    JudgeContext slow;
+    slow.time_limit_ms = 5000;
+    const struct {
+        const char* judge;
+        std::vector<DataFile> files;
+        JudgeContext context;
+        bool accepted;
+    } rows[] = {
+        {"luogu", files({"hello.in"}), {}, false},
+        {"luogu", files({"_1.in", "_2.in"}), {}, false},
+        {"luogu", files({"hello.in", "hello.ans"}), {}, false},
+        {"luogu", files({"_1.in", "_1.out", "sample.in"}), {}, true},
+        {"qduoj", files({"_1.in", "_1.ans"}), {}, true},
+        {"domjudge", files({"_1.in", "_1.out"}), {}, true},
+        {"uoj", files({"_1.in", "_1.out"}), {}, true},
+        {"dmoj", files({"_1.in", "_1.ans"}), {}, true},
+        {"hydro", files(numbered("a", 20)), slow, false},
+        {"hydro", files(numbered("a", 12)), slow, true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(pack_accepted(r.judge, r.files, r.context), r.accepted) << r.judge << " " << r.files.front().name;
+    }
+}
+
 TEST(Judges, TimeAndMemoryLimitOptions) {
     std::uint64_t v = 0;
     EXPECT_TRUE(parse_time_limit("2", v) && v == 2000);
@@ -525,6 +576,16 @@ TEST(CheckReport, JsonAndStatus) {
     no.config = {"init.yml", "a: \"b\"\n"};
     r.judges = {{"loj", yes}};
     EXPECT_EQ(check_status(r), 1);
+    // A judge asked for by name that accepts with a warning makes the status 1, and its line
+    // says so; listed without being asked for, it changes nothing.
+    CheckResult warned;
+    JudgeVerdict with_warning = yes;
+    with_warning.warnings = {{"over-limit", "w"}};
+    warned.judges = {{"hydro", with_warning}};
+    EXPECT_EQ(check_status(warned), 0);
+    warned.judges_named = true;
+    EXPECT_EQ(check_status(warned), 1);
+    EXPECT_EQ(verdict_text("hydro", with_warning, false), "  hydro    接受（有警告），1 组，顺序：_1.in\n    注意：w\n");
     r.judges.push_back({"qduoj", no});
     EXPECT_EQ(check_status(r), 1);  // listed without being asked for
     r.judges_named = true;
@@ -619,6 +680,7 @@ TEST(CheckReport, NextStepsOnlyThoseThatApply) {
         std::string dir;
         bool archive;
         std::string expected;
+        bool pack_accepted = true;  // pack --judge would write an archive each judge accepts
     };
     const std::vector<Row> rows = {
         {"nothing to do", {{"gap", "", 0, "3", ""}, {"non-ascii", "_1.in", 2, "", ""}},
@@ -639,11 +701,16 @@ TEST(CheckReport, NextStepsOnlyThoseThatApply) {
          "下一步：\n  ovelan pack --judge luogu -- -d 可做出 luogu 接受的压缩包\n"},
         {"an archive cannot be fixed or packed", {{"crlf", "_1.in", 1, "", ""}}, {{"qduoj", packable}}, true, "",
          true, ""},
+        {"no pack step where pack would not be accepted", {}, {{"luogu", accepts}, {"qduoj", packable}}, true, "", false,
+         "", false},
     };
     for (const Row& row : rows) {
         CheckResult r;
         r.problems = row.problems;
         r.judges = row.judges;
+        for (const auto& [name, v] : row.judges) {
+            if (row.pack_accepted) r.packs_accepted.insert(name);
+        }
         r.judges_named = row.named;
         r.dir_argument = row.dir;
         r.from_archive = row.archive;
