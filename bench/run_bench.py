@@ -10,10 +10,14 @@
 3. Kill: the spinner under a 0.5 s limit and the sleeper (its wall deadline 1.5 s), 20 runs
    each: how far past the deadline the run ended, 95th percentile (goal: 50 ms); and for each
    tree fixture, the processes of its program alive 100 ms after ovelan ended (goal: 0).
-4. Memory figure: the memory eater at 50, 200 and 800 MiB, ovelan's figure against GNU time's
-   %M (goal: within max(1 MiB, 2 %)).
+4. Memory figure: `int main(){}` (goal: within 512 KiB) and the memory eater at 50, 200 and
+   800 MiB (goal: within max(1 MiB, 2 %)), ovelan's figure against GNU time's %M, under each
+   measure: the system's (a control group per run where Ovelan may make one) and the watchdog's
+   (OVELAN_MEMORY_MEASURE=watchdog).
+5. All TLE: 8 endless loops under -t 1, -j 1 against -j 2 by wall time (goal: -j 2 no slower),
+   with the load average.
 
-Usage: run_bench.py BUILD_DIR [--rounds N] [--skip overhead,parallel,kill,memory]
+Usage: run_bench.py BUILD_DIR [--rounds N] [--skip overhead,parallel,kill,memory,tle]
 (BUILD_DIR holds ovelan and tests/run/fixtures, a build with tests; needs gcc and /usr/bin/time.)
 """
 import argparse
@@ -81,8 +85,9 @@ def timed(cmd, cwd, **kw):
     return time.perf_counter() - t0, p
 
 
-def ovelan_json(ovelan, args, cwd):
-    p = subprocess.run([ovelan, "run", "--json", *args], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+def ovelan_json(ovelan, args, cwd, env=None):
+    p = subprocess.run([ovelan, "run", "--json", *args], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                       env=env)
     return json.loads(p.stdout)
 
 
@@ -189,16 +194,35 @@ def memory(ovelan, fixtures, work):
     os.makedirs(d)
     with open(os.path.join(d, "_1.in"), "w") as f:
         f.write("\n")
-    eater = os.path.join(fixtures, "memory_eater")
+    programs = [("int main(){}", [os.path.join(fixtures, "empty")], 512)]
+    programs += [(f"{mib} MiB eater", [os.path.join(fixtures, "memory_eater"), str(mib)], None) for mib in (50, 200, 800)]
     print(f"\n4. Memory figure against /usr/bin/time -f %M (load {load()})")
-    for mib in (50, 200, 800):
-        case = ovelan_json(ovelan, ["-m", "2048", eater, str(mib)], d)["cases"][0]
-        p = subprocess.run(["/usr/bin/time", "-f", "%M", eater, str(mib)], stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    for label, command, goal in programs:
+        p = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
         gnu = int(p.stderr.decode().split()[-1])
-        diff = case["memory_kib"] - gnu
-        allowed = max(1024, gnu * 0.02)
-        print(f"   {mib:4} MiB: ovelan {case['memory_kib']} KiB, time {gnu} KiB, difference {diff} KiB "
-              f"({'within' if abs(diff) <= allowed else 'OUTSIDE'} max(1 MiB, 2 %))")
+        allowed = goal if goal is not None else max(1024, gnu * 0.02)
+        for measure in ("", "watchdog"):
+            env = dict(os.environ, OVELAN_MEMORY_MEASURE=measure)
+            report = ovelan_json(ovelan, ["-m", "2048", *command], d, env)
+            case, name = report["cases"][0], report["summary"]["memory_measure"]
+            diff = case["memory_kib"] - gnu
+            print(f"   {label:>13} {name:>8}: ovelan {case['memory_kib']} KiB, time {gnu} KiB, difference {diff} KiB "
+                  f"({'within' if abs(diff) <= allowed else 'OUTSIDE'} {allowed:.0f} KiB)")
+
+
+def all_tle(ovelan, fixtures, work):
+    d = os.path.join(work, "tle")
+    os.makedirs(d)
+    for i in range(1, 9):
+        with open(os.path.join(d, f"_{i}.in"), "w") as f:
+            f.write("\n")
+    spinner = os.path.join(fixtures, "spinner")
+    before = load()
+    t1, _ = timed([ovelan, "run", "-j", "1", "-t", "1", spinner], d)
+    t2, p2 = timed([ovelan, "run", "--json", "-j", "2", "-t", "1", spinner], d)
+    again = sum(c["ran_again_alone"] for c in json.loads(p2.stdout)["cases"])
+    print(f"\n5. All TLE: 8 endless loops under -t 1 (load before {before}, after {load()})")
+    print(f"   -j 1 {t1:6.2f} s   -j 2 {t2:6.2f} s   ({again} run again alone; goal: -j 2 no slower)")
 
 
 def main():
@@ -220,6 +244,8 @@ def main():
             kill(ovelan, fixtures, work)
         if "memory" not in skip:
             memory(ovelan, fixtures, work)
+        if "tle" not in skip:
+            all_tle(ovelan, fixtures, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

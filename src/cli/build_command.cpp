@@ -20,6 +20,7 @@
 #include "cli/judging.h"
 #include "cli/program_options.h"
 #include "problem/problem_file.h"
+#include "problem/validator_bounds.h"
 #include "problem/verdict_rules.h"
 #include "judge/check_report.h"
 #include "run/run.h"
@@ -212,6 +213,10 @@ private:
         }
         if (!m.validator.source.empty()) {
             if (const int status = prepare(join_path(o_.dir, m.validator.source), validator_)) return status;
+            // A testlib validator reports the bounds its input reached when asked to.
+            std::string source;
+            testlib_validator_ = read_whole_file(join_path(o_.dir, m.validator.source), source) == 0 &&
+                                 source.find("registerValidation") != std::string::npos;
         }
         if (!m.main_solution.empty()) {
             if (const int status = prepare(join_path(o_.dir, m.main_solution), main_)) return status;
@@ -359,7 +364,12 @@ private:
         std::vector<run::Job> jobs;
         std::vector<std::pair<std::size_t, std::string>> which;
         std::vector<std::string> keys;
+        std::set<std::string> scheduled;
         std::size_t cached = 0;
+        if (const int e = cache_.prepare("valid")) {
+            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("valid"), e);
+            return 2;
+        }
         for (std::size_t i = 0; i < m.cases.size(); ++i) {
             if (!states_[i].have_input) continue;
             if (groups[i].empty()) groups[i].push_back("");
@@ -369,13 +379,20 @@ private:
                 h.add(validator_.key);
                 h.add(states_[i].input_hash);
                 h.add(group);
-                if (cache_.has("valid", h.hex())) {
+                std::string log;
+                if (cache_.get("valid", h.hex(), log)) {
+                    problem::merge_overview_log(log, bounds_[group]);
                     ++cached;
                     continue;
                 }
+                // The same input twice in one subtask is validated once (and warned of below).
+                if (!scheduled.insert(h.hex()).second) continue;
                 run::Job job;
                 job.argv = validator_.argv;
                 if (!group.empty()) job.argv.insert(job.argv.end(), {"--group", group});
+                if (testlib_validator_) {
+                    job.argv.insert(job.argv.end(), {"--testOverviewLogFileName", cache_.entry("valid", h.hex() + ".log")});
+                }
                 job.input_path = cache_.entry("inputs", states_[i].input_key);
                 job.limits = {10000, 1024 << 10, 1024LL << 20};
                 jobs.push_back(std::move(job));
@@ -387,8 +404,17 @@ private:
         bool broken = false;
         const int end = run_all(jobs, [&](std::size_t k, const run::Result& r) {
             const auto& [i, group] = which[k];
+            // The bounds' log goes into the entry that marks the input valid.
+            std::string log;
+            const std::string log_path = cache_.entry("valid", keys[k] + ".log");
+            if (testlib_validator_) {
+                read_whole_file(log_path, log);
+                std::error_code ec;
+                fs::remove(log_path, ec);
+            }
             if (r.verdict == run::Verdict::ok) {
-                if (const int e = cache_.put("valid", keys[k], "")) {
+                problem::merge_overview_log(log, bounds_[group]);
+                if (const int e = cache_.put("valid", keys[k], log)) {
                     print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("valid"), e);
                 }
                 return;
@@ -837,6 +863,16 @@ private:
     // run next.
     void print_report() {
         const judge::ProblemModel& m = file_.model;
+        for (const judge::Subtask& t : m.subtasks) {
+            const auto found = bounds_.find(t.name);
+            if (found == bounds_.end()) continue;
+            for (const problem::MissedBound& b : problem::missed_bounds(found->second)) {
+                out_ << text::build_bound_subtask << printable_name(t.name) << text::build_bound_no_case
+                     << printable_name(b.variable) << (b.maximum ? text::build_bound_max : text::build_bound_min);
+                if (!b.value.empty()) out_ << ' ' << printable_name(b.value);
+                out_ << '\n';
+            }
+        }
         if (!solved_) return;
         // Columns: the samples (when any case is in no subtask), then each subtask.
         std::vector<std::string> headers;
@@ -921,6 +957,23 @@ private:
             for (std::size_t k = 0; k < counts.size(); ++k) j += (k ? ", " : "") + std::to_string(counts[k]);
             j += "]";
         }
+        j += ",\n \"validator_bounds\": {";
+        bool first_subtask = true;
+        for (const judge::Subtask& t : m.subtasks) {
+            const auto found = bounds_.find(t.name);
+            if (found == bounds_.end()) continue;
+            j += std::string(first_subtask ? "" : ", ") + judge::json_string(t.name) + ": [";
+            first_subtask = false;
+            bool first = true;
+            for (const problem::MissedBound& b : problem::missed_bounds(found->second)) {
+                j += std::string(first ? "" : ", ") + "{\"variable\": " + judge::json_string(b.variable) +
+                     ", \"bound\": " + (b.maximum ? "\"max\"" : "\"min\"") + ", \"value\": " +
+                     (b.value.empty() ? std::string("null") : judge::json_string(b.value)) + "}";
+                first = false;
+            }
+            j += "]";
+        }
+        j += "}";
         j += ",\n \"solutions\": [";
         const std::size_t per_solution = m.subtasks.size() + 2;
         for (std::size_t k = 0; solved_ && k < solutions_.size(); ++k) {
@@ -991,6 +1044,9 @@ private:
     problem::TimeLimitDerivation limit_;
     bool solved_ = false;
     std::size_t solved_runs_ = 0;
+    bool testlib_validator_ = false;
+    // Per subtask ("" for the cases of none): the bounds a testlib validator saw reached.
+    std::map<std::string, std::map<std::string, problem::VariableBounds>> bounds_;
     int jobs_ = 1;
     int worst_ = 0;
 };

@@ -78,28 +78,31 @@ struct Result {
     int start_error = 0;           // for failed_to_start: the errno value (Windows: translated)
     int output_error = 0;          // an errno when the output could not be created or renamed
                                    // (the verdict is then runtime_error, or failed_to_start)
-    bool ran_again_alone = false;  // its first CPU time was within 10 % of the limit beside other
-                                   // runs, so this is the figure of a second run alone
+    bool ran_again_alone = false;  // its first CPU time beside other runs was within 10 % of the
+                                   // limit either way, so this is the figure of a second run alone
     std::string error_output;      // the first kept_error_bytes of standard error
 };
 
 // How run_jobs ended.
 enum class BatchEnd {
     finished,     // every job ran and was reported
-    interrupted,  // Ctrl-C, SIGTERM or SIGHUP (Windows: a console close or break): every running
-                  // tree was killed and its temporary output removed; jobs not yet reported never
-                  // will be
+    interrupted,  // Ctrl-C or a signal that ends a program (SIGTERM, SIGHUP, SIGQUIT, SIGPIPE;
+                  // Windows: a console close or break): every running tree was killed and its
+                  // temporary output removed; jobs not yet reported never will be
     stopped,      // the supply of a job stream said stop: whatever still ran was killed, its
                   // temporary output removed, and never reported
 };
 
 // Runs `jobs`, up to `parallel` (at least 1) at once, and calls finished(index, result) on the
-// calling thread as each job's verdict is final, in the order they finish. A job that ran beside
-// others and ended TLE, or OK with a CPU time within 10 % of its limit, is run again alone, and
-// that second run is the one reported (ran_again_alone). Two jobs must not share an output_path.
-// While it runs, Ctrl-C, SIGTERM and SIGHUP (Windows: Ctrl-C, Ctrl-Break and closing the
-// console) end the batch as described under BatchEnd instead of ending the program; the caller
-// restores its terminal and chooses the exit status.
+// calling thread as each job's verdict is final, in the order they finish. With `parallel` above
+// 1, a run is killed only 10 % past its CPU-time limit; one that ran beside others and ended OK
+// or TLE with a CPU time within 10 % of its limit either way is run again alone, and that second
+// run is the one reported (ran_again_alone). A TLE past the margin is final, and so is one reached
+// by wall time with under half the limit in CPU time. Two jobs must not share an output_path.
+// While it runs, Ctrl-C, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE (Windows: Ctrl-C, Ctrl-Break and
+// closing the console) end the batch as described under BatchEnd instead of ending the program
+// (a write to a reader that has gone fails with EPIPE meanwhile); the caller restores its
+// terminal and chooses the exit status.
 BatchEnd run_jobs(const std::vector<Job>& jobs, int parallel,
                   const std::function<void(std::size_t, const Result&)>& finished);
 
@@ -125,7 +128,8 @@ BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
 // (ENOENT, EACCES).
 std::string find_program(const std::string& name, int& error);
 
-// The exit status for a batch ended by Ctrl-C: 130 on POSIX, STATUS_CONTROL_C_EXIT on Windows.
+// The exit status for an interrupted batch: 128 + the signal that ended the last one on POSIX
+// (130 for Ctrl-C, 141 for SIGPIPE), STATUS_CONTROL_C_EXIT on Windows.
 int interrupted_status();
 
 // The ending of an executable's name: "" on POSIX, ".exe" on Windows.

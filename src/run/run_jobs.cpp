@@ -26,11 +26,17 @@ std::string temporary_path(const std::string& target, const std::string& suffix)
 
 namespace {
 
-// A CPU time within 10 % of the limit (over it too) may owe its figure to the runs beside it:
-// two programs on two cores still share caches and memory bandwidth. A time limit reached by
-// wall time may owe itself to them too, when they kept it from a core.
-bool near_limit(const Job& job, const Result& r) {
-    if (r.verdict == Verdict::time_limit) return true;
+// Beside other runs, a run goes on to this margin past its CPU-time limit before it is killed:
+// a time past the margin is over the limit whatever the neighbours did.
+std::int64_t margin_ms(const Job& job) { return job.limits.cpu_ms + job.limits.cpu_ms / 10; }
+
+// Whether a run's figure beside others may owe itself to them, so that it must be run again
+// alone: two programs on two cores still share caches and memory bandwidth. So a CPU time
+// within 10 % of the limit either way: an OK near it, or a TLE that ended by itself between the
+// limit and the margin. A TLE past the margin is final, and so is one reached by wall time while
+// the program used under half its CPU time (it was waiting, not kept from a core).
+bool owes_to_neighbours(const Job& job, const Result& r) {
+    if (r.verdict == Verdict::time_limit) return r.cpu_ms <= margin_ms(job) && 2 * r.cpu_ms >= job.limits.cpu_ms;
     return r.verdict == Verdict::ok && r.cpu_ms * 10 >= job.limits.cpu_ms * 9;
 }
 
@@ -56,7 +62,8 @@ BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
         Entry& entry = jobs[id];
         entry.had_company = !active.empty();
         active.push_back(id);
-        supervisor.start(id, entry.job);
+        // Alone for certain (a second run, or one at a time), a run is killed at its limit.
+        supervisor.start(id, entry.job, parallel > 1 && !entry.second_run ? margin_ms(entry.job) : entry.job.limits.cpu_ms);
     };
     std::vector<Ended> ended;
     for (;;) {
@@ -86,7 +93,7 @@ BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
             active.erase(std::find(active.begin(), active.end(), e.id));
             Entry& entry = jobs[e.id];
             Result& result = e.result;
-            if (!entry.second_run && entry.had_company && near_limit(entry.job, result)) {
+            if (!entry.second_run && entry.had_company && owes_to_neighbours(entry.job, result)) {
                 discard_output(e.temporary_output);
                 again.push_back(e.id);
                 continue;

@@ -41,9 +41,10 @@ public:
     Supervisor(const Supervisor&) = delete;
     Supervisor& operator=(const Supervisor&) = delete;
 
-    // Starts `job` (kept by reference until its result is returned) under the number `id`.
+    // Starts `job` (kept by reference until its result is returned) under the number `id`,
+    // to be killed when its CPU time passes `cpu_kill_ms` (its limit, or a margin past it).
     // A run that cannot start is returned by the next wait() as failed_to_start.
-    void start(int id, const Job& job);
+    void start(int id, const Job& job, std::int64_t cpu_kill_ms);
     // Waits until at least one run has ended and adds each ended run to `ended`.
     // Returns false, with every running tree killed and its temporary file removed, when
     // Ctrl-C or a termination signal came.

@@ -559,6 +559,11 @@ bool read_exactly(int fd, void* buffer, std::size_t size) {
 
 const char* const kPathSeparators = "/";
 
+namespace {
+// The signal that interrupted the last interrupted batch.
+int g_interrupt_signal = SIGINT;
+}  // namespace
+
 int commit_output(const std::string& temporary, const std::string& target) {
     if (::rename(temporary.c_str(), target.c_str()) == 0) return 0;
     const int e = errno;
@@ -580,7 +585,7 @@ struct Supervisor::State {
         std::string temporary_output;
         int output_fd = -1;
         Clock::time_point started;
-        std::int64_t wall_limit_ms = 0, net_kib = 0, image_kib = 0;
+        std::int64_t wall_limit_ms = 0, cpu_kill_ms = 0, net_kib = 0, image_kib = 0;
         std::set<pid_t> tree;     // descendants seen alive in the tree
         std::set<pid_t> adopted;  // orphans handed to us, alive
         std::int64_t reaped_cpu_us = 0, reaped_max_rss_kib = 0;  // of adopted orphans we reaped
@@ -775,7 +780,7 @@ struct Supervisor::State {
         r.live_cpu_ms = std::max({ticks * 1000 / kTicksPerSecond + r.reaped_cpu_us / 1000,
                                   r.seen_ticks * 1000 / kTicksPerSecond, r.groups.cpu_ms()});
         const Limits& limits = r.job->limits;
-        if (r.live_cpu_ms > limits.cpu_ms || ms_since(r.started) > r.wall_limit_ms) {
+        if (r.live_cpu_ms > r.cpu_kill_ms || ms_since(r.started) > r.wall_limit_ms) {
             r.killed_for = Verdict::time_limit;
         } else if (r.groups.memory.empty() ? rss > limits.memory_kib : r.groups.out_of_memory()) {
             r.killed_for = Verdict::memory_limit;
@@ -851,6 +856,21 @@ struct Supervisor::State {
         runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
+    // Why `target` must not be replaced, as an errno value: a symbolic link (ELOOP), a folder
+    // (EISDIR), another special file (ENXIO), a read-only file (EACCES: no write bit, which binds
+    // the administrator too), a file with other names that a rename would part from it (EMLINK).
+    // 0 when it is a plain file or absent.
+    static int refusal(const std::string& target) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (S_ISLNK(st.st_mode)) return ELOOP;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!S_ISREG(st.st_mode)) return ENXIO;
+        if ((st.st_mode & 0222) == 0) return EACCES;
+        if (st.st_nlink > 1) return EMLINK;
+        return 0;
+    }
+
     // Opens a new temporary file beside `target`, named after it and hidden.
     int create_temporary(const std::string& target, std::string& path) {
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -863,13 +883,14 @@ struct Supervisor::State {
         return -1;
     }
 
-    void start(int id, const Job& job) {
+    void start(int id, const Job& job, std::int64_t cpu_kill_ms) {
         runs.emplace_back();
         Run& r = runs.back();
         r.id = id;
         r.job = &job;
         r.started = Clock::now();
         r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
+        r.cpu_kill_ms = cpu_kill_ms;
         r.net_kib = address_space_net_kib(job.limits.memory_kib);
         auto fail = [&](int error) {
             r.groups.remove();
@@ -890,6 +911,11 @@ struct Supervisor::State {
         }
         int output_fd = null_fd;
         if (!job.output_path.empty()) {
+            if (const int e = refusal(job.output_path)) {
+                if (own_input >= 0) ::close(own_input);
+                r.result.output_error = e;
+                return fail(e);
+            }
             r.output_fd = create_temporary(job.output_path, r.temporary_output);
             if (r.output_fd < 0) {
                 const int e = errno;
@@ -934,7 +960,7 @@ struct Supervisor::State {
         const rlim_t net = static_cast<rlim_t>(r.net_kib) * 1024;
         c.address_space = {net, net};
         // A backstop behind the watchdog: SIGXCPU a second past the limit, SIGKILL one later.
-        const rlim_t cpu_seconds = static_cast<rlim_t>(job.limits.cpu_ms / 1000 + 2);
+        const rlim_t cpu_seconds = static_cast<rlim_t>(cpu_kill_ms / 1000 + 2);
         c.cpu = {cpu_seconds, cpu_seconds + 1};
         // One byte over the limit may be written, so that an output of exactly the limit is
         // told from a longer one whose writer ignored SIGXFSZ.
@@ -995,12 +1021,15 @@ struct Supervisor::State {
         return wait_ms;
     }
 
-    // Reads the pending signals: false after Ctrl-C or a termination signal.
+    // Reads the pending signals: false after Ctrl-C or a termination signal (which
+    // interrupted_status() then names).
     bool take_signals() {
         signalfd_siginfo info{};
         bool stop = false;
         while (::read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-            if (info.ssi_signo != SIGCHLD) stop = true;
+            if (info.ssi_signo == SIGCHLD) continue;
+            if (!stop) g_interrupt_signal = static_cast<int>(info.ssi_signo);
+            stop = true;
         }
         return !stop;
     }
@@ -1043,9 +1072,11 @@ Supervisor::Supervisor() : state_(std::make_unique<State>()) {
     State& s = *state_;
     // Orphans of the programs we start come to us, not to init.
     if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) std::perror("prctl");
+    // Every signal that would end Ovelan is taken too, so that the trees are killed and the
+    // temporary files removed first: SIGPIPE comes when the report's reader has gone (`| head`).
     sigset_t taken;
     sigemptyset(&taken);
-    for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&taken, sig);
+    for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&taken, sig);
     if (::sigprocmask(SIG_BLOCK, &taken, &s.previous_mask) != 0) std::perror("sigprocmask");
     s.signal_fd = ::signalfd(-1, &taken, SFD_NONBLOCK | SFD_CLOEXEC);
     if (s.signal_fd < 0) std::perror("signalfd");
@@ -1064,7 +1095,7 @@ Supervisor::~Supervisor() {
     ::sigprocmask(SIG_SETMASK, &s.previous_mask, nullptr);
 }
 
-void Supervisor::start(int id, const Job& job) { state_->start(id, job); }
+void Supervisor::start(int id, const Job& job, std::int64_t cpu_kill_ms) { state_->start(id, job, cpu_kill_ms); }
 
 int Supervisor::running() const { return static_cast<int>(state_->runs.size()); }
 
@@ -1149,7 +1180,7 @@ std::string find_program(const std::string& name, int& error) {
 
 const char* executable_suffix() { return ""; }
 
-int interrupted_status() { return 128 + SIGINT; }
+int interrupted_status() { return 128 + g_interrupt_signal; }
 
 std::vector<std::string> python_command(int& error) {
     const std::string python = find_program("python3", error);

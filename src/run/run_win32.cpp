@@ -181,7 +181,7 @@ struct Supervisor::State {
         bool read_pending = false, pipe_open = false;
         std::string error_output, temporary_output;
         Clock::time_point started;
-        std::int64_t wall_limit_ms = 0, live_cpu_ms = 0, peak_kib = 0;
+        std::int64_t wall_limit_ms = 0, cpu_kill_ms = 0, live_cpu_ms = 0, peak_kib = 0;
         Verdict killed_for = Verdict::ok;
         bool memory_message = false, program_ended = false, terminated = false, done = false;
         DWORD exit_code = 0;
@@ -240,7 +240,7 @@ struct Supervisor::State {
         if (!r.program_ended && r.killed_for == Verdict::ok) {
             const Limits& limits = r.job->limits;
             LARGE_INTEGER size{};
-            if (r.live_cpu_ms > limits.cpu_ms || ms_since(r.started) > r.wall_limit_ms) {
+            if (r.live_cpu_ms > r.cpu_kill_ms || ms_since(r.started) > r.wall_limit_ms) {
                 r.killed_for = Verdict::time_limit;
             } else if (r.peak_kib > limits.memory_kib) {
                 r.killed_for = Verdict::memory_limit;  // where the job's own limit does not hold
@@ -303,6 +303,25 @@ struct Supervisor::State {
         }
     }
 
+    // Why `target` must not be replaced, as an errno value: a link or other reparse point
+    // (ELOOP), a folder (EISDIR), a read-only file (EACCES), a file with other names that a
+    // rename would part from it (EMLINK). 0 when it is a plain file or absent.
+    static int refusal(const std::string& target) {
+        const std::wstring path = wide(target);
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return 0;  // absent, or the creation says why
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ELOOP;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+        if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+        HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool linked = GetFileInformationByHandle(h, &info) && info.nNumberOfLinks > 1;
+        CloseHandle(h);
+        return linked ? EMLINK : 0;
+    }
+
     HANDLE create_temporary(const std::string& target, std::string& path) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -316,7 +335,7 @@ struct Supervisor::State {
         return INVALID_HANDLE_VALUE;
     }
 
-    void start(int id, const Job& job) {
+    void start(int id, const Job& job, std::int64_t cpu_kill_ms) {
         runs.emplace_back();
         Run& r = runs.back();
         r.id = id;
@@ -325,6 +344,7 @@ struct Supervisor::State {
         next_key += 2;
         r.started = Clock::now();
         r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
+        r.cpu_kill_ms = cpu_kill_ms;
         HANDLE input = INVALID_HANDLE_VALUE, error_writer = INVALID_HANDLE_VALUE;
         auto fail = [&](DWORD error) {
             r.result.verdict = Verdict::failed_to_start;
@@ -346,6 +366,11 @@ struct Supervisor::State {
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (child_output == INVALID_HANDLE_VALUE) return fail(GetLastError());
         } else {
+            if (const int e = refusal(job.output_path)) {
+                fail(ERROR_ACCESS_DENIED);
+                r.result.start_error = r.result.output_error = e;
+                return;
+            }
             r.output = create_temporary(job.output_path, r.temporary_output);
             if (r.output == INVALID_HANDLE_VALUE) {
                 const DWORD e = GetLastError();
@@ -461,7 +486,7 @@ Supervisor::~Supervisor() {
     if (s.port != nullptr) CloseHandle(s.port);
 }
 
-void Supervisor::start(int id, const Job& job) { state_->start(id, job); }
+void Supervisor::start(int id, const Job& job, std::int64_t cpu_kill_ms) { state_->start(id, job, cpu_kill_ms); }
 
 int Supervisor::running() const { return static_cast<int>(state_->runs.size()); }
 

@@ -214,6 +214,32 @@ class SolutionsTest(ProblemFolder):
         self.assertIn("（auto，按 Kattis 的规则推出）", run.stdout)
 
 
+# Speaks testlib's overview log (as registerValidation does with --testOverviewLogFileName):
+# whether the first number reached its bounds 0 and 100.
+TESTLIB_VAL = "# registerValidation\n" + LOG.format(name="val") + (
+    "a = int(sys.stdin.read().split()[0])\n"
+    "if '--testOverviewLogFileName' in sys.argv:\n"
+    "    hits = (' min-value-hit' if a == 0 else '') + (' max-value-hit' if a == 100 else '')\n"
+    "    with open(sys.argv[sys.argv.index('--testOverviewLogFileName') + 1], 'w') as f:\n"
+    "        f.write('\"a\":' + hits + '\\nconstant-bounds \"a\": 0 100\\n')\n")
+
+
+class BoundsTest(ProblemFolder):
+    def test_a_testlib_validator_tells_which_bound_no_case_of_a_subtask_reaches(self):
+        self.put("val.py", TESTLIB_VAL)
+        self.put("ovelan.toml", PROBLEM.replace('"gen 10 {seed} > $", "repeat 2 gen 100 {seed}"',
+                                                '{ in = "100 1\\n" }, { in = "0 0\\n" }'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertNotIn("子任务 small 里", run.stdout)
+        self.assertIn("校验器：子任务 large 里没有一组使 a 达到最大值 100", run.stdout)
+        self.assertIn("校验器：子任务 large 里没有一组使 a 达到最小值 0", run.stdout)
+        again = self.build("--json")
+        self.assertEqual(self.runs(again), [])
+        self.assertEqual(json.loads(again.stdout)["validator_bounds"]["large"][0],
+                         {"variable": "a", "bound": "max", "value": "100"})
+
+
 @unittest.skipUnless(shutil.which("g++"), "no C++ compiler")
 class HeaderTest(ProblemFolder):
     def test_editing_a_header_of_main_writes_every_answer_again_and_nothing_else(self):

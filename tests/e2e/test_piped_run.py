@@ -4,6 +4,7 @@ written here)."""
 import glob
 import json
 import os
+import subprocess
 import unittest
 
 from harness import BIN, PipedTest
@@ -117,6 +118,32 @@ class RunTest(PipedTest):
         self.assertIn("_3.in  TLE", run.stdout)
         self.assertIn("共 3 组：OK 1，TLE 1，RE 1\n", run.stdout)
         self.assertEqual(python_running(os.path.join(self.folder, "picky.py")), [])
+
+    def test_a_report_reader_that_goes_ends_the_runs_and_leaves_nothing_behind(self):
+        # `run | head -1`: the next line meets a closed pipe (SIGPIPE) while case 2 still hangs.
+        self.put("picky.py", PICKY)
+        for n, content in enumerate(["1 2\n", "wait\n", "3 4\n", "5 6\n"], 1):
+            self.put(f"_{n}.in", content)
+        p = subprocess.Popen([BIN, "run", "-j", "2", "picky.py"], cwd=self.folder, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        self.assertIn("_1.in  OK", p.stdout.readline().decode())
+        p.stdout.close()
+        self.assertNotEqual(p.wait(timeout=60), 0)
+        self.assertIn("已中断", p.stderr.read().decode())
+        p.stderr.close()
+        self.assertEqual([f for f in sorted(os.listdir(self.folder)) if f.startswith(".") or f == "_2.out"], [])
+        self.assertEqual(python_running(os.path.join(self.folder, "picky.py")), [])
+
+    def test_targets_that_must_not_be_replaced_are_refused_and_the_others_go_on(self):
+        self.put("_1.in", "1\n")
+        self.put("_2.in", "2\n")
+        self.put("elsewhere", "kept\n")
+        os.symlink("elsewhere", os.path.join(self.folder, "_1.out"))
+        run = self.run_piped("", args=["run", fixture("echo_input")])
+        self.assertEqual(run.status, 1, run.stderr)
+        self.assertIn("_1.in  无法启动", run.stdout)
+        self.assertEqual((run.file("elsewhere"), run.file("_2.out")), ("kept\n", "2\n"))
+        self.assertTrue(os.path.islink(os.path.join(self.folder, "_1.out")))
 
     def test_nothing_can_run(self):
         self.put("_1.in", "1\n")

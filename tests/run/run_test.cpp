@@ -2,6 +2,7 @@
 // tree is left alive, and that its target file is either as it was or complete.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -281,13 +282,17 @@ TEST(TemporaryPath, IsHiddenBesideItsTargetAndWithinTheLongestName) {
 }
 
 TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
-    std::vector<run::Job> jobs(5);
+    std::vector<run::Job> jobs(6);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         jobs[i].argv = {kFixtures + "/echo_input", std::to_string(i)};
         jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
         jobs[i].limits.cpu_ms = 300;
     }
+    // Endless: killed past the margin, final. Waiting: a wall-time TLE with no CPU, final.
+    // Ending just past the limit, within the margin: it may be the neighbours', so run again.
     jobs[2].argv = {kFixtures + "/spinner"};
+    jobs[3].argv = {kFixtures + "/sleeper"};
+    jobs[4].argv = {kFixtures + "/spinner", "315"};
     std::vector<run::Result> results(jobs.size());
     std::vector<int> calls(jobs.size(), 0);
     EXPECT_EQ(run::run_jobs(jobs, 2, [&](std::size_t i, const run::Result& r) { results[i] = r, ++calls[i]; }),
@@ -295,33 +300,77 @@ TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(calls[i], 1);
-        if (i == 2) continue;
+        if (i >= 2 && i <= 4) {
+            EXPECT_EQ(results[i].verdict, run::Verdict::time_limit);
+            continue;
+        }
         EXPECT_EQ(results[i].verdict, run::Verdict::ok);
         EXPECT_EQ(read_file(jobs[i].output_path), "[" + std::to_string(i) + "]\n");
     }
-    EXPECT_EQ(results[2].verdict, run::Verdict::time_limit);
-    EXPECT_TRUE(results[2].ran_again_alone);
+    // On a crowded machine the wall-time limit may come first; then a figure between half the
+    // limit and the margin is run again, and one under half is final.
+    EXPECT_EQ(results[2].ran_again_alone, results[2].cpu_ms <= 330) << "CPU " << results[2].cpu_ms;
+    EXPECT_FALSE(results[3].ran_again_alone);
+    EXPECT_EQ(results[4].ran_again_alone, results[4].cpu_ms >= 150) << "CPU " << results[4].cpu_ms;
     EXPECT_EQ(our_children(), std::vector<std::string>());
 }
 
-TEST_F(RunTest, AnInterruptKillsEveryTreeAndRemovesItsTemporaryFile) {
-    std::vector<run::Job> jobs(3);
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        jobs[i].argv = {kFixtures + (i == 0 ? "/echo_input" : "/fork_spinners")};
-        jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
-        write_file(jobs[i].output_path, "old");
+TEST_F(RunTest, EverySignalThatEndsAProgramKillsEveryTreeAndRemovesItsTemporaryFile) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        SCOPED_TRACE(sig);
+        std::vector<run::Job> jobs(3);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            jobs[i].argv = {kFixtures + (i == 0 ? "/echo_input" : "/fork_spinners")};
+            jobs[i].output_path = (dir_ / ("_" + std::to_string(i) + ".out")).string();
+            write_file(jobs[i].output_path, "old");
+        }
+        std::vector<std::size_t> reported;
+        const run::BatchEnd end = run::run_jobs(jobs, 3, [&](std::size_t i, const run::Result&) {
+            reported.push_back(i);
+            raise(sig);  // held by the runner, which takes it as the end of the batch
+        });
+        EXPECT_EQ(end, run::BatchEnd::interrupted);
+        EXPECT_EQ(run::interrupted_status(), 128 + sig);
+        EXPECT_EQ(reported, std::vector<std::size_t>{0});
+        EXPECT_EQ(read_file(jobs[0].output_path), "");
+        EXPECT_EQ(read_file(jobs[1].output_path), "old");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"_0.out", "_1.out", "_2.out"}));
+        EXPECT_EQ(our_children(), std::vector<std::string>());
     }
-    std::vector<std::size_t> reported;
-    const run::BatchEnd end = run::run_jobs(jobs, 3, [&](std::size_t i, const run::Result&) {
-        reported.push_back(i);
-        raise(SIGINT);  // held by the runner, which takes it as Ctrl-C
-    });
-    EXPECT_EQ(end, run::BatchEnd::interrupted);
-    EXPECT_EQ(reported, std::vector<std::size_t>{0});
-    EXPECT_EQ(read_file(jobs[0].output_path), "");
-    EXPECT_EQ(read_file(jobs[1].output_path), "old");
-    EXPECT_EQ(listing(), (std::vector<std::string>{"_0.out", "_1.out", "_2.out"}));
-    EXPECT_EQ(our_children(), std::vector<std::string>());
+}
+
+TEST_F(RunTest, TargetsThatMustNotBeReplacedAreRefusedAndTheOthersGoOn) {
+    write_file(dir_ / "real", "real");
+    fs::create_symlink("real", dir_ / "link.out");
+    ASSERT_EQ(mkfifo((dir_ / "fifo.out").c_str(), 0644), 0);
+    write_file(dir_ / "read_only.out", "old");
+    fs::permissions(dir_ / "read_only.out", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_hard_link(dir_ / "real", dir_ / "hard.out");
+    write_file(dir_ / "plain.out", "old");
+    const std::pair<const char*, int> rows[] = {
+        {"link.out", ELOOP}, {"fifo.out", ENXIO}, {"read_only.out", EACCES}, {"hard.out", EMLINK}, {"plain.out", 0},
+    };
+    std::vector<run::Job> jobs;
+    for (const auto& [name, error] : rows) {
+        jobs.emplace_back();
+        jobs.back().argv = {kFixtures + "/echo_input", name};
+        jobs.back().output_path = (dir_ / name).string();
+    }
+    std::vector<run::Result> results(jobs.size());
+    EXPECT_EQ(run::run_jobs(jobs, 2, [&](std::size_t i, const run::Result& r) { results[i] = r; }),
+              run::BatchEnd::finished);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(rows[i].first);
+        EXPECT_EQ(results[i].output_error, rows[i].second);
+        EXPECT_EQ(results[i].verdict, rows[i].second != 0 ? run::Verdict::failed_to_start : run::Verdict::ok);
+    }
+    EXPECT_EQ(read_file(dir_ / "real"), "real");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.out"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.out"));
+    EXPECT_EQ(read_file(dir_ / "read_only.out"), "old");
+    EXPECT_EQ(fs::hard_link_count(dir_ / "real"), 2u);
+    EXPECT_EQ(read_file(dir_ / "plain.out"), "[plain.out]\n");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"fifo.out", "hard.out", "link.out", "plain.out", "read_only.out", "real"}));
 }
 
 TEST_F(RunTest, AStreamTakesJobsThatDependOnEarlierResultsAndStopsKillingWhatRuns) {

@@ -1,6 +1,7 @@
 // Expected verdicts (Kattis' permitted and required sets) and the time limit derived from them.
 #include <gtest/gtest.h>
 
+#include "problem/validator_bounds.h"
 #include "problem/verdict_rules.h"
 
 using namespace ovelan::problem;
@@ -96,4 +97,21 @@ TEST(TimeLimit, DerivedByKattisRuleWithEveryNumber) {
     EXPECT_EQ(derive_time_limit({}, rule, 0).time_limit_ms, 1000);
     EXPECT_EQ(apply_time_limit(V::WA, 1001, 1000), V::TLE);
     EXPECT_EQ(apply_time_limit(V::WA, 1000, 1000), V::WA);
+}
+
+TEST(ValidatorBounds, MergesLogsAndNamesTheBoundsNoInputReached) {
+    std::map<std::string, VariableBounds> bounds;
+    merge_overview_log("\"n\": min-value-hit\n\"a[i]\":\nconstant-bounds \"n\": 1 200000\n"
+                       "constant-bounds \"a[i]\": ? 1000000000\nfeature \"tree\": hit\n",
+                       bounds);
+    merge_overview_log("\"a[i]\": max-value-hit\r\n\"n\":\n", bounds);
+    ASSERT_EQ(bounds.size(), 2u);
+    const std::vector<MissedBound> missed = missed_bounds(bounds);
+    ASSERT_EQ(missed.size(), 2u);
+    EXPECT_EQ(missed[0].variable, "n");
+    EXPECT_TRUE(missed[0].maximum);
+    EXPECT_EQ(missed[0].value, "200000");
+    EXPECT_EQ(missed[1].variable, "a[i]");
+    EXPECT_FALSE(missed[1].maximum);
+    EXPECT_EQ(missed[1].value, "");
 }
