@@ -73,6 +73,30 @@ int add_judges(const std::string& list, Arguments& a, std::ostream& err) {
 
 }  // namespace
 
+OptionWord split_option(const std::string& word, const char* short_valued) {
+    OptionWord w;
+    const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+    if (equals != std::string::npos) {
+        w = {word.substr(0, equals), true, word.substr(equals + 1)};
+    } else if (word.size() > 2 && word[0] == '-' && word[1] != '-' &&
+               std::string(short_valued).find(word[1]) != std::string::npos) {
+        w = {word.substr(0, 2), true, word.substr(2)};
+    } else {
+        w.name = word;
+    }
+    return w;
+}
+
+bool option_value(const std::vector<std::string>& args, std::size_t& i, const OptionWord& w, std::string& into) {
+    if (w.has_value) {
+        into = w.value;
+        return true;
+    }
+    if (i + 1 >= args.size()) return false;
+    into = args[++i];
+    return true;
+}
+
 void print_version(std::ostream& out) { out << "ovelan " << OVELAN_VERSION << '\n'; }
 
 int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& out, std::ostream& err) {
@@ -89,20 +113,10 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
             a.dir_given = true;
             continue;
         }
-        // --name=value gives the value in the same word.
-        const std::size_t equals = s.rfind("--", 0) == 0 ? s.find('=') : std::string::npos;
-        const std::string name = s.substr(0, equals);
-        const bool inline_value = equals != std::string::npos;
-        auto value = [&](std::string& into) {
-            if (inline_value) {
-                into = s.substr(equals + 1);
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        const bool flag = !inline_value;  // an option without a value takes none
+        const OptionWord w = split_option(s, "o");
+        const std::string& name = w.name;
+        auto value = [&](std::string& into) { return option_value(args, i, w, into); };
+        const bool flag = !w.has_value;  // an option without a value takes none
         if (s == "--") {
             options_ended = true;
         } else if (flag && (s == "--help" || s == "-h")) {

@@ -34,6 +34,20 @@ struct Arguments {
 // option or judge, a missing or empty value, a second folder or -o, an empty folder name).
 int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& out, std::ostream& err);
 
+// An option word as every command reads it: "--name=value" carries its value, and so does a
+// short option that takes one written together with it ("-j4", "-t1.5": its letter is in
+// `short_valued`). Any other word is its own name, with no value.
+struct OptionWord {
+    std::string name;
+    bool has_value = false;
+    std::string value;
+};
+OptionWord split_option(const std::string& word, const char* short_valued);
+
+// Sets `into` to the value of option `w` read at args[i]: its own, or else the next word (then
+// `i` moves on to it). Returns false when there is none.
+bool option_value(const std::vector<std::string>& args, std::size_t& i, const OptionWord& w, std::string& into);
+
 // Writes "ovelan VERSION" and a line end to `out`.
 void print_version(std::ostream& out);
 

@@ -80,7 +80,7 @@ int run_gen_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
         c.job.limits = {o.time_limit_ms != 0 ? o.time_limit_ms : 10000, o.memory_mib << 10, o.output_mib << 20};
         cases.push_back(std::move(c));
     }
-    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, out, err);
+    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, false, out, err);
 }
 
 }  // namespace ovelan::cli

@@ -278,6 +278,21 @@ std::string judgement_json(const Judgement& j) {
     return members;
 }
 
+std::string failure_line(const std::string& error_output) {
+    const std::string& e = error_output;
+    std::size_t begin = 0, end = e.find('\n');
+    if (e.rfind("Traceback (most recent call last):", 0) == 0 ||
+        e.find("\nTraceback (most recent call last):") != std::string::npos) {
+        end = e.find_last_not_of(" \t\r\n");
+        end = end == std::string::npos ? 0 : end + 1;
+        const std::size_t newline = e.rfind('\n', end == 0 ? 0 : end - 1);
+        begin = newline == std::string::npos || end == 0 ? 0 : newline + 1;
+    }
+    std::string line = e.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return cut_line(line, kCommentLineBytes);
+}
+
 std::string run_figures(const run::Result& r) {
     std::string line;
     if (r.ran_again_alone) line += text::program_alone;
@@ -297,7 +312,7 @@ std::string run_figures(const run::Result& r) {
     } else if (r.verdict == run::Verdict::failed_to_start) {
         line += std::string("  ") + std::strerror(r.start_error);
     } else if (r.verdict != run::Verdict::ok && !r.error_output.empty()) {
-        line += "  " + printable_name(first_line(r.error_output));
+        line += "  " + printable_name(failure_line(r.error_output));
     }
     return line;
 }

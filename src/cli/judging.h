@@ -117,8 +117,13 @@ void print_judgement_detail(std::ostream& out, const Judgement& j, const std::st
 // `"points": N` when the checker gave points, or an empty string.
 std::string judgement_json(const Judgement& j);
 
+// The line of a failed program's standard error that says why: the exception's line, the last
+// non-blank one, after a Python traceback; otherwise the first line. Without its line end, cut
+// to at most 200 bytes at a character boundary.
+std::string failure_line(const std::string& error_output);
+
 // The figures of a run, as a report line ends: "  CPU 3 ms  用时 5 ms  内存 1.2 MiB", with the
-// exit status or signal of a runtime error, and the first line of standard error of a failure.
+// exit status or signal of a runtime error, and the failure_line of a failure.
 std::string run_figures(const run::Result& r);
 
 // The JSON members of a run: "cpu_ms", "wall_ms", "memory_kib", "exit", "signal", "stderr".

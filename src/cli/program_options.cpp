@@ -53,56 +53,55 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
             break;
         }
         if (s.empty() || s[0] != '-' || s == "-") break;
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
+        const OptionWord w = split_option(s, "Ctmj");
+        const std::string& name = w.name;
+        const bool flag = !w.has_value;
         std::string v;
-        auto bad = [&]() { return usage_error(err, text::program_bad_value, s + " " + v); };
+        auto value = [&]() { return option_value(args, i, w, v); };
+        auto bad = [&]() { return usage_error(err, text::program_bad_value, name + " " + v); };
         const bool judging = o.command == "test" || o.command == "stress";
-        if (s == "--help" || s == "-h") {
+        if (flag && (s == "--help" || s == "-h")) {
             print_command_help(o.command, out);
             return 0;
-        } else if (s == "--json") {
+        } else if (flag && s == "--json") {
             o.json = true;
-        } else if (judging && s == "--exact") {
+        } else if (flag && judging && s == "--exact") {
             o.exact = true;
-        } else if (judging && (s == "--checker" || s == "--checker-style" ||
-                               (o.command == "stress" && (s == "--rounds" || s == "--time")))) {
-            if (!value(v)) return usage_error(err, text::cli_missing_value, s);
+        } else if (judging && (name == "--checker" || name == "--checker-style" ||
+                               (o.command == "stress" && (name == "--rounds" || name == "--time")))) {
+            if (!value()) return usage_error(err, text::cli_missing_value, name);
             std::int64_t number = 0;
-            if (s == "--checker") {
+            if (name == "--checker") {
                 o.checker = v;
-            } else if (s == "--checker-style") {
+            } else if (name == "--checker-style") {
                 if (v != "testlib" && v != "kattis") return bad();
                 o.checker_style = v == "kattis" ? CheckerStyle::kattis : CheckerStyle::testlib;
-            } else if (s == "--rounds") {
+            } else if (name == "--rounds") {
                 if (v.find('.') != std::string::npos || !parse_positive(v, 1, 1e15, number)) return bad();
                 o.rounds = static_cast<std::uint64_t>(number);
             } else if (!parse_positive(v, 1000, 1e9, o.stress_time_ms)) {
                 return bad();
             }
-        } else if (s == "-C" || s == "--cases" || s == "-t" || s == "--time-limit" || s == "-m" ||
-                   s == "--memory-limit" || s == "--output-limit" || s == "-j" || s == "--jobs" ||
-                   (o.command == "gen" && (s == "--script" || s == "--name"))) {
-            if (!value(v)) return usage_error(err, text::cli_missing_value, s);
+        } else if (name == "-C" || name == "--cases" || name == "-t" || name == "--time-limit" || name == "-m" ||
+                   name == "--memory-limit" || name == "--output-limit" || name == "-j" || name == "--jobs" ||
+                   (o.command == "gen" && (name == "--script" || name == "--name"))) {
+            if (!value()) return usage_error(err, text::cli_missing_value, name);
             std::int64_t number = 0;
-            if (s == "-C") {
+            if (name == "-C") {
                 o.dir = v;
-            } else if (s == "--cases") {
+            } else if (name == "--cases") {
                 if (!parse_range(v, o.first_case, o.last_case)) return bad();
                 o.cases_given = true;
-            } else if (s == "-t" || s == "--time-limit") {
+            } else if (name == "-t" || name == "--time-limit") {
                 if (!parse_positive(v, 1000, 1e6, o.time_limit_ms)) return bad();
-            } else if (s == "-m" || s == "--memory-limit") {
+            } else if (name == "-m" || name == "--memory-limit") {
                 if (!parse_positive(v, 1, 1 << 24, o.memory_mib)) return bad();
-            } else if (s == "--output-limit") {
+            } else if (name == "--output-limit") {
                 if (!parse_positive(v, 1, 1 << 24, o.output_mib)) return bad();
-            } else if (s == "-j" || s == "--jobs") {
+            } else if (name == "-j" || name == "--jobs") {
                 if (v.find('.') != std::string::npos || !parse_positive(v, 1, 1024, number)) return bad();
                 o.jobs = static_cast<int>(number);
-            } else if (s == "--script") {
+            } else if (name == "--script") {
                 o.script = v;
             } else {
                 if (v.find("{}") == std::string::npos || v.find_first_of("/\\") != std::string::npos) return bad();

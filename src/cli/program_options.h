@@ -82,6 +82,11 @@ int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& ca
 int prepare_program(const std::string& name, const std::vector<std::string>& args,
                     std::vector<std::string>& argv, std::ostream& err);
 
+// Whether `r` is a program that exists but could not be started (not executable, no shebang:
+// Exec format error), as against an output file that could not be made: the commands then end
+// with status 2, nothing could run.
+bool could_not_start(const run::Result& r);
+
 // One case of a batch: its number, the file it is known by, and its job.
 struct BatchCase {
     std::string number;   // its decimal digits, without leading zeros
@@ -91,9 +96,9 @@ struct BatchCase {
 };
 
 // Runs `cases` with `jobs` at once and reports each as it finishes (a line, or with `json` one
-// object at the end) and then the summary. Returns 0 when every case is OK, 1 when any failed,
-// 130 when interrupted (every running program killed, its temporary file removed).
-int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std::ostream& out,
+// object at the end) and then the summary, with a suggested time limit when `suggest_limit`. Returns 0 when every case is OK, 1 when any failed,
+// 2 when a program could not be started, 130 when interrupted (every running program killed, its temporary file removed).
+int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, bool suggest_limit, std::ostream& out,
                    std::ostream& err);
 
 // ovelan gen: writes each case's input with a generator (or a script line per case).
@@ -103,12 +108,13 @@ int run_gen_command(const ProgramOptions& options, std::ostream& out, std::ostre
 int run_run_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);
 
 // ovelan test: runs a solution on each case with an answer and judges its output.
-// 0: every case AC; 1: any other verdict; 2: nothing could run; 130: interrupted.
+// 0: every case AC; 1: any other verdict; 2: nothing could run (a program that could not be
+// started included); 130: interrupted.
 int run_test_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);
 
 // ovelan stress: rounds of generator, reference and candidate until their outputs differ.
-// 0: no difference; 1: a difference or a failed solution; 2: nothing could run, or the
-// generator or the checker failed; 130: interrupted.
+// 0: no difference; 1: a difference or a failed solution; 2: nothing could run (a program that
+// could not be started included), or the generator or the checker failed; 130: interrupted.
 int run_stress_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);
 
 // Parses `args` (the command, gen, run, test or stress, first) and runs the command. Returns its

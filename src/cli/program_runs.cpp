@@ -1,4 +1,5 @@
 // Programs for gen and run: made ready from their sources, run as a batch, and reported.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <random>
 
 #include "cli/cli_support.h"
+#include "cli/judging.h"
 #include "cli/program_options.h"
 #include "console/console.h"
 #include "judge/check_report.h"
@@ -265,41 +267,11 @@ const char* verdict_word(run::Verdict v) {
     return "failed-to-start";
 }
 
-std::string first_line(const std::string& s) {
-    std::string line = s.substr(0, s.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 200) line.resize(200);
-    return printable_name(line);
-}
-
-std::string mib(std::int64_t kib) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(kib) / 1024.0);
-    return buffer;
-}
-
 // One line of the report for a finished case.
 std::string case_line(const BatchCase& c, const run::Result& r) {
-    std::string line = printable_name(c.name) + "  ";
-    line += r.verdict == run::Verdict::failed_to_start ? text::program_failed_to_start : verdict_word(r.verdict);
-    if (r.verdict == run::Verdict::runtime_error && r.output_error == 0) {
-        if (r.signal != 0) {
-            line += std::string(text::program_signal) + run::signal_name(r.signal) + text::program_close;
-        } else if (r.exit_code >= 0) {
-            line += std::string(text::program_exit_code) + std::to_string(r.exit_code) + text::program_close;
-        }
-    }
-    if (r.ran_again_alone) line += text::program_alone;
-    line += text::program_cpu + std::to_string(r.cpu_ms) + text::program_wall + std::to_string(r.wall_ms) +
-            text::program_memory + mib(r.memory_kib) + text::program_mib;
-    if (r.output_error != 0) {
-        line += std::string("  ") + text::program_output_failed + std::strerror(r.output_error);
-    } else if (r.verdict == run::Verdict::failed_to_start) {
-        line += std::string("  ") + std::strerror(r.start_error);
-    } else if (r.verdict != run::Verdict::ok && !r.error_output.empty()) {
-        line += "  " + first_line(r.error_output);
-    }
-    return line + '\n';
+    return printable_name(c.name) + "  " +
+           (r.verdict == run::Verdict::failed_to_start ? text::program_failed_to_start : verdict_word(r.verdict)) +
+           run_figures(r) + '\n';
 }
 
 std::string case_json(const BatchCase& c, const run::Result& r) {
@@ -349,7 +321,11 @@ int prepare_program(const std::string& name, const std::vector<std::string>& arg
     return 0;
 }
 
-int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std::ostream& out,
+bool could_not_start(const run::Result& r) {
+    return r.verdict == run::Verdict::failed_to_start && r.output_error == 0;
+}
+
+int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, bool suggest_limit, std::ostream& out,
                    std::ostream& err) {
     std::vector<run::Job> list;
     for (const BatchCase& c : cases) list.push_back(c.job);
@@ -379,6 +355,7 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
         if (r.verdict == run::Verdict::ok && (slowest_ok == none || r.cpu_ms > results[slowest_ok].cpu_ms)) slowest_ok = i;
     }
     const bool all_ok = counts["OK"] == cases.size();
+    const bool cannot_start = std::any_of(results.begin(), results.end(), could_not_start);
     const std::int64_t suggested = slowest_ok == none ? 0 : suggested_time_limit_ms(results[slowest_ok].cpu_ms);
     const char* const verdicts[] = {"OK", "TLE", "MLE", "OLE", "RE", "failed-to-start"};
     if (json) {
@@ -393,8 +370,10 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
             j += "\"slowest\": {\"case\": " + cases[slowest].number +
                  ", \"cpu_ms\": " + std::to_string(results[slowest].cpu_ms) + "}, ";
         }
-        j += "\"suggested_time_limit_ms\": " + (suggested == 0 ? std::string("null") : std::to_string(suggested)) +
-             ", \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
+        if (suggest_limit) {
+            j += "\"suggested_time_limit_ms\": " + (suggested == 0 ? std::string("null") : std::to_string(suggested)) + ", ";
+        }
+        j += "\"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
         out << j << std::flush;
     } else {
         out << text::program_total << cases.size() << text::program_total_unit;
@@ -410,14 +389,14 @@ int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, std
             out << text::program_slowest << printable_name(cases[slowest].name) << text::program_cpu
                 << results[slowest].cpu_ms << " ms\n";
         }
-        if (suggested != 0) {
+        if (suggest_limit && suggested != 0) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(suggested) / 1000.0);
             out << text::program_suggested << seconds << text::program_suggested_note << '\n';
         }
         out << text::program_measure << run::memory_measure() << '\n' << std::flush;
     }
-    return all_ok ? 0 : 1;
+    return all_ok ? 0 : cannot_start ? 2 : 1;
 }
 
 }  // namespace ovelan::cli

@@ -34,7 +34,7 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
         return status;
     }
     for (BatchCase& c : cases) c.job.argv = argv;
-    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, out, err);
+    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, true, out, err);
 }
 
 }  // namespace ovelan::cli

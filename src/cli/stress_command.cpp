@@ -382,8 +382,8 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     if (read_error != 0) print_system_failure(err, text::check_read_failed, unreadable, read_error);
     switch (ending) {
         case Ending::no_difference: return 0;
-        case Ending::different:
-        case Ending::solution_failed: return 1;
+        case Ending::different: return 1;
+        case Ending::solution_failed: return could_not_start(failed_run) ? 2 : 1;
         default: return 2;
     }
 }

@@ -35,6 +35,27 @@ std::string case_json(const JudgedCase& c) {
     return j + "}";
 }
 
+// The whole JSON report: the cases in the order they were reported, then the summary (its
+// "slowest" null when no case ran).
+std::string test_json(const std::vector<JudgedCase>& cases, const std::vector<std::size_t>& order,
+                      std::size_t without_answer) {
+    std::map<JudgeVerdict, std::size_t> counts;
+    std::size_t slowest = cases.size();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ++counts[cases[i].judgement.verdict];
+        if (slowest == cases.size() || cases[i].run.cpu_ms > cases[slowest].run.cpu_ms) slowest = i;
+    }
+    std::string j = "{\"cases\": [";
+    for (std::size_t k = 0; k < order.size(); ++k) j += (k != 0 ? ",\n  " : "") + case_json(cases[order[k]]);
+    j += "],\n \"summary\": {";
+    for (JudgeVerdict v : kJudgeVerdicts) j += judge::json_string(verdict_json(v)) + ": " + std::to_string(counts[v]) + ", ";
+    j += "\"without_answer\": " + std::to_string(without_answer) + ", \"slowest\": ";
+    j += slowest == cases.size() ? std::string("null")
+                                 : "{\"case\": " + cases[slowest].number +
+                                       ", \"cpu_ms\": " + std::to_string(cases[slowest].run.cpu_ms) + "}";
+    return j + ", \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
+}
+
 }  // namespace
 
 int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
@@ -58,6 +79,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     }
     if (cases.empty()) {
         err << text::test_no_cases << '\n';
+        if (o.json) out << test_json(cases, {}, without_answer) << std::flush;
         return 2;
     }
 
@@ -84,6 +106,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     std::vector<std::size_t> order;
     const bool progress = !o.json && terminal().out_tty;
     int read_failure = 0;
+    bool cannot_start = false;
     auto report = [&](std::size_t i) {
         JudgedCase& c = cases[i];
         order.push_back(i);
@@ -122,6 +145,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
             case_of.erase(id);
             is_check.erase(id);
             JudgedCase& c = cases[i];
+            cannot_start = cannot_start || could_not_start(r);
             if (check) {
                 c.judgement = finish_checker(settings, check_folder(i), r);
             } else {
@@ -153,14 +177,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     }
     const bool all_accepted = counts[JudgeVerdict::accepted] == cases.size();
     if (o.json) {
-        std::string j = "{\"cases\": [";
-        for (std::size_t k = 0; k < order.size(); ++k) j += (k != 0 ? ",\n  " : "") + case_json(cases[order[k]]);
-        j += "],\n \"summary\": {";
-        for (JudgeVerdict v : kJudgeVerdicts) j += judge::json_string(verdict_json(v)) + ": " + std::to_string(counts[v]) + ", ";
-        j += "\"without_answer\": " + std::to_string(without_answer) + ", \"slowest\": {\"case\": " +
-             cases[slowest].number + ", \"cpu_ms\": " + std::to_string(cases[slowest].run.cpu_ms) +
-             "}, \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
-        out << j << std::flush;
+        out << test_json(cases, order, without_answer) << std::flush;
     } else {
         out << text::program_total << cases.size() << text::program_total_unit;
         bool first = true;
@@ -175,6 +192,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
             << cases[slowest].run.cpu_ms << " ms\n"
             << std::flush;
     }
+    if (cannot_start) return 2;
     return all_accepted && read_failure == 0 ? 0 : 1;
 }
 

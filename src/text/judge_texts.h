@@ -262,7 +262,8 @@ inline constexpr const char help_gen[] =
     "它读到的头文件或编译器变了才重新编译；.py 用 python3 运行，其他按路径运行，不含 / 的\n"
     "名字在 PATH 里找。\n"
     "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。\n"
-    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误）；130 被中断；64 用法错误\n";
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、程序无法启动、编译错误）；130 被中断；\n"
+    "64 用法错误\n";
 inline constexpr const char help_run[] =
     "用法：ovelan run [选项] 程序 [参数…]\n"
     "对每组有输入的测试点运行 程序 参数… < 输入，把它的标准输出写进同名的 .out（该组已有\n"
@@ -279,7 +280,7 @@ inline constexpr const char help_run[] =
     "名字在 PATH 里找。\n"
     "结果：OK TLE MLE OLE RE 无法启动；只有 OK 的组才替换文件，其余保持原样。并行时 TLE 或\n"
     "CPU 时间在上限 10% 以内的组会单独重测。最后给出最慢的组和建议时限（仅供参考）。\n"
-    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到程序、编译错误、没有测试点）；130 被中断；\n"
+    "退出状态：0 全部 OK；1 有失败；2 无法运行（找不到或无法启动程序、编译错误、没有测试点）；130 被中断；\n"
     "64 用法错误\n";
 inline constexpr const char program_bad_value[] = "参数值无效：";
 inline constexpr const char program_missing_program[] = "缺少要运行的程序";
@@ -344,7 +345,7 @@ inline constexpr const char help_test[] =
     "                      UTF-8 BOM 跳过\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "程序为 .cpp/.cc/.c 时先编译，.py 用 Python 运行，与 run 相同。\n"
-    "退出状态：0 全部 AC；1 有其他结果；2 无法运行（没有带答案的测试点、找不到程序、编译错误）；\n"
+    "退出状态：0 全部 AC；1 有其他结果；2 无法运行（没有带答案的测试点、找不到或无法启动程序、编译错误）；\n"
     "  130 被中断；64 用法错误\n";
 inline constexpr const char help_stress[] =
     "用法：ovelan stress [选项] 生成器 标准程序 待测程序\n"
@@ -366,7 +367,7 @@ inline constexpr const char help_stress[] =
     "  --exact             逐字节比较；默认按词比较，与 test 相同（testlib 的 wcmp）\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "在终端上显示一行进度（轮数、每秒轮数、用时），原地刷新；Ctrl-C 结束所有程序并显示总结。\n"
-    "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行，或生成器、检查器出错；\n"
+    "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行（含程序无法启动），或生成器、检查器出错；\n"
     "  130 被中断；64 用法错误\n";
 inline constexpr const char judging_answer[] = "答案 ";
 inline constexpr const char judging_output[] = "输出";

@@ -145,6 +145,11 @@ class TestCommand(JudgeTest):
     def test_nothing_to_run_is_status_2(self):
         self.put("_1.in", b"1 2\n")
         self.assertEqual(self.ovelan("test", fixture("aplusb")).status, 2)
+        # With --json the report is still one JSON object, with no case in it.
+        run = self.ovelan("test", "--json", fixture("aplusb"))
+        report = json.loads(run.stdout)
+        self.assertEqual((run.status, report["cases"], report["summary"]["without_answer"], report["summary"]["slowest"]),
+                         (2, [], 1, None))
         self.put("_1.out", b"3\n")
         self.assertEqual(self.ovelan("test", fixture("no_such_program")).status, 2)
 

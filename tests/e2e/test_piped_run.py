@@ -58,6 +58,10 @@ class GenTest(PipedTest):
         self.assertEqual(run.file("3.in"), "seed 30\n")
         self.assertIn("2.in  OK  CPU ", run.stdout)
         self.assertIn("共 2 组：OK 2\n", run.stdout)
+        # A generator's time says nothing of a solution's limit.
+        self.assertNotIn("建议时限", run.stdout)
+        report = json.loads(self.run_piped("", args=["gen", "--json", "--cases", "2", "gen.py", "x"]).stdout)
+        self.assertNotIn("suggested_time_limit_ms", report["summary"])
 
     def test_script_lines_are_split_with_quotes_but_no_shell(self):
         self.put("gen.txt", "# one line per case\n\n"
@@ -76,12 +80,16 @@ class GenTest(PipedTest):
 
     def test_a_failing_case_keeps_its_old_file(self):
         self.put("_1.in", "old\n")
-        self.put("gen.py", "import sys\nif sys.argv[1] == '1':\n    print('half')\n    sys.exit(3)\nprint('new')\n")
-        run = self.run_piped("", args=["gen", "--cases", "1-2", "gen.py"])
+        self.put("gen.py", "import sys\nif sys.argv[1] == '1':\n    print('half')\n    sys.exit(3)\n"
+                 "if sys.argv[1] == '3':\n    1 / 0\nprint('new')\n")
+        run = self.run_piped("", args=["gen", "--cases", "1-3", "gen.py"])
         self.assertEqual(run.status, 1)
         self.assertEqual(run.file("_1.in"), "old\n")
         self.assertEqual(run.file("_2.in"), "new\n")
         self.assertIn("_1.in  RE（退出码 3）", run.stdout)
+        # A Python failure is shown by its exception's line, not the traceback's heading.
+        self.assertRegex(run.stdout, r"_3.in  RE（退出码 1）.*  ZeroDivisionError: division by zero\n")
+        self.assertNotIn("Traceback", run.stdout)
 
 
 @unittest.skipUnless(FIXTURES, "OVELAN_RUN_FIXTURES is not set")
@@ -147,11 +155,20 @@ class RunTest(PipedTest):
 
     def test_nothing_can_run(self):
         self.put("_1.in", "1\n")
+        self.put("_1.ans", "1\n")
         self.put("bad.c", "int main(void) { return x; }\n")
+        self.put("gen.py", "print(1)\n")
+        # Exists and is executable, but has no #! line: Exec format error.
+        self.put("no-shebang", "echo 1\n", mode=0o755)
         for args, status, message in [
             (["run", "no-such-program"], 2, "找不到程序：no-such-program"),
             (["run", "./missing.py"], 2, "找不到程序：./missing.py"),
             (["run", "bad.c"], 2, "编译失败：bad.c"),
+            (["run", "./no-shebang"], 2, "无法启动"),
+            (["gen", "--cases", "1", "./no-shebang"], 2, "无法启动"),
+            (["test", "./no-shebang"], 2, "无法启动"),
+            (["test", "--checker", "./no-shebang", "/bin/cat"], 2, "检查器"),
+            (["stress", "--rounds", "1", "gen.py", "/bin/cat", "./no-shebang"], 2, "无法启动"),
             (["run", "-C", "none", "/bin/cat"], 2, "无法读取：none"),
             (["run"], 64, "缺少要运行的程序"),
             (["run", "-t", "0", "/bin/cat"], 64, "参数值无效：-t 0"),
@@ -159,8 +176,8 @@ class RunTest(PipedTest):
         ]:
             with self.subTest(args=args):
                 run = self.run_piped("", args=args)
-                self.assertEqual(run.status, status)
-                self.assertIn(message, run.stderr)
+                self.assertEqual(run.status, status, run.stdout + run.stderr)
+                self.assertIn(message, run.stderr + run.stdout)
         self.assertIn("'x' undeclared", self.run_piped("", args=["run", "bad.c"]).stderr.replace("‘", "'").replace("’", "'"))
 
 

@@ -68,6 +68,21 @@ TEST(Judging, ACheckersExitStatusIsItsVerdictByItsProtocol) {
     }
 }
 
+TEST(Judging, AFailureIsShownByTheLineThatSaysWhy) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"Traceback (most recent call last):\n  File \"gen.py\", line 3, in <module>\n    x = 1 / 0\n"
+         "ZeroDivisionError: division by zero\n\n",
+         "ZeroDivisionError: division by zero"},
+        {"debug 1\r\nTraceback (most recent call last):\r\n  File \"a.py\"\r\nValueError: 中文\r\n", "ValueError: 中文"},
+        {"terminate called after throwing an instance of 'int'\nAborted\n",
+         "terminate called after throwing an instance of 'int'"},
+        {"zero is not allowed", "zero is not allowed"},
+        {"", ""},
+        {std::string(199, 'x') + "中文\n", std::string(199, 'x')},
+    };
+    for (const auto& [error_output, line] : rows) EXPECT_EQ(cli::failure_line(error_output), line) << error_output;
+}
+
 TEST(Judging, PointsAreShownAndWrittenWithTheirFigure) {
     cli::Judgement j;
     j.verdict = JudgeVerdict::points;

@@ -65,13 +65,24 @@ TEST(ProgramOptions, OptionsComeBeforeTheProgramWhoseArgumentsAreItsOwn) {
     EXPECT_EQ(o.program, (std::vector<std::string>{"./sol", "-t", "--json"}));
     EXPECT_FALSE(o.json);
 
+    // The joined forms every command takes.
+    for (const std::string command : {"run", "test", "gen", "stress"}) {
+        ASSERT_EQ(parse_program_options({command, "-j1", "-t1", "-m64", "-Cd", "--jobs=2", "--time-limit=2.5",
+                                         "--cases=3", "./sol", "-j3"}, o = {}, out, err), -1) << err.str();
+        EXPECT_EQ((std::vector<std::int64_t>{o.jobs, o.time_limit_ms, o.memory_mib}), (std::vector<std::int64_t>{2, 2500, 64}));
+        EXPECT_EQ(o.dir, "d");
+        EXPECT_EQ(o.first_case, 3u);
+        EXPECT_EQ(o.program, (std::vector<std::string>{"./sol", "-j3"}));
+    }
+
     ASSERT_EQ(parse_program_options({"gen", "--cases", "7", "--", "-gen"}, o = {}, out, err), -1);
     EXPECT_EQ(o.first_case, 7u);
     EXPECT_EQ(o.program, std::vector<std::string>{"-gen"});
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"run"}, {"run", "-t", "0", "x"}, {"run", "-t", "abc", "x"}, {"run", "-j", "1.5", "x"},
-             {"run", "--cases", "5-2", "x"}, {"run", "-m"}, {"run", "--name", "{}.in", "x"},
+             {"run", "--cases", "5-2", "x"}, {"run", "-m"}, {"run", "--name", "{}.in", "x"}, {"run", "-j0", "x"}, {"run", "--json=1", "x"},
+             {"run", "--jobs=", "x"},
              {"gen", "x"}, {"gen", "--script", "s", "x"}, {"gen", "--cases", "1", "--name", "a/{}.in", "x"}}) {
         EXPECT_EQ(parse_program_options(bad, o = {}, out, err), kUsageError) << bad.back();
     }
