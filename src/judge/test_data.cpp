@@ -119,8 +119,10 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
     problems.clear();
     // Outputs by stem; an input's output has exactly its stem.
     std::map<std::string, std::string> outs, answers;
+    std::map<std::string, std::uint64_t> sizes;
     std::set<std::string> input_stems;
     for (const DataFile& f : files) {
+        sizes[f.name] = f.size;
         switch (data_kind(f.name)) {
             case DataKind::input: input_stems.insert(stem_of(f.name)); break;
             case DataKind::output_out: outs[stem_of(f.name)] = f.name; break;
@@ -143,7 +145,14 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
             problems.push_back({"two-outputs", f.name, ""});
         }
         const std::vector<std::string> runs = digit_strings(stem);
-        if (runs.size() != 1) continue;
+        if (runs.size() != 1) {
+            // No case: the input and its outputs are named with the reason.
+            const char* kind = runs.empty() ? "no-number" : "several-numbers";
+            problems.push_back({kind, f.name, ""});
+            if (out != outs.end()) problems.push_back({kind, out->second, ""});
+            if (ans != answers.end()) problems.push_back({kind, ans->second, ""});
+            continue;
+        }
         TestCase c;
         c.number = runs[0];
         c.input = f.name;
@@ -154,6 +163,8 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
             c.output = ans->second;
         }
         if (f.size == 0) problems.push_back({"empty-input", f.name, ""});
+        if (out != outs.end() && sizes[out->second] == 0) problems.push_back({"empty-output", out->second, ""});
+        if (ans != answers.end() && sizes[ans->second] == 0) problems.push_back({"empty-output", ans->second, ""});
         cases.push_back(c);
     }
     // Inputs whose number an earlier one has (01.in and 1.in): natural order keeps them

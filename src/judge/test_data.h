@@ -53,8 +53,10 @@ struct TestCase {
 };
 
 // A fault of the folder's cases, of these kinds: missing-output, missing-input, two-outputs,
-// gap (with a number instead of a file), empty-input, repeated-number (an input whose number
-// an earlier input already has, as 01.in after 1.in), duplicate-input.
+// gap (with a number instead of a file), empty-input, empty-output (an empty .out or .ans of a
+// case), repeated-number (an input whose number an earlier input already has, as 01.in after
+// 1.in), duplicate-input, and no-number or several-numbers (an input that is no case for that
+// reason, and each output of its stem).
 struct CaseProblem {
     std::string kind;
     std::string file;    // empty for a gap
@@ -62,8 +64,9 @@ struct CaseProblem {
 };
 
 // The cases among `files` (names of any kind; others are ignored) in natural order of their
-// inputs, and the problems of pairing, numbering and empty inputs. An input whose name has no
-// or several runs of digits is no case; its missing output is still reported. A gap is a
+// inputs, and the problems of pairing, numbering and empty files. An input whose name has no
+// or several runs of digits is no case and is reported with its outputs; its missing output is
+// still reported. A gap is a
 // number missing between 1 (0 when a case 0 exists) and the largest (at most 100 reported).
 void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases,
                 std::vector<CaseProblem>& problems);

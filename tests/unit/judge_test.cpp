@@ -256,7 +256,12 @@ TEST(TestData, CasesAndTheirProblems) {
         {"numbered from 0", {{"0.in", 1}, {"0.out", 1}, {"1.in", 1}, {"1.out", 1}},
          "0:0.in>0.out 1:1.in>1.out ", ""},
         {"empty input", {{"_1.in", 0}, {"_1.out", 1}}, "1:_1.in>_1.out ", "empty-input:_1.in "},
-        {"no digit run is no case", {{"a.in", 1}, {"a.out", 1}, {"a1b2.in", 1}, {"a1b2.out", 1}}, "", ""},
+        {"empty outputs", {{"_1.in", 1}, {"_1.out", 0}, {"_1.ans", 0}}, "1:_1.in>_1.out ",
+         "two-outputs:_1.in empty-output:_1.out empty-output:_1.ans "},
+        {"no digit run or several is no case, named with its outputs",
+         {{"a.in", 1}, {"a.out", 1}, {"a1b2.in", 1}, {"a1b2.out", 1}, {"a1b2.ans", 1}}, "",
+         "no-number:a.in no-number:a.out two-outputs:a1b2.in several-numbers:a1b2.in several-numbers:a1b2.out "
+         "several-numbers:a1b2.ans "},
         {"numeric order", {{"_10.in", 1}, {"_10.out", 1}, {"_9.in", 1}, {"_9.out", 1}},
          "9:_9.in>_9.out 10:_10.in>_10.out ", "gap:1 gap:2 gap:3 gap:4 gap:5 gap:6 gap:7 gap:8 "},
         {"one number twice", {{"1.in", 1}, {"1.out", 1}, {"01.in", 1}, {"01.out", 1}},
