@@ -8,7 +8,14 @@ import re
 import shutil
 import unittest
 
-from harness import PipedTest
+from harness import ON_WINDOWS, PipedTest
+
+
+def setUpModule():
+    # The programs here are Python scripts and g++ builds of Linux: ovelan.exe under Wine finds
+    # no Python and cannot start an ELF program, so every build would fail to start there.
+    if ON_WINDOWS:
+        raise unittest.SkipTest("the problem's programs are Linux programs")
 
 # Each program appends its name and arguments to runs.log, so a test sees what ran.
 LOG = "import sys\nwith open('runs.log', 'a') as log:\n    log.write(' '.join(['{name}'] + sys.argv[1:]) + '\\n')\n"
