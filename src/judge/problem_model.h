@@ -49,7 +49,7 @@ struct ProgramSource {
 };
 
 // What a solution is expected to do, by the names setters tag it with. Each stands for Kattis'
-// permitted and required verdict sets (problem-package-format spec/2025-09.md, "Default
+// permitted and required verdict sets (problem-package-format, its 2025-09.md format document, "Default
 // directories"): every case must end in a permitted verdict, at least one in a required one.
 enum class Expected {
     accepted,                // permitted AC

@@ -41,7 +41,7 @@ struct CaseRecipe {
     Place place;                     // where the test stands in the file
 };
 
-// Kattis' time-limit factors (problem-package-format spec/2025-09.md, "Problem timing").
+// Kattis' time-limit factors (problem-package-format, its 2025-09.md format document, "Problem timing").
 struct TimeRule {
     double ac_to_time_limit = 2.0;
     double time_limit_to_tle = 1.5;

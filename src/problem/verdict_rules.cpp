@@ -14,7 +14,7 @@ unsigned bit(CaseVerdict v) { return 1u << static_cast<unsigned>(v); }
 
 constexpr unsigned kAll = 0x1f;
 
-// The permitted and required sets of each expectation ("Default directories" of the spec, with
+// The permitted and required sets of each expectation ("Default directories" of that format document, with
 // MLE for memory_limit and the two Polygon-style names, rejected and time_limit_or_accepted).
 unsigned permitted_set(Expected e) {
     switch (e) {

@@ -2,7 +2,7 @@
 // expectation permits and requires (Kattis' submission sets), whether a group of its cases met
 // them, and the time limit derived from (or checked against) the solutions' times by Kattis'
 // rule, with every number the rule used.
-// Source: Kattis/problem-package-format, spec/2025-09.md at b03c6a2 ("Default directories",
+// Source: Kattis/problem-package-format, its 2025-09.md format document at b03c6a2 ("Default directories",
 // "Timelimit inference", "Problem timing").
 #pragma once
 
