@@ -56,11 +56,12 @@ int parse_build_options(const std::vector<std::string>& args, BuildOptions& o, s
             o.clean = true;
         } else if (!options_end && s == "--json") {
             o.json = true;
-        } else if (!options_end && (s == "-j" || s == "--jobs")) {
-            if (i + 1 >= args.size()) return usage_error(err, text::cli_missing_value, s);
-            const std::string& v = args[++i];
+        } else if (const OptionWord w = split_option(s, "j"); !options_end && (w.name == "-j" || w.name == "--jobs")) {
+            // "-j 2", "-j2" and "--jobs=2", as every command takes them.
+            std::string v;
+            if (!option_value(args, i, w, v)) return usage_error(err, text::cli_missing_value, w.name);
             if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1) {
-                return usage_error(err, text::program_bad_value, s + " " + v);
+                return usage_error(err, text::program_bad_value, w.name + " " + v);
             }
             o.jobs = std::stoi(v);
         } else if (!options_end && !s.empty() && s[0] == '-') {

@@ -177,6 +177,9 @@ class BuildTest(ProblemFolder):
         self.assertEqual(self.run_piped("", args=["build", "a", "b"]).status, 64)
         self.assertEqual(self.build().status, 0)
         self.assertTrue(os.path.isdir(os.path.join(self.folder, ".ovelan-cache")))
+        for jobs in (["-j1"], ["--jobs=1"], ["-j", "1"]):
+            self.assertEqual(self.run_piped("", args=["build"] + jobs).status, 0, jobs)
+        self.assertEqual(self.run_piped("", args=["build", "--jobs=0"]).status, 64)
         run = self.run_piped("", args=["build", "--clean"])
         self.assertEqual(run.status, 0)
         self.assertFalse(os.path.exists(os.path.join(self.folder, ".ovelan-cache")))
