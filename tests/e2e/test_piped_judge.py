@@ -212,6 +212,8 @@ class StressCommand(JudgeTest):
         rows = [
             ("gen_seeded", "aplusb", [], 30, distinct),
             ("gen_fixed", "aplusb", [], 30, 1),
+            # 59 or 60 repeats in a row, again and again: never 100 in a row.
+            ("gen_blocks", "aplusb", ["-j", "2"], 300, 6),
             ("gen_seeded", "aplusb_spaces", ["-j", "2"], 30, distinct),
         ]
         for generator, candidate, options, rounds, checked in rows:
@@ -221,6 +223,22 @@ class StressCommand(JudgeTest):
                 self.assertEqual(run.status, 0, run.stdout + run.stderr)
                 self.assertIn(f"共 {rounds} 轮：比较了 {checked} 组不同的输入，跳过 {rounds - checked} 组重复的输入",
                               run.stdout)
+                self.assertEqual([n for n in os.listdir(self.folder) if n.startswith("stress-")], [])
+
+    def test_a_generator_that_ignores_its_argument_stops_after_100_repeats_in_a_row(self):
+        for options in (["-j", "1"], ["-j", "2"], ["--json"]):
+            with self.subTest(options=options):
+                run = self.ovelan("stress", *options, fixture("gen_fixed"), fixture("aplusb"), fixture("aplusb"))
+                self.assertEqual(run.status, 2, run.stdout + run.stderr)
+                if "--json" in options:
+                    report = json.loads(run.stdout)
+                    self.assertEqual((report["ending"], report["round"], report["checked"], report["skipped"],
+                                      report["folder"]), ("generator-repeats", 101, 1, 100, None))
+                    continue
+                lines = run.stdout.splitlines()
+                self.assertIn("第 101 轮：生成器似乎不理会它的参数：连续 100 轮的输入都与前面某一轮相同", lines)
+                self.assertIn(f"    生成输入的命令：{fixture('gen_fixed')} 101", lines)
+                self.assertTrue(lines[-1].startswith("共 101 轮：比较了 1 组不同的输入，跳过 100 组重复的输入"), lines)
                 self.assertEqual([n for n in os.listdir(self.folder) if n.startswith("stress-")], [])
 
     def test_a_failing_candidate_a_checker_and_exact_comparison(self):
