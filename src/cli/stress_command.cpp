@@ -304,6 +304,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
 
     // The failing round's files, kept where the user works: stress-failed-R (or -R-2, …).
     std::string kept;
+    std::vector<const char*> saved;  // the files of `kept` really written
     if (ending != Ending::no_difference && ending != Ending::generator_failed && ending != Ending::unreadable &&
         ending != Ending::generator_repeats) {
         const std::string base = "stress-failed-" + std::to_string(failing.number);
@@ -328,7 +329,14 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                 if (probe.open(*from) != 0) continue;  // a failed run leaves no output
                 if (const int e = copy_file_into(*from, folder, name)) {
                     print_system_failure(err, text::stress_keep_failed, join_path(folder, name), e);
+                } else {
+                    saved.push_back(name);
                 }
+            }
+            // A folder with nothing saved (a full disk) is not named as kept.
+            if (saved.empty()) {
+                remove_folder(folder);
+                kept.clear();
             }
         }
     }
@@ -354,6 +362,11 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
             j += ", \"round\": " + std::to_string(failing.number) + ", \"generator_command\": " +
                  judge::json_string(command_line_text(again)) + ", \"folder\": " +
                  (kept.empty() ? std::string("null") : judge::json_string(kept));
+            if (!kept.empty()) {
+                j += ", \"kept\": [";
+                for (std::size_t k = 0; k < saved.size(); ++k) j += (k == 0 ? "" : ", ") + judge::json_string(saved[k]);
+                j += "]";
+            }
             if (ending == Ending::solution_failed || ending == Ending::generator_failed) {
                 j += ", \"failed\": " + judge::json_string(*role_name) + ", \"verdict\": " +
                      judge::json_string(verdict_json(verdict_of_run(failed_run.verdict))) + ", " + run_json(failed_run);
@@ -389,9 +402,8 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
             out << "    " << text::stress_generator_command << command_line_text(again) << '\n';
             print_judgement_detail(out, failing.judgement, o.program[1], o.program[2]);
             if (!kept.empty()) {
-                out << text::stress_kept << printable_name(kept) << "/：input.in";
-                if (failing.reference.verdict == run::Verdict::ok) out << "、reference.out";
-                if (failing.candidate.verdict == run::Verdict::ok) out << "、candidate.out";
+                out << text::stress_kept << printable_name(kept) << "/：";
+                for (std::size_t k = 0; k < saved.size(); ++k) out << (k == 0 ? "" : "、") << saved[k];
                 out << '\n';
             }
         }

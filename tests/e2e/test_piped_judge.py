@@ -50,8 +50,8 @@ class JudgeTest(PipedTest):
                     found[os.path.relpath(os.path.join(root, name), self.folder)] = f.read()
         return found
 
-    def ovelan(self, *args):
-        run = self.run_piped("", args=args, extra_env={"TMPDIR": self.scratch})
+    def ovelan(self, *args, file_size_limit=None):
+        run = self.run_piped("", args=args, extra_env={"TMPDIR": self.scratch}, file_size_limit=file_size_limit)
         if not ON_WINDOWS:
             self.assertEqual(os.listdir(self.scratch), [], "the scratch folder is left behind")
         return run
@@ -256,6 +256,24 @@ class StressCommand(JudgeTest):
                           fixture("aplusb_spaces"))
         self.assertEqual(run.status, 1, run.stdout + run.stderr)
         self.assertIn("第 1 轮：输出不同", run.stdout)
+
+    def test_only_the_files_really_saved_are_named(self):
+        # Past a file-size limit Ovelan's own copy of the long candidate.out fails (EFBIG, as on
+        # a full disk); the solutions get limits of their own and run as usual.
+        for options in ([], ["--json"]):
+            with self.subTest(options=options):
+                run = self.ovelan("stress", *options, fixture("gen_fixed"), fixture("aplusb"), fixture("aplusb_long"),
+                                  file_size_limit=100_000)
+                self.assertEqual(run.status, 1, run.stdout + run.stderr)
+                self.assertIn("无法保存本轮文件：", run.stderr)
+                self.assertIn("candidate.out", run.stderr)
+                folder = "stress-failed-1" if not options else "stress-failed-1-2"
+                self.assertEqual(self.kept(folder), {"input.in": b"1 2\n", "reference.out": b"3\n"})
+                if options:
+                    report = json.loads(run.stdout)
+                    self.assertEqual((report["folder"], report["kept"]), (folder, ["input.in", "reference.out"]))
+                else:
+                    self.assertIn(f"本轮文件已保存到 {folder}/：input.in、reference.out", run.stdout.splitlines())
 
     def test_a_kattis_validator_and_testlib_points_stop_a_round(self):
         run = self.ovelan("stress", "--checker-style", "kattis", "--checker", fixture("validator_kattis"),
