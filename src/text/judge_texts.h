@@ -246,9 +246,11 @@ inline constexpr const char summary_run[] = "用标程写出各组的输出文�
 inline constexpr const char help_gen[] =
     "用法：ovelan gen [选项] --cases A-B 生成器 [参数…]\n"
     "      ovelan gen [选项] --script 文件\n"
-    "对 A..B 中每个 N 运行 生成器 参数… N，把它的标准输出写进 _N.in；或者把脚本文件的第 k 行\n"
-    "当作第 k 组的命令（空行和 # 开头的行跳过；像 shell 一样用引号和反斜杠分词，但不经过\n"
-    "shell：没有通配符、变量和重定向）。生成器的标准输入是空设备。选项写在生成器之前，\n"
+    "对 A..B 中每个 N 运行 生成器 参数… N，把它的标准输出写进 _N.in；或者把脚本文件的每一行\n"
+    "当作一组的命令：行尾写 > N 的是第 N 组，其余（行尾 > $ 或不写）是上一行的下一组，第一行\n"
+    "为第 1 组。空行跳过，以 # 开头的词起到行尾是注释；像 shell 一样用引号和反斜杠分词，但\n"
+    "不经过 shell：没有通配符和变量，引号外的 ; | & < >（如 2>/dev/null）报错并给出行号。\n"
+    "生成器的标准输入是空设备。选项写在生成器之前，\n"
     "生成器之后的都是它自己的参数。\n"
     "  -C 目录             测试数据所在的目录；默认为当前目录\n"
     "  --cases A-B         编号范围（也可只写一个编号）；和 --script 一起时只做这些行\n"
@@ -297,6 +299,9 @@ inline constexpr const char program_cache_failed[] = "无法写入编译缓存�
 inline constexpr const char program_script_failed[] = "无法读取脚本：";
 inline constexpr const char program_script_line[] = "脚本第 ";
 inline constexpr const char program_script_line_end[] = " 行：引号或反斜杠没有结束";
+inline constexpr const char program_script_shell_operator[] =
+    " 行：; | & < > 是 shell 的写法，这里不经过 shell（放进引号里才是参数）；只有行尾的 > $ 或 > N 表示写到哪一组";
+inline constexpr const char program_script_bad_case[] = " 行：> N 的编号为 0，或与前面某行写的组相同";
 inline constexpr const char program_script_empty[] = "脚本里没有命令";
 inline constexpr const char program_no_cases[] = "没有要运行的测试点（需要文件名含一串数字的 .in 文件）";
 inline constexpr const char program_interrupted[] = "已中断：正在运行的程序已结束，未完成的文件已删除";
