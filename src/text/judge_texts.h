@@ -359,6 +359,8 @@ inline constexpr const char help_test[] =
     "  130 被中断；64 用法错误\n";
 inline constexpr const char help_stress[] =
     "用法：ovelan stress [选项] 生成器 标准程序 待测程序\n"
+    "三个程序各是一个参数；不是已有文件名的参数按 --script 的行拆分，可带自己的参数，\n"
+    "如 \"gen.py small\"（轮次 R 加在生成器参数的最后）。\n"
     "对拍：第 R 轮（R = 1, 2, …）运行 生成器 R，其标准输出就是输入；标准程序和待测程序都在\n"
     "限制下解这个输入，再比较两者的输出。输入与前面某一轮相同的轮次跳过并计数；连续 100 轮都\n"
     "重复时停止（生成器似乎不理会它的参数），退出状态为 2。遇到输出不同\n"
@@ -396,6 +398,8 @@ inline constexpr const char test_pipe_failed[] = "无法创建管道";
 inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
 inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";
 inline constexpr const char stress_three_programs[] = "stress 需要三个程序：生成器 标准程序 待测程序";
+inline constexpr const char stress_unsplittable[] =
+    "无法拆分的程序命令（引号或反斜杠没有结束，或引号外有 ; | & < >）：";
 inline constexpr const char stress_round[] = "第 ";
 inline constexpr const char stress_round_end[] = " 轮：";
 inline constexpr const char stress_different[] = "输出不同";
