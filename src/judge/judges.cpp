@@ -775,6 +775,11 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
             if (!names.count(out)) refuse(v, "missing-file", text::reason_uoj_conf_missing + out);
             v.order.push_back(in);
         }
+        // Without a builtin checker (and not interactive) the site compiles the data's chk.cpp
+        // (web/app/libs/uoj-data-lib.php, commit cd327c03a12b4b54b11c29007079e8e009840e68).
+        if (!values.count("use_builtin_checker") && value("interaction_mode", "off") != "on" && !names.count("chk.cpp")) {
+            refuse(v, "no-checker", text::reason_uoj_no_checker);
+        }
         v.config = {"problem.conf", t};
         require_every_case(own.paired, v);
         return v;

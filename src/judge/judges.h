@@ -61,6 +61,12 @@ struct JudgeContext {
     std::uint64_t archive_size = 0;     // compressed size, 0 when not known
     std::uint64_t time_limit_ms = 0;    // per case; 0 when not given
     std::uint64_t memory_limit_mb = 0;  // 0 when not given
+    // Every answer of the cases is whitespace-separated integers as UOJ's ncmp reads them
+    // (NcmpReading in judge_configs.h); false when not known.
+    bool answers_are_integers = false;
+    // The checker's source given to pack (--checker), packed as the judge's checker file.
+    bool checker_given = false;
+    std::string checker_source;
     // Configuration files written into the archive or beside it by pack, by name; a judge
     // reads its cases from its own file when present.
     std::map<std::string, std::string> configs;

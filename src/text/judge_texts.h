@@ -39,7 +39,7 @@ inline constexpr const char help_check[] =
     "64 用法错误\n";
 inline constexpr const char help_pack[] =
     "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件] [--json]\n"
-    "                  [--time-limit 时间] [--memory-limit 内存]\n"
+    "                  [--time-limit 时间] [--memory-limit 内存] [--checker 文件]\n"
     "把目录里的测试数据打成压缩包：先写成隐藏的临时文件，读回来核对每个条目的 CRC 和\n"
     "大小，再看指定的平台是否接受，最后才替换目标文件。目录里的文件不会被改动。\n"
     "  目录                测试数据所在的目录；默认为当前目录\n"
@@ -53,6 +53,8 @@ inline constexpr const char help_pack[] =
     "                      只读文件和目录里的测试数据文件一律拒绝\n"
     "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
     "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
+    "  --checker 文件      特判程序的源文件，只用于 --judge uoj：存为 chk.cpp，problem.conf\n"
+    "                      不写 use_builtin_checker；不给时答案全是整数用 ncmp，否则用 wcmp\n"
     "  --json              输出一个 JSON 对象：压缩包、条目数、未打包的文件、平台的结论\n"
     "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
     "那个文件。两种情况退出状态都是 2。\n"
@@ -76,6 +78,7 @@ inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
+inline constexpr const char cli_checker_uoj_only[] = "--checker 只用于 --judge uoj：";
 inline constexpr const char cli_bad_limit[] = "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
 inline constexpr const char cli_unknown_help[] = "没有这个命令的说明：";
@@ -166,6 +169,7 @@ inline constexpr const char warn_loj_files[] = "文件数超过 40 个（LibreOJ
 inline constexpr const char warn_loj_size[] = "总大小超过 128 MiB（LibreOJ 示例配置的上限）";
 inline constexpr const char reason_uoj_empty_prefix[] = "文件名没有前缀，problem.conf 写不出空的 input_pre：";
 inline constexpr const char reason_uoj_conf_missing[] = "problem.conf 列出的文件不在压缩包里：";
+inline constexpr const char reason_uoj_no_checker[] = "problem.conf 没有 use_builtin_checker，压缩包里却没有 chk.cpp";
 inline constexpr const char fix_pack_rename_uoj[] = "按编号顺序改名为 data1.in/data1.out、data2.in/data2.out……并写入 problem.conf";
 inline constexpr const char reason_dmoj_collision[] = " 落在同一批次同一编号，只留下后一个";
 inline constexpr const char reason_dmoj_no_output[] = "没有对应的 .out，会按空输出评测：";

@@ -175,6 +175,15 @@ PACK_ROWS += [
                                 b"use_builtin_judger on\nuse_builtin_checker ncmp\nn_tests 1\nn_ex_tests 0\n"
                                 b"n_sample_tests 0\ninput_pre data\ninput_suf in\noutput_pre data\noutput_suf out\n"
                                 b"time_limit 1\nmemory_limit 256\n"}}),
+    dict(label="uoj checks answers that are not all integers with wcmp", files={**ONE, "2.in": b"x\n", "2.out": b"yes\n"},
+         args=["pack", "--judge", "uoj"], status=0, out=["uoj 接受这个压缩包，2 组"],
+         conf=("data.zip", "problem.conf", b"use_builtin_checker wcmp\n")),
+    dict(label="uoj gets --checker as chk.cpp and no builtin checker", files={**ONE, "my chk.cpp": b"int main() {}\n"},
+         args=["pack", "--judge", "uoj", "--checker", "my chk.cpp"], status=0, out=["uoj 接受这个压缩包，1 组"],
+         archives={"data.zip": ["data1.in", "data1.out", "problem.conf", "chk.cpp"]},
+         conf=("data.zip", "chk.cpp", b"int main() {}\n")),
+    dict(label="--checker for another judge is wrong usage", files=ONE,
+         args=["pack", "--judge", "hydro", "--checker", "chk.cpp"], status=64, err=["--checker 只用于 --judge uoj：chk.cpp"]),
     dict(label="dmoj gets init.yml beside the archive", files=ONE, args=["pack", "--judge", "dmoj", "-o", "p.zip"],
          status=0, out=["dmoj 接受这个压缩包，1 组", "已写入 init.yml"], archives={"p.zip": ["1.in", "1.out"]},
          kept={"init.yml": b"archive: p.zip\ntest_cases:\n- in: 1.in\n  out: 1.out\n  points: 1\n"}),
@@ -787,6 +796,9 @@ class CliTest(PipedTest):
                         self.assertEqual(dict(stored), entries)
                     else:
                         self.assertEqual([n for n, _ in stored], entries)
+                if row.get("conf"):
+                    archive, entry, text = row["conf"]
+                    self.assertIn(text, dict(self.read_zip(archive))[entry])
                 for name, content in row.get("kept", {}).items():
                     with open(os.path.join(self.folder, name), "rb") as f:
                         self.assertEqual(f.read(), content, name)

@@ -7,6 +7,7 @@
 #include "judge/check_problems.h"
 #include "judge/check_report.h"
 #include "judge/fix_text.h"
+#include "judge/judge_configs.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
 #include "judge/text_faults.h"
@@ -452,6 +453,7 @@ TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
     context.problem_name = "a+b";
     context.time_limit_ms = 1500;
     context.memory_limit_mb = 512;
+    context.answers_are_integers = true;
     const JudgeVerdict uoj = judge_archive("uoj", entries_of(numbered("P1000_", 2)), context);
     EXPECT_EQ(uoj.config.text,
               "use_builtin_judger on\nuse_builtin_checker ncmp\nn_tests 2\nn_ex_tests 0\nn_sample_tests 0\n"
@@ -478,6 +480,60 @@ TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
     const JudgeVerdict listed = judge_archive("dmoj", entries_of({"1.in", "1.out", "a\"b 2.in", "a\"b 2.out"}), context);
     EXPECT_TRUE(listed.accepts) << listed.reason;
     EXPECT_EQ(listed.order, (std::vector<std::string>{"1.in", "a\"b 2.in"}));
+}
+
+// UOJ's ncmp takes only what testlib's readLong reads; anything else makes the problem's own
+// answers fail it, so pack must choose wcmp.
+TEST(Judges, UojChecksIntegersWithNcmpOnly) {
+    const struct {
+        std::vector<std::string> pieces;
+        bool integers;
+    } rows[] = {
+        {{""}, true},
+        {{"3\n"}, true},
+        {{"-5 0\r\n\t7 \n"}, true},
+        {{"9223372036854775807 -9223372036854775808\n"}, true},
+        {{"12", "34 5", "6\n"}, true},  // tokens cut between pieces
+        {{"yes\n"}, false},
+        {{"1.5\n"}, false},
+        {{"01\n"}, false},
+        {{"-0\n"}, false},
+        {{"-\n"}, false},
+        {{"+1\n"}, false},
+        {{"9223372036854775808\n"}, false},
+        {{"1\v2\n"}, false},  // \v is no blank to testlib
+        {{"1234567890", "12345678901234567890\n"}, false},
+        {{"\xef\xbb\xbf" "1\n"}, false},
+    };
+    for (const auto& r : rows) {
+        NcmpReading reading;
+        std::string all;
+        for (const std::string& p : r.pieces) {
+            reading.feed(p.data(), p.size());
+            all += p;
+        }
+        EXPECT_EQ(reading.integers(), r.integers) << all;
+    }
+    // The checker follows the answers; a given checker is packed as chk.cpp with no builtin one.
+    JudgeContext context;
+    const std::vector<DataFile> files = {{"1.in", 1}, {"1.out", 1}};
+    auto conf_of = [&](const PackLayout& layout) { return layout.generated.at(0).text; };
+    EXPECT_NE(conf_of(pack_layout("uoj", files, context)).find("use_builtin_checker wcmp\n"), std::string::npos);
+    context.answers_are_integers = true;
+    EXPECT_NE(conf_of(pack_layout("uoj", files, context)).find("use_builtin_checker ncmp\n"), std::string::npos);
+    context.checker_given = true;
+    context.checker_source = "int main() {}\n";
+    const PackLayout own = pack_layout("uoj", files, context);
+    EXPECT_EQ(conf_of(own).find("use_builtin_checker"), std::string::npos);
+    ASSERT_EQ(own.generated.size(), 2u);
+    EXPECT_EQ(own.generated[1].file, "chk.cpp");
+    EXPECT_EQ(own.generated[1].text, "int main() {}\n");
+    // UOJ's site compiles chk.cpp when problem.conf names no builtin checker: without it, no.
+    std::vector<ArchiveEntry> entries = {{"data1.in", 1}, {"data1.out", 1}, {"problem.conf", 1}};
+    context.configs["problem.conf"] = conf_of(own);
+    EXPECT_EQ(judge_archive("uoj", entries, context).reason_code, "no-checker");
+    entries.push_back({"chk.cpp", 1});
+    EXPECT_TRUE(judge_archive("uoj", entries, context).accepts);
 }
 
 TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {
