@@ -34,7 +34,7 @@ namespace {
 // Where the archive goes and how messages name it.
 struct PackTarget {
     std::string dir, name;  // the archive is dir/name
-    std::string shown;      // as messages name it: -o as given, else data.zip or DIR/data.zip
+    std::string shown;      // as messages name it: -o as given, else the default name, alone or after DIR/
     bool named = false;     // given with -o
     bool exists = false;    // a file of that name is there now
     std::uint32_t mode = 0; // the permissions the archive gets: the old file's, or 0 for a new file's
@@ -130,6 +130,7 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
         run.entries.push_back(memory_entry(g.file, g.text, newest));
         run.context.configs[g.file] = g.text;
     }
+    if (layout.renamed_for_encoding) run.report() << text::pack_dmoj_renamed << '\n';
     run.beside = layout.beside;
     if (!layout.beside.file.empty()) run.context.configs[layout.beside.file] = layout.beside.text;
     run.left_out = layout.left_out;
@@ -153,7 +154,7 @@ bool keeps_its_bytes(const std::string& path, std::vector<std::uint8_t>& piece) 
     return e == 0 && keeps;
 }
 
-// Splits -o (or DIR/data.zip) into folder and name and refuses a target that must not be
+// Splits -o (or the default DIR/data.zip, DIR/NAME.zip for DOMjudge) into folder and name and refuses a target that must not be
 // replaced: anything but a regular file, a read-only file, a test-data file of DIR itself.
 // Returns 0, or 2 after the message.
 int find_target(PackRun& run) {
@@ -167,7 +168,8 @@ int find_target(PackRun& run) {
         t.shown = a.output;
     } else {
         t.dir = a.dir;
-        t.name = "data.zip";
+        // DOMjudge names the problem after the uploaded file: the folder's name, not "data".
+        t.name = run.judge == "domjudge" ? judge::domjudge_archive_name(folder_name(a.dir)) : "data.zip";
         t.shown = a.dir == "." ? t.name : join_path(a.dir, t.name);
     }
     std::string failed;
@@ -321,6 +323,7 @@ int commit_archive(PackRun& run) {
     run.written = true;
     run.report() << text::pack_written << printable_name(run.target.shown) << text::pack_entries << run.entries.size()
                  << text::pack_entries_unit << '\n';
+    if (run.judge == "domjudge" && !run.target.named) run.report() << text::pack_domjudge_named << run.target.name << '\n';
     if (write_beside(run) != 0) return 2;
     return run.accepted ? run.status : 2;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "judge/check_report.h"
 #include "judge/test_data.h"
 
 namespace ovelan::judge {
@@ -250,12 +251,19 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
     bool empty_prefix = false;
     const bool uoj_keeps_names = judge == "uoj" && uoj_scheme_of(packed, scheme, failing, empty_prefix);
     if (judge == "uoj" && !uoj_keeps_names) scheme = UojScheme();
+    // DMOJ reads init.yml with yaml.safe_load, which stops at bytes that are not UTF-8
+    // (ReaderError), and init.yml lists every name: such names are renamed as for QDUOJ.
+    if (judge == "dmoj") {
+        for (const TestCase& c : packed) {
+            if (!is_utf8(c.input) || !is_utf8(c.output)) layout.renamed_for_encoding = true;
+        }
+    }
     std::vector<std::pair<std::string, std::string>> listed;
     for (std::size_t i = 0; i < n; ++i) {
         const TestCase& c = packed[i];
         std::string in = c.input, out = c.output;
         const std::string k = std::to_string(i + 1);
-        if (judge == "qduoj") {
+        if (judge == "qduoj" || layout.renamed_for_encoding) {
             in = k + ".in";
             out = k + ".out";
         } else if (judge == "uoj" && !uoj_keeps_names) {

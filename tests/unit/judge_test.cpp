@@ -351,6 +351,8 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
         {"loj", {"_1.IN", "_1.OUT", "x10.in", "x10.ans", "x9.in", "x9.out"}, "_1.IN x9.in x10.in", "", "", false, "", "no-archive "},
         {"loj", {"1.in", "1.IN", "1.out"}, "", "name-clash", "1.IN", false, "", "no-archive "},
         {"loj", {"1.in", "1.out", "1.ans"}, "1.in", "", "", false, "", "no-archive two-outputs "},
+        {"loj", {"T1.in", "T1.OUT", "T1.out"}, "T1.in", "", "", false, "", "no-archive name-clash "},
+        {"loj", {"1.in", "1.out", "1_1.in", "1_1.out"}, "1_1.in 1.in", "", "", false, "", "no-archive "},
         {"loj", {"sample.in", "sample.out", "2.in", "2.out", "1.in", "1.out"}, "1.in 2.in sample.in", "", "", false, "", "no-archive "},
         {"loj", {"a.in", "a.out", "2.in", "2.out"}, "2.in a.in", "", "", false, "", "no-archive "},
         // UOJ: PRE N . SUF with a non-empty prefix, numbers from 1; problem.conf given.
@@ -363,11 +365,13 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
         // DMOJ: the default patterns with IGNORECASE and Unicode \w; collisions; no .out.
         {"dmoj", {"_1.in", "_1.out", "_2.in", "_2.out"}, "_1.in _2.in", "", "", false, "init.yml", ""},
         {"dmoj", {"1.IN", "1.OUT"}, "1.IN", "", "", false, "init.yml", ""},
-        {"dmoj", {"_1.in", "_1.ans"}, "", "no-output", "_1.in", true, "init.yml", ""},
-        {"dmoj", {"1.in", "1.out", "1_1.in", "1_1.out"}, "", "case-collision", "1.in\xe3\x80\x81" "1_1.in", true, "init.yml", ""},
-        {"dmoj", {"a1_1.in", "a1_1.out", "a2_1.in", "a2_1.out"}, "", "case-collision", "a1_1.in\xe3\x80\x81" "a2_1.in", true, "init.yml", ""},
+        {"dmoj", {"_1.in", "_1.ans"}, "_1.in", "", "", false, "init.yml", "no-output "},
+        {"dmoj", {"1.in", "1.out", "2.out"}, "1.in 2.out", "", "", false, "init.yml", "no-input "},
+        {"dmoj", {"T1.in", "T1.OUT", "T1.out"}, "T1.in", "", "", false, "init.yml", "output-collision "},
+        {"dmoj", {"1.in", "1.out", "1_1.in", "1_1.out"}, "", "case-collision", "1.in\xe3\x80\x81" "1_1.in", true, "init.yml", "output-collision "},
+        {"dmoj", {"a1_1.in", "a1_1.out", "a2_1.in", "a2_1.out"}, "", "case-collision", "a1_1.in\xe3\x80\x81" "a2_1.in", true, "init.yml", "output-collision "},
         {"dmoj", {"\xe6\xb5\x8b" "1_2.in", "\xe6\xb5\x8b" "1_2.out", "\xe6\xb5\x8b" "2_2.in", "\xe6\xb5\x8b" "2_2.out"},
-         "", "case-collision", "", true, "init.yml", ""},
+         "", "case-collision", "", true, "init.yml", "output-collision "},
         {"dmoj", {"x 1_2.in", "x 1_2.out", "x 2_2.in", "x 2_2.out"}, "x 1_2.in x 2_2.in", "", "", false, "init.yml", ""},
         {"dmoj", {"100000000000000000002.in", "100000000000000000002.out", "100000000000000000001.in", "100000000000000000001.out"},
          "100000000000000000001.in 100000000000000000002.in", "", "", false, "init.yml", ""},
@@ -446,6 +450,41 @@ TEST(Judges, LimitsRefuseOrWarnAsTheJudgesDefaultsDo) {
     EXPECT_NE(big.reason.find("50 MB"), std::string::npos) << big.reason;
     const std::vector<ArchiveEntry> large = {{"_1.in", 60000000}, {"_1.out", 50000000}};
     EXPECT_NE(judge_archive("luogu", large).reason.find("100 MB"), std::string::npos);
+}
+
+// A warning that the data is judged otherwise than meant names the files it is about.
+TEST(Judges, WarningsNameTheFilesTheyAreAbout) {
+    const struct {
+        const char* judge;
+        std::vector<std::string> archive;
+        std::string code;
+        std::string piece;
+    } rows[] = {
+        {"dmoj", {"T1.in", "T1.OUT", "T1.out"}, "output-collision", "T1.OUT\xe3\x80\x81T1.out"},
+        {"dmoj", {"T1.in", "T1.OUT", "T1.out"}, "output-collision", "\xef\xbc\x9aT1.out"},  // the one used
+        {"dmoj", {"1.in", "1.out", "2.in"}, "no-output", "2.in"},
+        {"dmoj", {"1.in", "1.out", "2.out"}, "no-input", "2.out"},
+        {"loj", {"T1.in", "T1.OUT", "T1.out"}, "name-clash", "T1.OUT\xe3\x80\x81T1.out"},
+        {"loj", {"1.in", "1.out", "1.ans"}, "two-outputs", "1.ans\xe3\x80\x81" "1.out"},
+    };
+    for (const auto& r : rows) {
+        const JudgeVerdict v = judge_archive(r.judge, entries_of(r.archive));
+        EXPECT_TRUE(accepts_with_warning(v)) << r.judge << " " << r.code << ": " << v.reason;
+        bool found = false;
+        for (const JudgeNote& n : v.warnings) found = found || (n.code == r.code && n.text.find(r.piece) != std::string::npos);
+        EXPECT_TRUE(found) << r.judge << " " << r.code << " " << r.piece;
+    }
+    // Names that are not UTF-8 would make DMOJ's init.yml unreadable: pack renames the cases.
+    const std::vector<DataFile> gbk = {{"\xb2\xe2" "1.in", 1}, {"\xb2\xe2" "1.out", 1}, {"2.in", 1}, {"2.out", 1}};
+    const PackLayout layout = pack_layout("dmoj", gbk, JudgeContext{});
+    EXPECT_TRUE(layout.renamed_for_encoding);
+    EXPECT_EQ(layout.files[0].entry_name, "1.in");
+    EXPECT_EQ(layout.files[3].entry_name, "2.out");
+    EXPECT_TRUE(pack_accepted("dmoj", gbk, JudgeContext{}));
+    EXPECT_FALSE(pack_layout("dmoj", {{"1.in", 1}, {"1.out", 1}}, JudgeContext{}).renamed_for_encoding);
+    JudgeContext raw;
+    raw.configs["init.yml"] = "archive: data.zip\ntest_cases:\n- in: \"\xb2\xe2" "1.in\"\n  out: \"\xb2\xe2" "1.out\"\n";
+    EXPECT_EQ(judge_archive("dmoj", entries_of({"\xb2\xe2" "1.in", "\xb2\xe2" "1.out"}), raw).reason_code, "init-encoding");
 }
 
 TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
