@@ -223,7 +223,10 @@ private:
             if (const int status = prepare(join_path(o_.dir, m.main_solution), main_)) return status;
         }
         if (!m.checker.source.empty()) {
-            if (const int status = prepare(join_path(o_.dir, m.checker.source), checker_)) return status;
+            // Absolute, since the checker runs in a folder of its own.
+            if (const int status = prepare(absolute_path(join_path(o_.dir, m.checker.source)), checker_)) {
+                return status;
+            }
         }
         for (const judge::SolutionSource& s : m.solutions) {
             Program p;
@@ -682,6 +685,12 @@ private:
         // Outputs of runs that ended OK are judged: compared here, or by the checker (a batch).
         std::vector<run::Job> checks;
         std::vector<std::size_t> checked;
+        std::vector<std::string> check_folders;
+        JudgeSettings checker_settings;
+        checker_settings.checker = checker_.argv;
+        checker_settings.style = m.checker.style == judge::ProgramStyle::kattis ? CheckerStyle::kattis
+                                                                                : CheckerStyle::testlib;
+        checker_settings.checker_limits = {kCheckerTimeLimitMs, 1024 << 10, 1024LL << 20};
         auto record = [&](std::size_t j, problem::CaseVerdict v) {
             const Pending& p = pending[j];
             SolutionResults& s = solutions_[p.solution];
@@ -725,20 +734,13 @@ private:
                                                                       : problem::CaseVerdict::WA);
                 continue;
             }
-            run::Job check;
-            check.argv = checker_.argv;
+            // The checker runs in a folder of its own in the cache's outputs folder (removed below),
+            // so that whatever it writes there, such as Kattis' feedback, stays out of the
+            // problem folder.
             const std::string input = cache_.entry("inputs", states_[p.case_index].input_key);
-            if (m.checker.style == judge::ProgramStyle::kattis) {
-                // Kattis output validator: input answer feedback_dir, the output on standard input.
-                const std::string feedback = p.output + ".feedback";
-                std::error_code ec;
-                fs::create_directories(feedback, ec);
-                check.argv.insert(check.argv.end(), {input, answer, feedback});
-                check.input_path = p.output;
-            } else {
-                check.argv.insert(check.argv.end(), {input, p.output, answer});
-            }
-            check.limits = {kCheckerTimeLimitMs, 1024 << 10, 1024LL << 20};
+            const std::string folder = p.output + ".check";
+            run::Job check = checker_job(checker_settings, folder, input, p.output, answer);
+            check_folders.push_back(folder);
             checks.push_back(std::move(check));
             checked.push_back(j);
         }
@@ -747,17 +749,19 @@ private:
             return kInterrupted;
         }
         for (std::size_t c = 0; c < checks.size(); ++c) {
-            const run::Result& r = verdicts[c];
-            const bool kattis = m.checker.style == judge::ProgramStyle::kattis;
-            const bool accepted = kattis ? r.exit_code == 42 : r.verdict == run::Verdict::ok;
-            const bool wrong = kattis ? r.exit_code == 43 : (r.verdict == run::Verdict::runtime_error && r.signal == 0 &&
-                                                              (r.exit_code == 1 || r.exit_code == 2));
-            if (!accepted && !wrong) {
-                err_ << case_place(pending[checked[c]].case_index) << text::build_checker_failed << failure(r) << '\n';
-                status = 2;
-                continue;
+            const Judgement judgement = finish_checker(checker_settings, check_folders[c], verdicts[c]);
+            switch (judgement.verdict) {
+                case JudgeVerdict::accepted: record(checked[c], problem::CaseVerdict::AC); break;
+                // Partial points and a presentation error are answers the checker did not accept.
+                case JudgeVerdict::wrong_answer:
+                case JudgeVerdict::presentation_error:
+                case JudgeVerdict::points: record(checked[c], problem::CaseVerdict::WA); break;
+                default:
+                    err_ << case_place(pending[checked[c]].case_index) << text::build_checker_failed
+                         << printable_name(judgement.comment) << '\n';
+                    status = 2;
+                    break;
             }
-            record(checked[c], accepted ? problem::CaseVerdict::AC : problem::CaseVerdict::WA);
         }
         std::error_code ec;
         fs::remove_all(outputs, ec);

@@ -224,6 +224,39 @@ class SolutionsTest(ProblemFolder):
         self.assertIn("（auto，按 Kattis 的规则推出）", run.stdout)
 
 
+# Checkers that judge wrong.py's extra 1 by each protocol's words, and write a file where they
+# run; a Kattis validator also leaves its message in the feedback folder.
+CHECKERS = {
+    "testlib points": ("testlib", "sys.stderr.write('points 0.5\\n'); sys.exit(7)"),
+    "testlib PE": ("testlib", "sys.exit(2)"),
+    "kattis": ("kattis", "open(os.path.join(sys.argv[3], 'judgemessage.txt'), 'w').write('off by one'); sys.exit(43)"),
+}
+# It logs beside itself, in the problem folder, since it runs elsewhere.
+CHECKER = (LOG.format(name="chk").replace("'runs.log'", "os.path.join(os.path.dirname(sys.argv[0]), 'runs.log')")
+           .replace("import sys", "import os, sys") + "open('left.txt', 'w').write('x')\n"
+           "inp, second = open(sys.argv[1]).read().split(), sys.argv[2 if '{style}' == 'testlib' else 3]\n"
+           "out = open(sys.argv[2]).read() if '{style}' == 'testlib' else sys.stdin.read()\n"
+           "ans = open(sys.argv[3] if '{style}' == 'testlib' else sys.argv[2]).read()\n"
+           "if out.split() == ans.split():\n    sys.exit(0 if '{style}' == 'testlib' else 42)\n{wrong}\n")
+
+
+class CheckerTest(ProblemFolder):
+    def test_every_protocol_judges_in_a_folder_of_its_own(self):
+        self.put("wrong.py", WRONG)
+        for name, (style, wrong) in CHECKERS.items():
+            with self.subTest(name):
+                self.put("chk.py", CHECKER.format(style=style, wrong=wrong))
+                self.put("ovelan.toml", PROBLEM.replace('main = "std.py"', 'main = "std.py"\nchecker = "chk.py"\n'
+                                                        'checker_style = "' + style + '"')
+                         + SOLUTIONS.split("[[solutions]]")[1].join(["[[solutions]]", ""]))
+                run = self.build("--clean")
+                run = self.build()
+                self.assertEqual(run.status, 0, run.stdout + run.stderr)
+                self.assertRegex(run.stdout, r"wrong\.py +wrong_answer +AC \d+ms +AC \d+ms\(accepted\) +WA \d+ms")
+                self.assertIn("chk", self.runs(run))
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "left.txt")))
+
+
 # Speaks testlib's overview log (as registerValidation does with --testOverviewLogFileName):
 # whether the first number reached its bounds 0 and 100.
 TESTLIB_VAL = "# registerValidation\n" + LOG.format(name="val") + (
