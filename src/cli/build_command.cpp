@@ -18,6 +18,7 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/judging.h"
+#include "console/line_editor.h"
 #include "cli/program_options.h"
 #include "problem/problem_file.h"
 #include "problem/validator_bounds.h"
@@ -905,25 +906,23 @@ private:
             row_required_missing.push_back(!problem::judge_group(groups_[k * per_solution + per_solution - 1]).as_expected);
             rows.push_back(std::move(row));
         }
+        // Columns line up by the cells each text takes on screen, so that a Chinese subtask name
+        // or the samples' header (two wide characters) does not shift them.
         std::vector<std::size_t> width(2 + headers.size(), 0);
-        for (std::size_t c = 0; c < headers.size(); ++c) {
-            // The samples' header is two Chinese characters: four columns on screen.
-            width[c + 2] = samples && c == 0 ? 4 : headers[c].size();
-        }
+        for (std::size_t c = 0; c < headers.size(); ++c) width[c + 2] = text_cells(headers[c]);
         for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+            for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], text_cells(row[c]));
         }
         out_ << text::build_table_title << '\n';
         out_ << std::string(width[0] + width[1] + 6, ' ');
         for (std::size_t c = 0; c < headers.size(); ++c) {
-            const std::size_t shown = samples && c == 0 ? 4 : headers[c].size();
-            out_ << headers[c] << std::string(width[c + 2] - shown + 2, ' ');
+            out_ << headers[c] << std::string(width[c + 2] - text_cells(headers[c]) + 2, ' ');
         }
         out_ << '\n';
         for (std::size_t r = 0; r < rows.size(); ++r) {
             out_ << "  ";
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                out_ << rows[r][c] << std::string(width[c] - rows[r][c].size() + 2, ' ');
+                out_ << rows[r][c] << std::string(width[c] - text_cells(rows[r][c]) + 2, ' ');
             }
             if (row_required_missing[r]) {
                 out_ << text::build_required_missing << problem::expected_name(solutions_[r].expected);

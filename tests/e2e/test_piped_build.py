@@ -257,6 +257,27 @@ class CheckerTest(ProblemFolder):
                 self.assertFalse(os.path.exists(os.path.join(self.folder, "left.txt")))
 
 
+def cells(text):
+    """The terminal cells a text takes: two for each wide character."""
+    import unicodedata
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+class TableTest(ProblemFolder):
+    def test_columns_line_up_on_screen_with_chinese_names(self):
+        self.put("ovelan.toml", PROBLEM.replace('"small"', '"小数据"'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        lines = run.stdout.splitlines()
+        header = next(i for i, line in enumerate(lines) if "小数据" in line)
+        # The column after the Chinese one starts at the same cell in the header and in the main
+        # solution's row.
+        start = cells(lines[header][:lines[header].index("large")])
+        row = lines[header + 1]
+        self.assertIn("std.py", row)
+        self.assertEqual(cells(row[:row.rindex("AC ")]), start, "\n".join(lines[header:header + 2]))
+
+
 # Speaks testlib's overview log (as registerValidation does with --testOverviewLogFileName):
 # whether the first number reached its bounds 0 and 100.
 TESTLIB_VAL = "# registerValidation\n" + LOG.format(name="val") + (
