@@ -13,13 +13,14 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "cli/build_cache.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/judging.h"
-#include "console/line_editor.h"
 #include "cli/program_options.h"
+#include "console/line_editor.h"
 #include "problem/problem_file.h"
 #include "problem/validator_bounds.h"
 #include "problem/verdict_rules.h"
@@ -498,17 +499,39 @@ private:
         return failed != 0 ? 2 : 0;
     }
 
+    // True when the files at `a` and `b` hold the same bytes; false also when either cannot be
+    // read. Compared piece by piece, so that a rebuild reads large data without holding it.
+    bool same_content(const std::string& a, const std::string& b) {
+        std::error_code ec_a, ec_b;
+        if (fs::file_size(a, ec_a) != fs::file_size(b, ec_b) || ec_a || ec_b) return false;
+        InputFile first, second;
+        if (first.open(a) != 0 || second.open(b) != 0) return false;
+        constexpr std::size_t kPiece = 1u << 20;
+        piece_a_.resize(kPiece);
+        piece_b_.resize(kPiece);
+        for (;;) {
+            int e = 0;
+            const long long got_a = first.read_up_to(piece_a_.data(), kPiece, e);
+            const long long got_b = second.read_up_to(piece_b_.data(), kPiece, e);
+            if (got_a < 0 || got_a != got_b) return false;
+            if (std::memcmp(piece_a_.data(), piece_b_.data(), static_cast<std::size_t>(got_a)) != 0) return false;
+            if (static_cast<std::size_t>(got_a) < kPiece) return true;
+        }
+    }
+
     // Puts `source` (a cache entry) at `dir/name` unless that file already holds the same
     // bytes. Returns 0 or the failure code, `written` set when the file was replaced.
     int place(const std::string& source, const std::string& name, bool& written) {
         written = false;
-        std::string content, current;
-        if (const int e = read_whole_file(source, content)) return e;
-        if (read_whole_file(join_path(o_.dir, name), current) == 0 && current == content) return 0;
+        if (same_content(source, join_path(o_.dir, name))) return 0;
         ReplacingFile target;
         if (const int e = target.create(o_.dir, name)) return e;
         try {
-            target.write(content.data(), content.size());
+            if (const int e = read_in_pieces(source, piece_a_, [&](const char* data, std::size_t n) {
+                    target.write(data, n);
+                })) {
+                return e;
+            }
         } catch (const ZipWriteError& e) {
             return e.error_number != 0 ? e.error_number : EIO;
         }
@@ -1042,6 +1065,7 @@ private:
     problem::ProblemFile file_;
     std::map<std::string, Program> programs_;
     Program validator_, main_, checker_;
+    std::vector<std::uint8_t> piece_a_, piece_b_;  // buffers for comparing and copying data files
     std::vector<CaseState> states_;
     std::vector<SolutionResults> solutions_;
     std::vector<problem::RunGroup> groups_;
