@@ -29,7 +29,19 @@ using Clock = std::chrono::steady_clock;
 enum class Role { generator, reference, candidate, checker };
 
 // How the stress test ended.
-enum class Ending { no_difference, different, solution_failed, generator_failed, checker_failed, unreadable };
+enum class Ending {
+    no_difference,
+    different,
+    solution_failed,
+    generator_failed,
+    checker_failed,
+    unreadable,
+    generator_repeats,  // input after input repeated an earlier one: the generator ignores its argument
+};
+
+// Rounds in a row whose input repeats an earlier one, after which the generator is taken to
+// ignore its argument (a fixed or clock-seeded generator would otherwise loop for ever).
+constexpr std::uint64_t kRepeatsInARow = 100;
 
 struct Round {
     std::uint64_t number = 0;
@@ -142,6 +154,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     std::map<std::size_t, std::pair<std::uint64_t, Role>> job_of;
     std::unordered_set<std::uint64_t> seen;
     std::uint64_t started = 0, finished = 0, checked = 0, skipped = 0;
+    std::uint64_t repeats_in_a_row = 0;
     std::uint64_t next_to_sort = 1;  // the first round not yet told new or a repeat
     std::size_t given = 0;
     Ending ending = Ending::no_difference;
@@ -240,6 +253,8 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                 for (auto it = rounds.find(next_to_sort); it != rounds.end() && it->second.generated;
                      it = rounds.find(next_to_sort)) {
                     Round& sorted = it->second;
+                    // Rounds after the failing one are dropped, not told new or repeated.
+                    if (ending != Ending::no_difference && sorted.number > failing.number) break;
                     ++next_to_sort;
                     std::uint64_t hash = 0;
                     if (const int e = hash_file(sorted.input, hash)) {
@@ -249,9 +264,13 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                     }
                     if (!seen.insert(hash).second) {
                         ++skipped;
+                        if (++repeats_in_a_row == kRepeatsInARow) {
+                            return stop_at(sorted, Ending::generator_repeats, Role::generator);
+                        }
                         end_round(sorted.number);
                         continue;
                     }
+                    repeats_in_a_row = 0;
                     ready.emplace_back(sorted.number, Role::reference);
                     ready.emplace_back(sorted.number, Role::candidate);
                 }
@@ -285,7 +304,9 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
 
     // The failing round's files, kept where the user works: stress-failed-R (or -R-2, …).
     std::string kept;
-    if (ending != Ending::no_difference && ending != Ending::generator_failed && ending != Ending::unreadable) {
+    std::vector<const char*> saved;  // the files of `kept` really written
+    if (ending != Ending::no_difference && ending != Ending::generator_failed && ending != Ending::unreadable &&
+        ending != Ending::generator_repeats) {
         const std::string base = "stress-failed-" + std::to_string(failing.number);
         for (int attempt = 1; attempt < 100 && kept.empty(); ++attempt) {
             const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
@@ -308,7 +329,14 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                 if (probe.open(*from) != 0) continue;  // a failed run leaves no output
                 if (const int e = copy_file_into(*from, folder, name)) {
                     print_system_failure(err, text::stress_keep_failed, join_path(folder, name), e);
+                } else {
+                    saved.push_back(name);
                 }
+            }
+            // A folder with nothing saved (a full disk) is not named as kept.
+            if (saved.empty()) {
+                remove_folder(folder);
+                kept.clear();
             }
         }
     }
@@ -325,7 +353,8 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     const bool interrupted = end == run::BatchEnd::interrupted;
     if (o.json) {
         static const char* const endings[] = {"no-difference", "different", "solution-failed",
-                                              "generator-failed", "checker-failed", "unreadable"};
+                                              "generator-failed", "checker-failed", "unreadable",
+                                              "generator-repeats"};
         std::string j = "{\"ending\": " + judge::json_string(interrupted ? "interrupted" : endings[static_cast<int>(ending)]) +
                         ", \"rounds\": " + std::to_string(finished) + ", \"checked\": " + std::to_string(checked) +
                         ", \"skipped\": " + std::to_string(skipped);
@@ -333,6 +362,11 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
             j += ", \"round\": " + std::to_string(failing.number) + ", \"generator_command\": " +
                  judge::json_string(command_line_text(again)) + ", \"folder\": " +
                  (kept.empty() ? std::string("null") : judge::json_string(kept));
+            if (!kept.empty()) {
+                j += ", \"kept\": [";
+                for (std::size_t k = 0; k < saved.size(); ++k) j += (k == 0 ? "" : ", ") + judge::json_string(saved[k]);
+                j += "]";
+            }
             if (ending == Ending::solution_failed || ending == Ending::generator_failed) {
                 j += ", \"failed\": " + judge::json_string(*role_name) + ", \"verdict\": " +
                      judge::json_string(verdict_json(verdict_of_run(failed_run.verdict))) + ", " + run_json(failed_run);
@@ -358,6 +392,9 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
                     break;
                 case Ending::checker_failed: out << text::judging_checker_failed << '\n'; break;
                 case Ending::unreadable: out << text::check_read_failed << printable_name(unreadable) << '\n'; break;
+                case Ending::generator_repeats:
+                    out << text::stress_generator_repeats << kRepeatsInARow << text::stress_generator_repeats_end << '\n';
+                    break;
                 default:
                     out << *role_name << "  " << verdict_text(verdict_of_run(failed_run.verdict))
                         << run_figures(failed_run) << '\n';
@@ -365,9 +402,8 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
             out << "    " << text::stress_generator_command << command_line_text(again) << '\n';
             print_judgement_detail(out, failing.judgement, o.program[1], o.program[2]);
             if (!kept.empty()) {
-                out << text::stress_kept << printable_name(kept) << "/：input.in";
-                if (failing.reference.verdict == run::Verdict::ok) out << "、reference.out";
-                if (failing.candidate.verdict == run::Verdict::ok) out << "、candidate.out";
+                out << text::stress_kept << printable_name(kept) << "/：";
+                for (std::size_t k = 0; k < saved.size(); ++k) out << (k == 0 ? "" : "、") << saved[k];
                 out << '\n';
             }
         }

@@ -355,7 +355,8 @@ inline constexpr const char help_test[] =
 inline constexpr const char help_stress[] =
     "用法：ovelan stress [选项] 生成器 标准程序 待测程序\n"
     "对拍：第 R 轮（R = 1, 2, …）运行 生成器 R，其标准输出就是输入；标准程序和待测程序都在\n"
-    "限制下解这个输入，再比较两者的输出。输入与前面某一轮相同的轮次跳过并计数。遇到输出不同\n"
+    "限制下解这个输入，再比较两者的输出。输入与前面某一轮相同的轮次跳过并计数；连续 100 轮都\n"
+    "重复时停止（生成器似乎不理会它的参数），退出状态为 2。遇到输出不同\n"
     "或某个程序失败（TLE、RE…）即停，显示轮次、重新生成输入的命令和第一处不同，并把该轮的\n"
     "input.in、reference.out、candidate.out 保存到目录里的 stress-failed-R/（pack 不会打包它）。\n"
     "  -C 目录             保存失败轮次的目录；默认为当前目录\n"
@@ -372,8 +373,8 @@ inline constexpr const char help_stress[] =
     "  --exact             逐字节比较；默认按词比较，与 test 相同（testlib 的 wcmp）\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "在终端上显示一行进度（轮数、每秒轮数、用时），原地刷新；Ctrl-C 结束所有程序并显示总结。\n"
-    "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行（含程序无法启动），或生成器、检查器出错；\n"
-    "  130 被中断；64 用法错误\n";
+    "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行（含程序无法启动），或生成器、检查器出错，\n"
+    "  或生成器连续 100 轮给出重复的输入；130 被中断；64 用法错误\n";
 inline constexpr const char judging_answer[] = "答案 ";
 inline constexpr const char judging_output[] = "输出";
 inline constexpr const char judging_line[] = " 第 ";
@@ -395,6 +396,8 @@ inline constexpr const char stress_round_end[] = " 轮：";
 inline constexpr const char stress_different[] = "输出不同";
 inline constexpr const char stress_generator_command[] = "生成输入的命令：";
 inline constexpr const char stress_kept[] = "本轮文件已保存到 ";
+inline constexpr const char stress_generator_repeats[] = "生成器似乎不理会它的参数：连续 ";
+inline constexpr const char stress_generator_repeats_end[] = " 轮的输入都与前面某一轮相同";
 inline constexpr const char stress_keep_failed[] = "无法保存本轮文件：";
 inline constexpr const char stress_interrupted[] = "已中断";
 inline constexpr const char stress_progress_rounds[] = "已完成 ";

@@ -118,7 +118,8 @@ class PipedTest(unittest.TestCase):
         added to the fixed environment. With unprivileged,
         a run as root drops to the user nobody, so that file permissions bind it (the folder is
         opened up to let it work there, and the program is run from a copy that user can reach).
-        file_size_limit sets RLIMIT_FSIZE."""
+        file_size_limit sets RLIMIT_FSIZE's soft limit (the hard one stays, so that a program
+        Ovelan runs may get a limit of its own)."""
         program = BIN
         drop_privileges = unprivileged and os.geteuid() == 0
         if drop_privileges:
@@ -127,7 +128,8 @@ class PipedTest(unittest.TestCase):
 
         def prepare():
             if file_size_limit is not None:
-                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+                hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, hard))
             if drop_privileges:
                 os.setgroups([])
                 os.setgid(65534)

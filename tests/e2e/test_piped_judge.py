@@ -50,8 +50,8 @@ class JudgeTest(PipedTest):
                     found[os.path.relpath(os.path.join(root, name), self.folder)] = f.read()
         return found
 
-    def ovelan(self, *args):
-        run = self.run_piped("", args=args, extra_env={"TMPDIR": self.scratch})
+    def ovelan(self, *args, file_size_limit=None):
+        run = self.run_piped("", args=args, extra_env={"TMPDIR": self.scratch}, file_size_limit=file_size_limit)
         if not ON_WINDOWS:
             self.assertEqual(os.listdir(self.scratch), [], "the scratch folder is left behind")
         return run
@@ -212,6 +212,8 @@ class StressCommand(JudgeTest):
         rows = [
             ("gen_seeded", "aplusb", [], 30, distinct),
             ("gen_fixed", "aplusb", [], 30, 1),
+            # 59 or 60 repeats in a row, again and again: never 100 in a row.
+            ("gen_blocks", "aplusb", ["-j", "2"], 300, 6),
             ("gen_seeded", "aplusb_spaces", ["-j", "2"], 30, distinct),
         ]
         for generator, candidate, options, rounds, checked in rows:
@@ -221,6 +223,22 @@ class StressCommand(JudgeTest):
                 self.assertEqual(run.status, 0, run.stdout + run.stderr)
                 self.assertIn(f"共 {rounds} 轮：比较了 {checked} 组不同的输入，跳过 {rounds - checked} 组重复的输入",
                               run.stdout)
+                self.assertEqual([n for n in os.listdir(self.folder) if n.startswith("stress-")], [])
+
+    def test_a_generator_that_ignores_its_argument_stops_after_100_repeats_in_a_row(self):
+        for options in (["-j", "1"], ["-j", "2"], ["--json"]):
+            with self.subTest(options=options):
+                run = self.ovelan("stress", *options, fixture("gen_fixed"), fixture("aplusb"), fixture("aplusb"))
+                self.assertEqual(run.status, 2, run.stdout + run.stderr)
+                if "--json" in options:
+                    report = json.loads(run.stdout)
+                    self.assertEqual((report["ending"], report["round"], report["checked"], report["skipped"],
+                                      report["folder"]), ("generator-repeats", 101, 1, 100, None))
+                    continue
+                lines = run.stdout.splitlines()
+                self.assertIn("第 101 轮：生成器似乎不理会它的参数：连续 100 轮的输入都与前面某一轮相同", lines)
+                self.assertIn(f"    生成输入的命令：{fixture('gen_fixed')} 101", lines)
+                self.assertTrue(lines[-1].startswith("共 101 轮：比较了 1 组不同的输入，跳过 100 组重复的输入"), lines)
                 self.assertEqual([n for n in os.listdir(self.folder) if n.startswith("stress-")], [])
 
     def test_a_failing_candidate_a_checker_and_exact_comparison(self):
@@ -238,6 +256,24 @@ class StressCommand(JudgeTest):
                           fixture("aplusb_spaces"))
         self.assertEqual(run.status, 1, run.stdout + run.stderr)
         self.assertIn("第 1 轮：输出不同", run.stdout)
+
+    def test_only_the_files_really_saved_are_named(self):
+        # Past a file-size limit Ovelan's own copy of the long candidate.out fails (EFBIG, as on
+        # a full disk); the solutions get limits of their own and run as usual.
+        for options in ([], ["--json"]):
+            with self.subTest(options=options):
+                run = self.ovelan("stress", *options, fixture("gen_fixed"), fixture("aplusb"), fixture("aplusb_long"),
+                                  file_size_limit=100_000)
+                self.assertEqual(run.status, 1, run.stdout + run.stderr)
+                self.assertIn("无法保存本轮文件：", run.stderr)
+                self.assertIn("candidate.out", run.stderr)
+                folder = "stress-failed-1" if not options else "stress-failed-1-2"
+                self.assertEqual(self.kept(folder), {"input.in": b"1 2\n", "reference.out": b"3\n"})
+                if options:
+                    report = json.loads(run.stdout)
+                    self.assertEqual((report["folder"], report["kept"]), (folder, ["input.in", "reference.out"]))
+                else:
+                    self.assertIn(f"本轮文件已保存到 {folder}/：input.in、reference.out", run.stdout.splitlines())
 
     def test_a_kattis_validator_and_testlib_points_stop_a_round(self):
         run = self.ovelan("stress", "--checker-style", "kattis", "--checker", fixture("validator_kattis"),
