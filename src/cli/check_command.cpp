@@ -13,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "judge/check_report.h"
+#include "judge/judge_configs.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
 #include "judge/text_faults.h"
@@ -78,19 +79,28 @@ private:
     std::uint64_t total_ = 0;
 };
 
-// What one reading of a file gave: its text faults and its content hash. Returns 0 or the
-// errno value.
-int scan_file(const std::string& path, std::vector<std::uint8_t>& piece, std::vector<judge::TextFault>& faults,
-              std::uint64_t& hash) {
+// True when `name` is an output (.out or .ans), whose reading UOJ's checker depends on.
+bool is_output_name(const std::string& name) {
+    const judge::DataKind kind = judge::data_kind(name);
+    return kind == judge::DataKind::output_out || kind == judge::DataKind::output_ans;
+}
+
+// What one reading of a file gave: its text faults, its content hash and, for an output,
+// whether it is integers only (NcmpReading). Returns 0 or the errno value.
+int scan_file(const std::string& path, bool output, std::vector<std::uint8_t>& piece,
+              std::vector<judge::TextFault>& faults, std::uint64_t& hash, bool& integers) {
     judge::TextScanner scanner;
     ContentHash content;
+    judge::NcmpReading ncmp;
     const int e = read_in_pieces(path, piece, [&](const char* data, std::size_t size) {
         scanner.feed(data, size);
         content.feed(data, size);
+        if (output) ncmp.feed(data, size);
     });
     if (e == 0) {
         faults = scanner.finish();
         hash = content.value();
+        integers = output && ncmp.integers();
     }
     return e;
 }
@@ -188,6 +198,7 @@ struct ScannedFile {
     std::uint64_t hash = 0;
     std::uint32_t crc = 0;   // an archive entry's CRC-32; 0 for a folder's file
     std::string unreadable;  // why it could not be read; empty when it was
+    bool integers = false;   // an output that is integers only, as UOJ's ncmp reads them
 };
 
 // What the report is made of: the test-data files read, the entries of the archive the judges
@@ -218,7 +229,8 @@ int read_folder(const std::string& dir, CheckInput& input, std::string& failed) 
         ScannedFile scanned;
         scanned.name = f.name;
         scanned.size = f.size;
-        if (const int e = scan_file(join_path(dir, f.name), piece, scanned.faults, scanned.hash)) {
+        if (const int e = scan_file(join_path(dir, f.name), is_output_name(f.name), piece, scanned.faults,
+                                    scanned.hash, scanned.integers)) {
             scanned.unreadable = std::strerror(e);
         }
         input.files.push_back(std::move(scanned));
@@ -247,6 +259,8 @@ public:
         if (scanning_) {
             scanner_ = judge::TextScanner();
             content_ = ContentHash();
+            ncmp_ = judge::NcmpReading();
+            output_ = is_output_name(entry.name);
             const auto [at, added] = index_.emplace(entry.name, files_.size());
             current_ = at->second;
             if (added) files_.emplace_back();
@@ -260,6 +274,7 @@ public:
         if (scanning_) {
             scanner_.feed(data, size);
             content_.feed(data, size);
+            if (output_) ncmp_.feed(data, size);
         }
         if (config_) configs_[name_].append(data, size);
     }
@@ -277,6 +292,7 @@ private:
         if (scanning_) {
             files_[current_].faults = scanner_.finish();
             files_[current_].hash = content_.value();
+            files_[current_].integers = output_ && ncmp_.integers();
         }
         scanning_ = config_ = false;
     }
@@ -288,7 +304,8 @@ private:
     std::string name_;
     judge::TextScanner scanner_;
     ContentHash content_;
-    bool scanning_ = false, config_ = false;
+    judge::NcmpReading ncmp_;
+    bool scanning_ = false, config_ = false, output_ = false;
 };
 
 // Reads the archive at `path`, inflating every entry once. Inputs count as the same when their
@@ -406,6 +423,13 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     for (const std::string& name : input.nested) result.problems.push_back({"nested-entry", name, 0, "", ""});
     for (const std::string& name : input.duplicates) {
         result.problems.push_back({"duplicate-entry", name, 0, "", ""});
+    }
+    // UOJ's builtin checker follows the cases' answers (ncmp only when all are integers).
+    std::map<std::string, bool> integers;
+    for (const ScannedFile& f : input.files) integers[f.name] = f.unreadable.empty() && f.integers;
+    input.context.answers_are_integers = true;
+    for (const judge::TestCase& c : result.cases) {
+        if (!c.output.empty() && !integers[c.output]) input.context.answers_are_integers = false;
     }
     input.context.time_limit_ms = a.time_limit_ms;
     input.context.memory_limit_mb = a.memory_limit_mb;

@@ -138,6 +138,9 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
             const bool ok = name == "--time-limit" ? judge::parse_time_limit(limit, a.time_limit_ms)
                                                    : judge::parse_memory_limit(limit, a.memory_limit_mb);
             if (!ok) return usage_error(err, text::cli_bad_limit, limit);
+        } else if (name == "--checker" && a.command == "pack") {
+            if (!value(a.checker)) return usage_error(err, text::cli_missing_value, name);
+            if (a.checker.empty()) return usage_error(err, text::cli_missing_value, name);
         } else if (flag && s == "--lf" && a.command != "check") {
             a.lf = true;
         } else if (name == "-o" && a.command == "pack") {
@@ -152,6 +155,9 @@ int parse_arguments(const std::vector<std::string>& args, Arguments& parsed, std
         } else {
             return usage_error(err, text::cli_unknown_option, s);
         }
+    }
+    if (!a.checker.empty() && (a.judges.size() != 1 || a.judges.front() != "uoj")) {
+        return usage_error(err, text::cli_checker_uoj_only, a.checker);
     }
     return -1;
 }

@@ -24,6 +24,7 @@ struct Arguments {
     bool json = false, lf = false, final_newline = false, trim = false;
     bool dry_run = false, bom = false, utf8 = false;  // fix only
     std::string output;
+    std::string checker;  // pack's --checker: the checker's source file; empty when not given
     std::uint64_t time_limit_ms = 0, memory_limit_mb = 0;  // check's and pack's --time-limit, --memory-limit; 0: not given
 };
 

@@ -18,6 +18,7 @@
 #include "actions/archive.h"
 #include "cli/commands.h"
 #include "judge/check_report.h"
+#include "judge/judge_configs.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
 #include "text/judge_texts.h"
@@ -33,7 +34,7 @@ namespace {
 // Where the archive goes and how messages name it.
 struct PackTarget {
     std::string dir, name;  // the archive is dir/name
-    std::string shown;      // as messages name it: -o as given, else data.zip or DIR/data.zip
+    std::string shown;      // as messages name it: -o as given, else the default name, alone or after DIR/
     bool named = false;     // given with -o
     bool exists = false;    // a file of that name is there now
     std::uint32_t mode = 0; // the permissions the archive gets: the old file's, or 0 for a new file's
@@ -71,6 +72,37 @@ void print_names(std::ostream& to, const char* head, const std::vector<std::stri
     to << '\n';
 }
 
+// True when every output among the files `layout` packs reads as integers to UOJ's ncmp. A
+// file that cannot be read counts as not (packing it then reports the failure).
+bool answers_are_integers(const std::string& dir, const judge::PackLayout& layout) {
+    std::vector<std::uint8_t> piece;
+    for (const judge::PackLayout::File& f : layout.files) {
+        if (judge::data_kind(f.name) == judge::DataKind::input || judge::data_kind(f.name) == judge::DataKind::other) continue;
+        judge::NcmpReading reading;
+        const int e = read_in_pieces(join_path(dir, f.name), piece, [&](const char* data, std::size_t n) {
+            reading.feed(data, n);
+            return !reading.refuted();
+        });
+        if (e != 0 || !reading.integers()) return false;
+    }
+    return true;
+}
+
+// Reads the checker named by --checker into the context. Returns 0, or 2 after the message.
+int read_checker(PackRun& run) {
+    if (run.args.checker.empty()) return 0;
+    std::vector<std::uint8_t> piece;
+    std::string source;
+    const int e = read_in_pieces(run.args.checker, piece, [&](const char* data, std::size_t n) { source.append(data, n); });
+    if (e != 0) {
+        print_system_failure(run.err, text::check_read_failed, run.args.checker, e);
+        return 2;
+    }
+    run.context.checker_given = true;
+    run.context.checker_source = std::move(source);
+    return 0;
+}
+
 // The judge's layout of the folder's files (no judge: the paired cases as they are): the files
 // under their entry names, then the configuration entries made in memory; the file to write
 // beside the archive and the files left out go into `run`.
@@ -83,7 +115,12 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
         by_name[f.name] = &f;
         newest = std::max(newest, f.mtime);
     }
-    const judge::PackLayout layout = judge::pack_layout(run.judge, files, run.context);
+    judge::PackLayout layout = judge::pack_layout(run.judge, files, run.context);
+    if (run.judge == "uoj" && !run.context.checker_given) {
+        // UOJ's builtin checker follows the answers packed: ncmp only when all are integers.
+        run.context.answers_are_integers = answers_are_integers(run.args.dir, layout);
+        layout = judge::pack_layout(run.judge, files, run.context);
+    }
     for (const judge::PackLayout::File& f : layout.files) {
         PackFile entry = *by_name.at(f.name);
         entry.entry_name = f.entry_name;
@@ -93,6 +130,7 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
         run.entries.push_back(memory_entry(g.file, g.text, newest));
         run.context.configs[g.file] = g.text;
     }
+    if (layout.renamed_for_encoding) run.report() << text::pack_dmoj_renamed << '\n';
     run.beside = layout.beside;
     if (!layout.beside.file.empty()) run.context.configs[layout.beside.file] = layout.beside.text;
     run.left_out = layout.left_out;
@@ -116,7 +154,7 @@ bool keeps_its_bytes(const std::string& path, std::vector<std::uint8_t>& piece) 
     return e == 0 && keeps;
 }
 
-// Splits -o (or DIR/data.zip) into folder and name and refuses a target that must not be
+// Splits -o (or the default DIR/data.zip, DIR/NAME.zip for DOMjudge) into folder and name and refuses a target that must not be
 // replaced: anything but a regular file, a read-only file, a test-data file of DIR itself.
 // Returns 0, or 2 after the message.
 int find_target(PackRun& run) {
@@ -130,7 +168,8 @@ int find_target(PackRun& run) {
         t.shown = a.output;
     } else {
         t.dir = a.dir;
-        t.name = "data.zip";
+        // DOMjudge names the problem after the uploaded file: the folder's name, not "data".
+        t.name = run.judge == "domjudge" ? judge::domjudge_archive_name(folder_name(a.dir)) : "data.zip";
         t.shown = a.dir == "." ? t.name : join_path(a.dir, t.name);
     }
     std::string failed;
@@ -284,6 +323,7 @@ int commit_archive(PackRun& run) {
     run.written = true;
     run.report() << text::pack_written << printable_name(run.target.shown) << text::pack_entries << run.entries.size()
                  << text::pack_entries_unit << '\n';
+    if (run.judge == "domjudge" && !run.target.named) run.report() << text::pack_domjudge_named << run.target.name << '\n';
     if (write_beside(run) != 0) return 2;
     return run.accepted ? run.status : 2;
 }
@@ -323,7 +363,7 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     run.context.archive_name = run.target.name;
     run.context.time_limit_ms = a.time_limit_ms;
     run.context.memory_limit_mb = a.memory_limit_mb;
-    if (choose_entries(run) != 0) return 2;
+    if (read_checker(run) != 0 || choose_entries(run) != 0) return 2;
     const TemporaryForgotten forget{run.archive, options};
     if (write_temporary(run, options) != 0 || verify_temporary(run) != 0) return 2;
     give_verdict(run);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "judge/check_report.h"
 #include "judge/test_data.h"
 
 namespace ovelan::judge {
@@ -74,6 +75,46 @@ std::vector<TestCase> numbered_pairs(const std::vector<DataFile>& files) {
     return pairs;
 }
 
+// UniversalOJ/UOJ-System judger/uoj_judger/builtin/checker/ncmp.cpp (commit
+// cd327c03a12b4b54b11c29007079e8e009840e68) reads the answer with readLong; the testlib.h it
+// ships (judger/uoj_judger/include/testlib.h) separates tokens by isBlanks (LF, CR, space,
+// tab) and takes a token in stringToLongLong as checked in end_token().
+void NcmpReading::feed(const char* data, std::size_t n) {
+    for (std::size_t i = 0; i < n && integers_; ++i) {
+        const char c = data[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            end_token();
+        } else if (token_.size() < 21) {
+            token_ += c;
+        } else {
+            token_too_long_ = true;
+        }
+    }
+}
+
+bool NcmpReading::integers() {
+    end_token();
+    return integers_;
+}
+
+void NcmpReading::end_token() {
+    if (token_.empty() && !token_too_long_) return;
+    const std::string t = token_;
+    const bool too_long = token_too_long_;
+    token_.clear();
+    token_too_long_ = false;
+    if (t == "-9223372036854775808") return;
+    const bool minus = t.size() > 1 && t[0] == '-';
+    const std::string digits = t.substr(minus ? 1 : 0);
+    bool ok = !too_long && t.size() <= 20 && !digits.empty() &&
+              digits.find_first_not_of("0123456789") == std::string::npos;
+    // No leading zero, and no minus zero.
+    ok = ok && !(digits[0] == '0' && (digits.size() > 1 || minus));
+    // At most 2^63 - 1 in magnitude.
+    ok = ok && (digits.size() < 19 || (digits.size() == 19 && digits <= "9223372036854775807"));
+    if (!ok) integers_ = false;
+}
+
 bool uoj_scheme_of(const std::vector<TestCase>& cases, UojScheme& scheme, std::string& failing, bool& empty_prefix) {
     empty_prefix = false;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -99,8 +140,15 @@ bool uoj_scheme_of(const std::vector<TestCase>& cases, UojScheme& scheme, std::s
 std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context) {
     const std::uint64_t seconds = context.time_limit_ms ? (context.time_limit_ms + 999) / 1000 : 1;
     const std::uint64_t memory = context.memory_limit_mb ? context.memory_limit_mb : 256;
-    return "use_builtin_judger on\n"
-           "use_builtin_checker ncmp\n"
+    // UOJ's form writes use_builtin_checker only when the checker is not the problem's own
+    // (problem_data_manage.php, "ownchk"); without it the judger runs the data's chk, which the
+    // site compiles from chk.cpp (web/app/libs/uoj-data-lib.php and
+    // judger/uoj_judger/include/uoj_judger.h judger_init, commit
+    // cd327c03a12b4b54b11c29007079e8e009840e68).
+    const std::string checker = context.checker_given ? ""
+                                : context.answers_are_integers ? "use_builtin_checker ncmp\n"
+                                                               : "use_builtin_checker wcmp\n";
+    return "use_builtin_judger on\n" + checker +
            "n_tests " + std::to_string(n_tests) + "\n"
            "n_ex_tests 0\n"
            "n_sample_tests 0\n"
@@ -203,12 +251,19 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
     bool empty_prefix = false;
     const bool uoj_keeps_names = judge == "uoj" && uoj_scheme_of(packed, scheme, failing, empty_prefix);
     if (judge == "uoj" && !uoj_keeps_names) scheme = UojScheme();
+    // DMOJ reads init.yml with yaml.safe_load, which stops at bytes that are not UTF-8
+    // (ReaderError), and init.yml lists every name: such names are renamed as for QDUOJ.
+    if (judge == "dmoj") {
+        for (const TestCase& c : packed) {
+            if (!is_utf8(c.input) || !is_utf8(c.output)) layout.renamed_for_encoding = true;
+        }
+    }
     std::vector<std::pair<std::string, std::string>> listed;
     for (std::size_t i = 0; i < n; ++i) {
         const TestCase& c = packed[i];
         std::string in = c.input, out = c.output;
         const std::string k = std::to_string(i + 1);
-        if (judge == "qduoj") {
+        if (judge == "qduoj" || layout.renamed_for_encoding) {
             in = k + ".in";
             out = k + ".out";
         } else if (judge == "uoj" && !uoj_keeps_names) {
@@ -223,7 +278,10 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
         layout.files.push_back({c.output, out});
         listed.push_back({in, out});
     }
-    if (judge == "uoj" && n > 0) layout.generated.push_back({"problem.conf", uoj_config_text(scheme, n, context)});
+    if (judge == "uoj" && n > 0) {
+        layout.generated.push_back({"problem.conf", uoj_config_text(scheme, n, context)});
+        if (context.checker_given) layout.generated.push_back({"chk.cpp", context.checker_source});
+    }
     if (judge == "domjudge" && n > 0) layout.generated.push_back({"problem.yaml", domjudge_problem_yaml(context)});
     if (judge == "hydro" && n > 0 && !hydro_config_yaml(context).empty()) {
         layout.generated.push_back({"config.yaml", hydro_config_yaml(context)});

@@ -27,8 +27,27 @@ struct UojScheme {
 bool uoj_scheme_of(const std::vector<TestCase>& cases, UojScheme& scheme, std::string& failing,
                    bool& empty_prefix);
 
-// problem.conf with the builtin judger and checker, `n_tests` cases and the context's limits
-// (1 s and 256 MiB when not given; UOJ counts time in whole seconds).
+// Reads text piece by piece as UOJ's ncmp reads an answer: tokens separated by space, tab, CR
+// or LF, each a signed 64-bit integer written as testlib's readLong takes it (an optional
+// minus, digits, no leading zero, no "-0").
+class NcmpReading {
+public:
+    void feed(const char* data, std::size_t n);
+    // True when everything fed reads as integers (no token at all does too); ends the reading.
+    bool integers();
+    // True once a token fed is known not to be an integer, so the rest need not be read.
+    bool refuted() const { return !integers_; }
+
+private:
+    void end_token();
+    std::string token_;  // the token being read, up to 21 bytes (longer is no integer)
+    bool token_too_long_ = false;
+    bool integers_ = true;
+};
+
+// problem.conf with the builtin judger, `n_tests` cases and the context's limits (1 s and
+// 256 MiB when not given; UOJ counts time in whole seconds); the builtin checker ncmp when the
+// answers are integers, wcmp otherwise, and none (chk.cpp in the data) when a checker is given.
 std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context);
 
 // init.yml naming the archive and listing each (input, output) case with 1 point, keys sorted

@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/test_data.h"
 #include "text/judge_texts.h"
@@ -693,6 +694,33 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
     return v;
 }
 
+// The primary weight of an ASCII byte under MySQL's utf8mb4_unicode_ci (UCA 4.0.0, every
+// character non-ignorable but controls, letters of either case equal): space and punctuation
+// in DUCET's order, then digits, then letters. Other bytes weigh after them, by value; control
+// characters weigh nothing (-1).
+int unicode_ci_weight(unsigned char c) {
+    static const std::string order = " _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$0123456789abcdefghijklmnopqrstuvwxyz";
+    if (c < 0x20 || c == 0x7F) return -1;
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    const std::size_t at = order.find(static_cast<char>(c));
+    return at != std::string::npos ? static_cast<int>(at) : 256 + c;
+}
+
+// True when `a` sorts before `b` in a utf8mb4_unicode_ci index (byte order breaks no ties:
+// names equal there are one key).
+bool unicode_ci_less(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && unicode_ci_weight(static_cast<unsigned char>(a[i])) < 0) ++i;
+        while (j < b.size() && unicode_ci_weight(static_cast<unsigned char>(b[j])) < 0) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j != b.size();
+        const int wa = unicode_ci_weight(static_cast<unsigned char>(a[i])), wb = unicode_ci_weight(static_cast<unsigned char>(b[j]));
+        if (wa != wb) return wa < wb;
+        ++i;
+        ++j;
+    }
+}
+
 // LibreOJ, lyrio-dev/lyrio src/problem-type/common/auto-match-input-output.ts (commit
 // e472feaac5ecad22c5e5087f76542dbefb08121c), autoMatchInputToOutput: each name ending in .in
 // (any letter case) takes the first file, in the order the database lists them, named like it
@@ -702,7 +730,9 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
 // names are a primary key under a case-insensitive collation
 // (src/problem/problem-file.entity.ts, commit d549bffef1943e4ae42f6eac66ccee397bf2a17c), so two
 // names that differ only in letter case are one file, and the listing is in that collation's
-// order. Files go up one by one (no archive upload); the example configuration
+// order (utf8mb4_unicode_ci, the database its README.md creates, commit
+// f477a3d962117bc587e3b61f61e2f01df1f9828c: _ sorts before ., so 1_1.in comes before 1.in; the
+// comparator gives NaN for names with different counts of numbers and leaves them so). Files go up one by one (no archive upload); the example configuration
 // (config-example.yaml, commit 51ca9133644d2a317d9227ab2c61c322b7c83f5b) allows 40 test-data
 // files and 128 MiB, checked in src/problem/problem.service.ts (commit
 // ce54473aceb713ea5744110c715075d27391d3c4).
@@ -711,23 +741,31 @@ JudgeVerdict loj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
     v.warnings.push_back({"no-archive", text::warn_loj_no_archive, true});
     std::vector<ArchiveEntry> listed = entries;
     std::stable_sort(listed.begin(), listed.end(), [](const ArchiveEntry& a, const ArchiveEntry& b) {
-        return lower_ascii(a.name) < lower_ascii(b.name);
+        return unicode_ci_less(a.name, b.name);
     });
+    // Names equal but for letter case are one row: two inputs lose a case (refused); for
+    // other files the one uploaded last stays, and which that is the archive does not say.
     std::uint64_t total_size = 0;
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        total_size += listed[i].size;
-        if (i > 0 && lower_ascii(listed[i].name) == lower_ascii(listed[i - 1].name)) {
-            refuse(v, "name-clash", text::reason_loj_clash + listed[i - 1].name + text::name_separator + listed[i].name);
-        }
+    std::map<std::string, std::string> first_of;
+    for (const ArchiveEntry& e : listed) {
+        total_size += e.size;
+        const auto [at, added] = first_of.emplace(lower_ascii(e.name), e.name);
+        if (added) continue;
+        const std::string pair = at->second + text::name_separator + e.name;
+        if (data_kind(e.name) == DataKind::input) refuse(v, "name-clash", text::reason_loj_clash + pair);
+        else v.warnings.push_back({"name-clash", pair + text::warn_loj_clash});
     }
     struct Input {
         std::string name;
         std::vector<double> numbers;
     };
     // The outputs of each lower-case stem, in listing order.
+    // Of two names equal but for letter case only one row stays, so only one is counted.
     std::map<std::string, std::vector<std::string>> outputs_of;
+    std::set<std::string> counted;
     for (const ArchiveEntry& e : listed) {
         const std::string lower = lower_ascii(e.name);
+        if (!counted.insert(lower).second) continue;
         if (ends_with(lower, ".out") || ends_with(lower, ".ans")) outputs_of[lower.substr(0, lower.size() - 4)].push_back(e.name);
     }
     std::vector<Input> inputs;
@@ -738,7 +776,9 @@ JudgeVerdict loj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
         if (found == outputs_of.end()) continue;
         const std::vector<std::string>& outputs = found->second;
         if (outputs.size() > 1) {
-            v.warnings.push_back({"two-outputs", e.name + text::warn_loj_takes + outputs.front()});
+            std::string all;
+            for (const std::string& o : outputs) all += (all.empty() ? "" : text::name_separator) + o;
+            v.warnings.push_back({"two-outputs", e.name + text::warn_loj_outputs + all + text::warn_loj_takes + outputs.front()});
         }
         Input in{e.name, {}};
         for (std::size_t i = 0; i < e.name.size();) {
@@ -818,6 +858,11 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
             if (!names.count(out)) refuse(v, "missing-file", text::reason_uoj_conf_missing + out);
             v.order.push_back(in);
         }
+        // Without a builtin checker (and not interactive) the site compiles the data's chk.cpp
+        // (web/app/libs/uoj-data-lib.php, commit cd327c03a12b4b54b11c29007079e8e009840e68).
+        if (!values.count("use_builtin_checker") && value("interaction_mode", "off") != "on" && !names.count("chk.cpp")) {
+            refuse(v, "no-checker", text::reason_uoj_no_checker);
+        }
         v.config = {"problem.conf", t};
         require_every_case(own.paired, v);
         return v;
@@ -844,10 +889,16 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
 // 435839e6b3ec564fe228acb55066c99eca7c1203, ProblemDataCompiler); given one, the judge takes
 // those cases. An init.yml that names only the archive leaves the judge to match the names
 // itself (DMOJ/judge-server dmoj/problem.py, commit 59af7634e294324a719a5a6ae9d51b6f114ca147,
-// _match_test_cases): every name matching the input pattern, then every name matching the
-// output pattern, in archive order, is put into the slot of its batch and case numbers
-// (compared as numbers of any length); a later file takes the slot of an earlier one; an
-// input left without an output is judged against an empty one, without an error.
+// _match_test_cases; the same at commit 3ea44acaf9cd801eca3354d373095f260b44a4fc): every name
+// matching the input pattern, then every name matching the output pattern, in archive order,
+// is put into the slot of its batch and case numbers (compared as numbers of any length); a
+// later file takes the slot of an earlier one. Two inputs in one slot lose a case: refused.
+// Two outputs in one slot (T1.OUT and T1.out, the patterns being compiled with re.IGNORECASE)
+// lose none, the later is used: a warning. An input left without an output is judged against
+// an empty one (output_data returns b''), and an output without an input makes a case with an
+// empty input (_make_input_data_io: "in file is optional"): the data is judged, but not as
+// meant, so a warning naming the file. An init.yml that is not UTF-8 stops yaml.safe_load
+// (ReaderError) and nothing is judged.
 JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
     JudgeVerdict v;
     const std::vector<TestCase> pairs = numbered_pairs(entries);
@@ -856,6 +907,7 @@ JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries, const OwnReading& ow
     v.config = {"init.yml", dmoj_init_text(listed, context)};
     const auto init = context.configs.find("init.yml");
     if (init != context.configs.end()) {
+        if (!is_utf8(init->second)) refuse(v, "init-encoding", text::reason_dmoj_init_encoding);
         const std::set<std::string> names = name_set(entries);
         for (const auto& [in, out] : dmoj_listed_cases(init->second)) {
             if (!names.count(in)) refuse(v, "missing-file", text::reason_dmoj_listed_missing + in);
@@ -879,17 +931,23 @@ JudgeVerdict dmoj(const std::vector<ArchiveEntry>& entries, const OwnReading& ow
             if (batched) batch_ids.insert(batch);
             else batch = number;
             std::string& slot = output ? groups[batch][number].out : groups[batch][number].in;
-            if (!slot.empty()) refuse(v, "case-collision", slot + text::name_separator + e.name + text::reason_dmoj_collision);
+            if (!slot.empty() && !output) {
+                refuse(v, "case-collision", slot + text::name_separator + e.name + text::reason_dmoj_collision);
+            } else if (!slot.empty()) {
+                v.warnings.push_back({"output-collision", slot + text::name_separator + e.name +
+                                                              text::warn_dmoj_output_collision + e.name});
+            }
             slot = e.name;
         }
     }
     for (const auto& [batch, cases] : groups) {
         for (const auto& [number, slot] : cases) {
             if (slot.in.empty()) {
-                refuse(v, "no-input", text::reason_dmoj_no_input + slot.out);
+                v.warnings.push_back({"no-input", slot.out + text::warn_dmoj_no_input});
+                v.order.push_back(slot.out);  // the case has no input; its output names it
                 continue;
             }
-            if (slot.out.empty()) refuse(v, "no-output", text::reason_dmoj_no_output + slot.in);
+            if (slot.out.empty()) v.warnings.push_back({"no-output", slot.in + text::warn_dmoj_no_output});
             v.order.push_back(slot.in);
         }
     }
@@ -927,6 +985,9 @@ JudgeVerdict domjudge(const std::vector<ArchiveEntry>& entries, const OwnReading
     JudgeVerdict v;
     v.config = {"problem.yaml", domjudge_problem_yaml(context)};
     const std::set<std::string> names = name_set(entries);
+    if (domjudge_identifier(context.archive_name).empty()) {
+        refuse(v, "no-identifier", text::reason_domjudge_identifier + context.archive_name);
+    }
     if (!names.count("problem.yaml") && !names.count("domjudge-problem.ini")) {
         refuse(v, "no-config", text::reason_domjudge_flat);
         if (!own.paired.empty()) v.pack_fix = text::fix_pack_domjudge;
@@ -985,6 +1046,27 @@ JudgeVerdict judge_archive(const std::string& judge, const std::vector<ArchiveEn
     if (judge == "dmoj") return dmoj(entries, own, context);
     if (judge == "qduoj") return qduoj(entries, own);
     return domjudge(entries, own, context);
+}
+
+// DOMjudge/domjudge webapp/src/Service/ImportProblemService.php (commit
+// a023fd3ec375f6baec9a1293dfd2ba12c76a51b2), importZippedProblem: the external identifier and
+// the short name (and the name, when problem.yaml has none) are
+// preg_replace('/[^a-zA-Z0-9-_]/', '', basename($clientName, '.zip')); an empty one is refused.
+std::string domjudge_identifier(const std::string& archive_name) {
+    std::string base = archive_name.substr(archive_name.find_last_of('/') == std::string::npos
+                                               ? 0
+                                               : archive_name.find_last_of('/') + 1);
+    if (base.size() > 4 && ends_with(base, ".zip")) base.resize(base.size() - 4);
+    std::string id;
+    for (const char c : base) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') id += c;
+    }
+    return id;
+}
+
+std::string domjudge_archive_name(const std::string& folder) {
+    const std::string id = domjudge_identifier(folder);
+    return (id.empty() ? std::string("problem") : id) + ".zip";
 }
 
 bool parse_time_limit(const std::string& text, std::uint64_t& ms) {

@@ -61,6 +61,12 @@ struct JudgeContext {
     std::uint64_t archive_size = 0;     // compressed size, 0 when not known
     std::uint64_t time_limit_ms = 0;    // per case; 0 when not given
     std::uint64_t memory_limit_mb = 0;  // 0 when not given
+    // Every answer of the cases is whitespace-separated integers as UOJ's ncmp reads them
+    // (NcmpReading in judge_configs.h); false when not known.
+    bool answers_are_integers = false;
+    // The checker's source given to pack (--checker), packed as the judge's checker file.
+    bool checker_given = false;
+    std::string checker_source;
     // Configuration files written into the archive or beside it by pack, by name; a judge
     // reads its cases from its own file when present.
     std::map<std::string, std::string> configs;
@@ -82,6 +88,7 @@ struct PackLayout {
     std::vector<JudgeConfig> generated;       // text entries written into the archive after the files
     JudgeConfig beside;                       // a file written beside the archive; file empty when none
     std::vector<std::string> left_out;        // the folder's test-data files not packed, natural order
+    bool renamed_for_encoding = false;        // DMOJ: names not UTF-8 made every case k.in/k.out
 };
 
 // The layout for `judge` (empty: no judge, the cases as they are) of `files`: only paired cases
@@ -94,6 +101,15 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
 // layout packs something, and the judge's verdict on the entries and configuration files it
 // would write is an acceptance (the archive's compressed size is not known here).
 bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context);
+
+// The identifier DOMjudge gives a problem uploaded as `archive_name`: the name without a final
+// ".zip", keeping only ASCII letters, digits, '-' and '_'; empty when nothing is left (DOMjudge
+// then refuses the upload).
+std::string domjudge_identifier(const std::string& archive_name);
+
+// The archive pack writes for DOMjudge by default for the folder named `folder`: the folder's
+// identifier with ".zip", or problem.zip when the folder's name leaves none.
+std::string domjudge_archive_name(const std::string& folder);
 
 // Reads a time limit ("2", "1.5s", "500ms") as milliseconds; false when it is not one.
 bool parse_time_limit(const std::string& text, std::uint64_t& ms);

@@ -39,7 +39,7 @@ inline constexpr const char help_check[] =
     "64 用法错误\n";
 inline constexpr const char help_pack[] =
     "用法：ovelan pack [目录] [--judge 平台] [--lf] [-o 文件] [--json]\n"
-    "                  [--time-limit 时间] [--memory-limit 内存]\n"
+    "                  [--time-limit 时间] [--memory-limit 内存] [--checker 文件]\n"
     "把目录里的测试数据打成压缩包：先写成隐藏的临时文件，读回来核对每个条目的 CRC 和\n"
     "大小，再看指定的平台是否接受，最后才替换目标文件。目录里的文件不会被改动。\n"
     "  目录                测试数据所在的目录；默认为当前目录\n"
@@ -48,11 +48,14 @@ inline constexpr const char help_pack[] =
     "                      配对的测试点（按编号排序，同名只打包一次），未打包的文件逐个列出\n"
     "  --lf                在压缩包里把 CR LF 存为 LF 并补上末尾换行；UTF-16 和含 NUL\n"
     "                      字节的文件原样打包并提示；默认按原样打包\n"
-    "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip。\n"
+    "  -o 文件             写到这个文件（相对于当前目录）；默认为 目录/data.zip，\n"
+    "                      --judge domjudge 时为 目录/目录名.zip（DOMjudge 按文件名给题目命名）。\n"
     "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
     "                      只读文件和目录里的测试数据文件一律拒绝\n"
     "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
     "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
+    "  --checker 文件      特判程序的源文件，只用于 --judge uoj：存为 chk.cpp，problem.conf\n"
+    "                      不写 use_builtin_checker；不给时答案全是整数用 ncmp，否则用 wcmp\n"
     "  --json              输出一个 JSON 对象：压缩包、条目数、未打包的文件、平台的结论\n"
     "指定的平台不接受时：没有 -o 就什么也不写，原有的 data.zip 保持不变；有 -o 仍写出\n"
     "那个文件。两种情况退出状态都是 2。\n"
@@ -76,6 +79,7 @@ inline constexpr const char cli_unknown_command[] = "未知的命令：";
 inline constexpr const char cli_unknown_judge[] = "未知的评测平台：";
 inline constexpr const char cli_missing_value[] = "缺少参数值：";
 inline constexpr const char cli_extra_argument[] = "多余的参数：";
+inline constexpr const char cli_checker_uoj_only[] = "--checker 只用于 --judge uoj：";
 inline constexpr const char cli_bad_limit[] = "无法识别的限制（时间如 1、1.5s、500ms，内存如 256、512m、1g）：";
 inline constexpr const char cli_see_help[] = "（ovelan --help 查看用法）";
 inline constexpr const char cli_unknown_help[] = "没有这个命令的说明：";
@@ -160,20 +164,32 @@ inline constexpr const char reason_hydro_time[] = "总时限超过 60 秒（每�
 inline constexpr const char reason_hydro_time_end[] = " 毫秒），评测机按默认设置（total_time_limit）拒绝评测";
 inline constexpr const char reason_hydro_memory[] = "内存限制超过 512 MiB，评测机按默认设置（memoryMax）拒绝评测：";
 inline constexpr const char reason_loj_clash[] = "文件名只差大小写，LibreOJ 当作同一个文件：";
-inline constexpr const char warn_loj_takes[] = "同时有 .out 和 .ans，LibreOJ 取 ";
+inline constexpr const char warn_loj_clash[] = " 只差大小写，LibreOJ 当作同一个文件，只留下后上传的那个";
+inline constexpr const char warn_loj_outputs[] = " 有多个输出（";
+inline constexpr const char warn_loj_takes[] = "），LibreOJ 取 ";
 inline constexpr const char warn_loj_no_archive[] = "LibreOJ 不收压缩包：测试数据须逐个文件上传";
 inline constexpr const char warn_loj_files[] = "文件数超过 40 个（LibreOJ 示例配置的上限）";
 inline constexpr const char warn_loj_size[] = "总大小超过 128 MiB（LibreOJ 示例配置的上限）";
 inline constexpr const char reason_uoj_empty_prefix[] = "文件名没有前缀，problem.conf 写不出空的 input_pre：";
 inline constexpr const char reason_uoj_conf_missing[] = "problem.conf 列出的文件不在压缩包里：";
+inline constexpr const char reason_uoj_no_checker[] = "problem.conf 没有 use_builtin_checker，压缩包里却没有 chk.cpp";
 inline constexpr const char fix_pack_rename_uoj[] = "按编号顺序改名为 data1.in/data1.out、data2.in/data2.out……并写入 problem.conf";
 inline constexpr const char reason_dmoj_collision[] = " 落在同一批次同一编号，只留下后一个";
-inline constexpr const char reason_dmoj_no_output[] = "没有对应的 .out，会按空输出评测：";
-inline constexpr const char reason_dmoj_no_input[] = "没有对应的输入：";
+inline constexpr const char warn_dmoj_no_output[] = " 没有对应的 .out，DMOJ 按空的标准输出评测";
+inline constexpr const char warn_dmoj_no_input[] = " 没有对应的 .in，DMOJ 多评一组输入为空的测试点";
+inline constexpr const char warn_dmoj_output_collision[] = " 落在同一组，DMOJ 用后一个作标准输出：";
+inline constexpr const char pack_dmoj_renamed[] =
+    "有文件名不是 UTF-8，DMOJ 读 init.yml 会出错：测试点按顺序改名为 1.in/1.out、2.in/2.out…";
+inline constexpr const char reason_dmoj_init_encoding[] =
+    "init.yml 不是 UTF-8（文件名不是 UTF-8），DMOJ 读 YAML 时出错（ReaderError），不会评测";
 inline constexpr const char reason_dmoj_listed_missing[] = "init.yml 列出的文件不在压缩包里：";
 inline constexpr const char fix_pack_dmoj[] = "在压缩包旁写出列出每组测试点的 init.yml";
 inline constexpr const char reason_domjudge_flat[] =
     "压缩包里没有 problem.yaml 或 domjudge-problem.ini，DOMjudge 不收平铺的压缩包";
+inline constexpr const char reason_domjudge_identifier[] =
+    "DOMjudge 用压缩包的文件名作题目标识（只留字母、数字、- 和 _），这个文件名什么也不剩：";
+inline constexpr const char pack_domjudge_named[] =
+    "DOMjudge 用上传的压缩包文件名作题目标识和短名（只留字母、数字、- 和 _），所以按目录名写作 ";
 inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yaml 与 data/secret/ 下的 .in/.ans，编号补零";
 inline constexpr const char name_separator[] = "、";
 inline constexpr const char check_warning[] = "    注意：";

@@ -63,10 +63,31 @@ JUDGE_ROWS = [
     ("loj orders by the numbers in the names", "loj",
      {"x10.in": b"1\n", "x10.out": b"1\n", "x9.in": b"2\n", "x9.ans": b"2\n"}, ["x9.in", "x10.in"]),
     ("uoj needs one prefix, numbers from 1", "uoj", {"_2.in": b"1\n", "_2.out": b"1\n"}, None),
-    ("dmoj matches .out only by default", "dmoj", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
+    ("dmoj matches .out only by default: a .ans leaves the case an empty output", "dmoj",
+     {"_1.in": b"1\n", "_1.ans": b"1\n"}, ["_1.in"]),
     ("qduoj refuses _N names", "qduoj", CLEAN, None),
     ("qduoj takes 1.in/1.out", "qduoj", {"1.in": b"1\n", "1.out": b"1\n"}, ["1.in"]),
     ("domjudge refuses a flat archive", "domjudge", {"_1.in": b"1\n", "_1.ans": b"1\n"}, None),
+]
+
+# Judges that take the data but judge it otherwise than meant: the judge, the folder, lines of
+# the human report of check --judge (status 1, "accepts, with a warning"). POSIX-only rows need
+# names that differ only in letter case.
+WARNED_ROWS = [
+    ("dmoj takes the later of two outputs of one case", "dmoj", {"T1.in": b"1\n", "T1.OUT": b"1\n", "T1.out": b"2\n"},
+     ["  dmoj     接受（有警告），1 组，顺序：T1.in",
+      "    注意：T1.OUT、T1.out 落在同一组，DMOJ 用后一个作标准输出：T1.out"], True),
+    ("dmoj judges an input without output against an empty one", "dmoj",
+     {"1.in": b"1\n", "1.out": b"1\n", "2.in": b"2\n"},
+     ["    注意：2.in 没有对应的 .out，DMOJ 按空的标准输出评测"], False),
+    ("dmoj judges an output without input with an empty input", "dmoj",
+     {"1.in": b"1\n", "1.out": b"1\n", "2.out": b"2\n"},
+     ["  dmoj     接受（有警告），2 组，顺序：1.in 2.out",
+      "    注意：2.out 没有对应的 .in，DMOJ 多评一组输入为空的测试点"], False),
+    ("loj keeps one of two outputs that differ in letter case", "loj", {"T1.in": b"1\n", "T1.OUT": b"1\n", "T1.out": b"2\n"},
+     ["    注意：T1.OUT、T1.out 只差大小写，LibreOJ 当作同一个文件，只留下后上传的那个"], True),
+    ("loj names both outputs of an input when it takes the .ans", "loj", {"1.in": b"1\n", "1.out": b"1\n", "1.ans": b"2\n"},
+     ["    注意：1.in 有多个输出（1.ans、1.out），LibreOJ 取 1.ans"], False),
 ]
 
 TWENTY = {f"{k}.{e}": b"1\n" for k in range(1, 21) for e in ("in", "out")}
@@ -164,19 +185,36 @@ PACK_ROWS += [
     dict(label="a same-stem pair without a number is left out", files={**ONE, "sample.in": b"s\n", "sample.out": b"t\n"},
          args=["pack", "--judge", "hydro"], status=1, err=["未打包：sample.in、sample.out"],
          archives={"data.zip": ["1.in", "1.out"]}),
-    dict(label="domjudge gets a problem package with zero-padded numbers",
-         files={f"t{k}.{e}": b"1\n" for k in range(1, 11) for e in ("in", "out")},
-         args=["pack", "--judge", "domjudge", "--time-limit", "2", "--memory-limit", "512m"], status=0,
-         out=["domjudge 接受这个压缩包，10 组"],
-         archives={"data.zip": [f"data/secret/{k:02}.{e}" for k in range(1, 11) for e in ("in", "ans")] + ["problem.yaml"]}),
+    dict(label="domjudge gets a problem package with zero-padded numbers, named after the folder",
+         files={f"P+1/t{k}.{e}": b"1\n" for k in range(1, 11) for e in ("in", "out")},
+         args=["pack", "P+1", "--judge", "domjudge", "--time-limit", "2", "--memory-limit", "512m"], status=0,
+         out=["domjudge 接受这个压缩包，10 组", "已写入 P+1/P1.zip", "所以按目录名写作 P1.zip"],
+         archives={"P+1/P1.zip": [f"data/secret/{k:02}.{e}" for k in range(1, 11) for e in ("in", "ans")] + ["problem.yaml"]}),
+    dict(label="domjudge refuses an archive name that leaves no identifier", files={"1.in": b"1\n", "1.ans": b"1\n"},
+         args=["pack", "--judge", "domjudge", "-o", "+.zip"], status=2,
+         err=["DOMjudge 用压缩包的文件名作题目标识（只留字母、数字、- 和 _），这个文件名什么也不剩：+.zip"]),
     dict(label="uoj gets data1.in names and a problem.conf in the archive", files=ONE, args=["pack", "--judge", "uoj"],
          status=0, out=["uoj 接受这个压缩包，1 组"],
          archives={"data.zip": {"data1.in": b"1\n", "data1.out": b"2\n", "problem.conf":
                                 b"use_builtin_judger on\nuse_builtin_checker ncmp\nn_tests 1\nn_ex_tests 0\n"
                                 b"n_sample_tests 0\ninput_pre data\ninput_suf in\noutput_pre data\noutput_suf out\n"
                                 b"time_limit 1\nmemory_limit 256\n"}}),
+    dict(label="uoj checks answers that are not all integers with wcmp", files={**ONE, "2.in": b"x\n", "2.out": b"yes\n"},
+         args=["pack", "--judge", "uoj"], status=0, out=["uoj 接受这个压缩包，2 组"],
+         conf=("data.zip", "problem.conf", b"use_builtin_checker wcmp\n")),
+    dict(label="uoj gets --checker as chk.cpp and no builtin checker", files={**ONE, "my chk.cpp": b"int main() {}\n"},
+         args=["pack", "--judge", "uoj", "--checker", "my chk.cpp"], status=0, out=["uoj 接受这个压缩包，1 组"],
+         archives={"data.zip": ["data1.in", "data1.out", "problem.conf", "chk.cpp"]},
+         conf=("data.zip", "chk.cpp", b"int main() {}\n")),
+    dict(label="--checker for another judge is wrong usage", files=ONE,
+         args=["pack", "--judge", "hydro", "--checker", "chk.cpp"], status=64, err=["--checker 只用于 --judge uoj：chk.cpp"]),
     dict(label="dmoj gets init.yml beside the archive", files=ONE, args=["pack", "--judge", "dmoj", "-o", "p.zip"],
          status=0, out=["dmoj 接受这个压缩包，1 组", "已写入 init.yml"], archives={"p.zip": ["1.in", "1.out"]},
+         kept={"init.yml": b"archive: p.zip\ntest_cases:\n- in: 1.in\n  out: 1.out\n  points: 1\n"}),
+    dict(label="dmoj gets names that are not UTF-8 renamed, as its YAML reader would stop at them", posix_only=True,
+         files={"\udcb2\udce21.in": b"1\n", "\udcb2\udce21.out": b"2\n"}, args=["pack", "--judge", "dmoj", "-o", "p.zip"],
+         status=0, out=["有文件名不是 UTF-8，DMOJ 读 init.yml 会出错：测试点按顺序改名为 1.in/1.out", "dmoj 接受这个压缩包，1 组"],
+         archives={"p.zip": {"1.in": b"1\n", "1.out": b"2\n"}},
          kept={"init.yml": b"archive: p.zip\ntest_cases:\n- in: 1.in\n  out: 1.out\n  points: 1\n"}),
     dict(label="hydro gets the limits in config.yaml", files=ONE,
          args=["pack", "--judge", "hydro", "--time-limit", "1.5", "--memory-limit", "512m"], status=0,
@@ -280,8 +318,10 @@ DMOJ_OUTPUT = r'^(?=.*?\.out|out).*?(?:(?:^|\W)(?P<batch>\d+)[^\d\s]+)?(?P<case>
 
 
 def dmoj_reading(names):
-    """(order of inputs, whether a slot was taken twice or left without an input or output)."""
-    groups, trouble = {}, False
+    """(the cases judged, each named by its input or else its output; whether an input took the
+    slot of another, losing a case; whether the data is judged otherwise than meant: an output
+    taking the slot of another, a case without an input or an output)."""
+    groups, lost, warned = {}, False, False
     for kind, pattern in (("in", DMOJ_INPUT), ("out", DMOJ_OUTPUT)):
         for name in names:
             m = re.compile(pattern, re.IGNORECASE).match(name)
@@ -290,15 +330,17 @@ def dmoj_reading(names):
             case = int(m.group("case"))
             batch = int(m.group("batch")) if m.group("batch") is not None else case
             slot = groups.setdefault(batch, {}).setdefault(case, {})
-            trouble |= kind in slot
+            if kind in slot:
+                lost |= kind == "in"
+                warned |= kind == "out"
             slot[kind] = name
     order = []
     for batch in sorted(groups):
         for case in sorted(groups[batch]):
             slot = groups[batch][case]
-            trouble |= "in" not in slot or "out" not in slot
-            order.append(slot.get("in"))
-    return order, trouble
+            warned |= "in" not in slot or "out" not in slot
+            order.append(slot.get("in", slot.get("out")))
+    return order, lost, warned
 
 
 # Hydro: SubtaskMatcher, readSubtasksFromFiles and normalizeSubtasks' ordering from
@@ -306,7 +348,9 @@ def dmoj_reading(names):
 # with sortFiles from framework/utils/lib/common.ts (commit
 # 409af9270b44eb85735d6b784c54b0b07dc9360e); LibreOJ: autoMatchInputToOutput from lyrio-dev/lyrio
 # src/problem-type/common/auto-match-input-output.ts (commit
-# e472feaac5ecad22c5e5087f76542dbefb08121c) over the files listed in a case-insensitive order.
+# e472feaac5ecad22c5e5087f76542dbefb08121c) over the files listed in the order of the
+# database's utf8mb4_unicode_ci key (lyrio README.md, commit f477a3d9), here ICU's root
+# collation at base strength, which orders ASCII as that collation does (_ before .).
 # Both run by node, whose regular expressions and sort are the judges' own.
 JS_PORTS = r"""
 const rules = [
@@ -363,7 +407,7 @@ function hydro(names) {
   return list.flatMap((s) => s.cases.sort((a, b) => a.id - b.id).map((c) => c.input));
 }
 function loj(names) {
-  const testData = [...names].sort((a, b) => (a.toLowerCase() < b.toLowerCase() ? -1 : 1)).map((filename) => ({ filename }));
+  const testData = [...names].sort(new Intl.Collator('und', { sensitivity: 'base' }).compare).map((filename) => ({ filename }));
   return testData.filter((file) => file.filename.toLowerCase().endsWith('.in'))
     .map((input) => [input, testData.find((file) => ['.out', '.ans'].map((ext) => input.filename.slice(0, -3).toLowerCase() + ext)
       .includes(file.filename.toLowerCase())), (input.filename.match(/\d+/g) || []).map(Number)])
@@ -396,6 +440,9 @@ COMPARED_FOLDERS = [
     ["a.in", "a.out", "2.in", "2.out", "b3.in", "b3.out"],
     ["x1.in", "x1.out", "x1y2.in", "x1y2.out", "x1y1.in", "x1y1.out"],
     ["_1.in", "_1.ans", "_2.in", "_2.out"],
+    ["T1.in", "T1.OUT", "T1.out"],
+    ["1.in", "1.out", "2.in"],
+    ["1.in", "1.out", "2.out"],
     ["１.in", "１.out"],
 ]
 
@@ -410,7 +457,9 @@ PACK_ROWS += [
 class CliTest(PipedTest):
     def put_files(self, files, folder=None):
         for name, content in files.items():
-            self.put(os.path.join(folder or self.folder, name), content)
+            path = os.path.join(folder or self.folder, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            self.put(path, content)
 
     def read_bytes(self, name):
         with open(os.path.join(self.folder, name), "rb") as f:
@@ -456,6 +505,18 @@ class CliTest(PipedTest):
                     self.assertEqual(verdict["order"], order)
                     self.assertEqual(verdict["cases"], len(order))
                     self.assertIn(code, (0, 1))
+
+    def test_judges_that_take_the_data_otherwise_than_meant_warn(self):
+        for label, judge, files, lines, posix_only in WARNED_ROWS:
+            if posix_only and ON_WINDOWS:
+                continue
+            with self.subTest(label):
+                self.refill(files)
+                run = self.run_piped("", args=["check", "--judge", judge])
+                report = run.stdout.splitlines()
+                for line in lines:
+                    self.assertIn(line, report)
+                self.assertEqual(run.status, 1, run.stdout)
 
     def test_cases_and_all_judges_by_default_in_a_named_folder(self):
         sub = os.path.join(self.folder, "data")
@@ -506,10 +567,7 @@ class CliTest(PipedTest):
     def test_check_leads_to_the_next_step(self):
         for label, files, args, lines, absent, problems in STEP_ROWS:
             with self.subTest(label):
-                self.refill({})
-                for name in files:
-                    os.makedirs(os.path.dirname(os.path.join(self.folder, name)), exist_ok=True)
-                self.put_files(files)
+                self.refill(files)
                 run = self.run_piped("", args=["check", *args])
                 report = run.stdout.splitlines()
                 for line in lines:
@@ -524,16 +582,21 @@ class CliTest(PipedTest):
     def test_verdicts_agree_with_the_judges_own_matching_code(self):
         node = shutil.which("node")
         for names in COMPARED_FOLDERS:
+            # The archive check reads lists the folder's files in name order, as mode 9 packs them.
+            names = sorted(names)
+            if ON_WINDOWS and len({n.lower() for n in names}) < len(names):
+                continue  # one file there
             with self.subTest(names[0]):
                 self.refill({n: b"1\n" for n in names})
                 result, _ = self.check_json("--judge", "dmoj", "--judge", "hydro", "--judge", "loj")
                 judges = result["judges"]
                 paired = len([c for c in result["cases"] if c["output"]])
-                order, trouble = dmoj_reading(names)
-                if trouble or len(order) < paired:
+                order, lost, warned = dmoj_reading(names)
+                if lost or len(order) < paired:
                     self.assertFalse(judges["dmoj"]["accepts"], judges["dmoj"])
                 else:
                     self.assertEqual(judges["dmoj"].get("order"), order)
+                    self.assertEqual(bool(judges["dmoj"]["warnings"]), warned, judges["dmoj"])
                 if node is None:
                     continue
                 ports = json.loads(subprocess.run([node, "-e", JS_PORTS], input=json.dumps(names), capture_output=True,
@@ -787,6 +850,9 @@ class CliTest(PipedTest):
                         self.assertEqual(dict(stored), entries)
                     else:
                         self.assertEqual([n for n, _ in stored], entries)
+                if row.get("conf"):
+                    archive, entry, text = row["conf"]
+                    self.assertIn(text, dict(self.read_zip(archive))[entry])
                 for name, content in row.get("kept", {}).items():
                     with open(os.path.join(self.folder, name), "rb") as f:
                         self.assertEqual(f.read(), content, name)

@@ -7,6 +7,7 @@
 #include "judge/check_problems.h"
 #include "judge/check_report.h"
 #include "judge/fix_text.h"
+#include "judge/judge_configs.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
 #include "judge/text_faults.h"
@@ -350,6 +351,8 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
         {"loj", {"_1.IN", "_1.OUT", "x10.in", "x10.ans", "x9.in", "x9.out"}, "_1.IN x9.in x10.in", "", "", false, "", "no-archive "},
         {"loj", {"1.in", "1.IN", "1.out"}, "", "name-clash", "1.IN", false, "", "no-archive "},
         {"loj", {"1.in", "1.out", "1.ans"}, "1.in", "", "", false, "", "no-archive two-outputs "},
+        {"loj", {"T1.in", "T1.OUT", "T1.out"}, "T1.in", "", "", false, "", "no-archive name-clash "},
+        {"loj", {"1.in", "1.out", "1_1.in", "1_1.out"}, "1_1.in 1.in", "", "", false, "", "no-archive "},
         {"loj", {"sample.in", "sample.out", "2.in", "2.out", "1.in", "1.out"}, "1.in 2.in sample.in", "", "", false, "", "no-archive "},
         {"loj", {"a.in", "a.out", "2.in", "2.out"}, "2.in a.in", "", "", false, "", "no-archive "},
         // UOJ: PRE N . SUF with a non-empty prefix, numbers from 1; problem.conf given.
@@ -362,11 +365,13 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
         // DMOJ: the default patterns with IGNORECASE and Unicode \w; collisions; no .out.
         {"dmoj", {"_1.in", "_1.out", "_2.in", "_2.out"}, "_1.in _2.in", "", "", false, "init.yml", ""},
         {"dmoj", {"1.IN", "1.OUT"}, "1.IN", "", "", false, "init.yml", ""},
-        {"dmoj", {"_1.in", "_1.ans"}, "", "no-output", "_1.in", true, "init.yml", ""},
-        {"dmoj", {"1.in", "1.out", "1_1.in", "1_1.out"}, "", "case-collision", "1.in\xe3\x80\x81" "1_1.in", true, "init.yml", ""},
-        {"dmoj", {"a1_1.in", "a1_1.out", "a2_1.in", "a2_1.out"}, "", "case-collision", "a1_1.in\xe3\x80\x81" "a2_1.in", true, "init.yml", ""},
+        {"dmoj", {"_1.in", "_1.ans"}, "_1.in", "", "", false, "init.yml", "no-output "},
+        {"dmoj", {"1.in", "1.out", "2.out"}, "1.in 2.out", "", "", false, "init.yml", "no-input "},
+        {"dmoj", {"T1.in", "T1.OUT", "T1.out"}, "T1.in", "", "", false, "init.yml", "output-collision "},
+        {"dmoj", {"1.in", "1.out", "1_1.in", "1_1.out"}, "", "case-collision", "1.in\xe3\x80\x81" "1_1.in", true, "init.yml", "output-collision "},
+        {"dmoj", {"a1_1.in", "a1_1.out", "a2_1.in", "a2_1.out"}, "", "case-collision", "a1_1.in\xe3\x80\x81" "a2_1.in", true, "init.yml", "output-collision "},
         {"dmoj", {"\xe6\xb5\x8b" "1_2.in", "\xe6\xb5\x8b" "1_2.out", "\xe6\xb5\x8b" "2_2.in", "\xe6\xb5\x8b" "2_2.out"},
-         "", "case-collision", "", true, "init.yml", ""},
+         "", "case-collision", "", true, "init.yml", "output-collision "},
         {"dmoj", {"x 1_2.in", "x 1_2.out", "x 2_2.in", "x 2_2.out"}, "x 1_2.in x 2_2.in", "", "", false, "init.yml", ""},
         {"dmoj", {"100000000000000000002.in", "100000000000000000002.out", "100000000000000000001.in", "100000000000000000001.out"},
          "100000000000000000001.in 100000000000000000002.in", "", "", false, "init.yml", ""},
@@ -485,11 +490,47 @@ TEST(Judges, LimitsRefuseOrWarnAsTheJudgesDefaultsDo) {
     EXPECT_NE(judge_archive("luogu", large).reason.find("100 MB"), std::string::npos);
 }
 
+// A warning that the data is judged otherwise than meant names the files it is about.
+TEST(Judges, WarningsNameTheFilesTheyAreAbout) {
+    const struct {
+        const char* judge;
+        std::vector<std::string> archive;
+        std::string code;
+        std::string piece;
+    } rows[] = {
+        {"dmoj", {"T1.in", "T1.OUT", "T1.out"}, "output-collision", "T1.OUT\xe3\x80\x81T1.out"},
+        {"dmoj", {"T1.in", "T1.OUT", "T1.out"}, "output-collision", "\xef\xbc\x9aT1.out"},  // the one used
+        {"dmoj", {"1.in", "1.out", "2.in"}, "no-output", "2.in"},
+        {"dmoj", {"1.in", "1.out", "2.out"}, "no-input", "2.out"},
+        {"loj", {"T1.in", "T1.OUT", "T1.out"}, "name-clash", "T1.OUT\xe3\x80\x81T1.out"},
+        {"loj", {"1.in", "1.out", "1.ans"}, "two-outputs", "1.ans\xe3\x80\x81" "1.out"},
+    };
+    for (const auto& r : rows) {
+        const JudgeVerdict v = judge_archive(r.judge, entries_of(r.archive));
+        EXPECT_TRUE(accepts_with_warning(v)) << r.judge << " " << r.code << ": " << v.reason;
+        bool found = false;
+        for (const JudgeNote& n : v.warnings) found = found || (n.code == r.code && n.text.find(r.piece) != std::string::npos);
+        EXPECT_TRUE(found) << r.judge << " " << r.code << " " << r.piece;
+    }
+    // Names that are not UTF-8 would make DMOJ's init.yml unreadable: pack renames the cases.
+    const std::vector<DataFile> gbk = {{"\xb2\xe2" "1.in", 1}, {"\xb2\xe2" "1.out", 1}, {"2.in", 1}, {"2.out", 1}};
+    const PackLayout layout = pack_layout("dmoj", gbk, JudgeContext{});
+    EXPECT_TRUE(layout.renamed_for_encoding);
+    EXPECT_EQ(layout.files[0].entry_name, "1.in");
+    EXPECT_EQ(layout.files[3].entry_name, "2.out");
+    EXPECT_TRUE(pack_accepted("dmoj", gbk, JudgeContext{}));
+    EXPECT_FALSE(pack_layout("dmoj", {{"1.in", 1}, {"1.out", 1}}, JudgeContext{}).renamed_for_encoding);
+    JudgeContext raw;
+    raw.configs["init.yml"] = "archive: data.zip\ntest_cases:\n- in: \"\xb2\xe2" "1.in\"\n  out: \"\xb2\xe2" "1.out\"\n";
+    EXPECT_EQ(judge_archive("dmoj", entries_of({"\xb2\xe2" "1.in", "\xb2\xe2" "1.out"}), raw).reason_code, "init-encoding");
+}
+
 TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
     JudgeContext context;
     context.problem_name = "a+b";
     context.time_limit_ms = 1500;
     context.memory_limit_mb = 512;
+    context.answers_are_integers = true;
     const JudgeVerdict uoj = judge_archive("uoj", entries_of(numbered("P1000_", 2)), context);
     EXPECT_EQ(uoj.config.text,
               "use_builtin_judger on\nuse_builtin_checker ncmp\nn_tests 2\nn_ex_tests 0\nn_sample_tests 0\n"
@@ -516,6 +557,60 @@ TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
     const JudgeVerdict listed = judge_archive("dmoj", entries_of({"1.in", "1.out", "a\"b 2.in", "a\"b 2.out"}), context);
     EXPECT_TRUE(listed.accepts) << listed.reason;
     EXPECT_EQ(listed.order, (std::vector<std::string>{"1.in", "a\"b 2.in"}));
+}
+
+// UOJ's ncmp takes only what testlib's readLong reads; anything else makes the problem's own
+// answers fail it, so pack must choose wcmp.
+TEST(Judges, UojChecksIntegersWithNcmpOnly) {
+    const struct {
+        std::vector<std::string> pieces;
+        bool integers;
+    } rows[] = {
+        {{""}, true},
+        {{"3\n"}, true},
+        {{"-5 0\r\n\t7 \n"}, true},
+        {{"9223372036854775807 -9223372036854775808\n"}, true},
+        {{"12", "34 5", "6\n"}, true},  // tokens cut between pieces
+        {{"yes\n"}, false},
+        {{"1.5\n"}, false},
+        {{"01\n"}, false},
+        {{"-0\n"}, false},
+        {{"-\n"}, false},
+        {{"+1\n"}, false},
+        {{"9223372036854775808\n"}, false},
+        {{"1\v2\n"}, false},  // \v is no blank to testlib
+        {{"1234567890", "12345678901234567890\n"}, false},
+        {{"\xef\xbb\xbf" "1\n"}, false},
+    };
+    for (const auto& r : rows) {
+        NcmpReading reading;
+        std::string all;
+        for (const std::string& p : r.pieces) {
+            reading.feed(p.data(), p.size());
+            all += p;
+        }
+        EXPECT_EQ(reading.integers(), r.integers) << all;
+    }
+    // The checker follows the answers; a given checker is packed as chk.cpp with no builtin one.
+    JudgeContext context;
+    const std::vector<DataFile> files = {{"1.in", 1}, {"1.out", 1}};
+    auto conf_of = [&](const PackLayout& layout) { return layout.generated.at(0).text; };
+    EXPECT_NE(conf_of(pack_layout("uoj", files, context)).find("use_builtin_checker wcmp\n"), std::string::npos);
+    context.answers_are_integers = true;
+    EXPECT_NE(conf_of(pack_layout("uoj", files, context)).find("use_builtin_checker ncmp\n"), std::string::npos);
+    context.checker_given = true;
+    context.checker_source = "int main() {}\n";
+    const PackLayout own = pack_layout("uoj", files, context);
+    EXPECT_EQ(conf_of(own).find("use_builtin_checker"), std::string::npos);
+    ASSERT_EQ(own.generated.size(), 2u);
+    EXPECT_EQ(own.generated[1].file, "chk.cpp");
+    EXPECT_EQ(own.generated[1].text, "int main() {}\n");
+    // UOJ's site compiles chk.cpp when problem.conf names no builtin checker: without it, no.
+    std::vector<ArchiveEntry> entries = {{"data1.in", 1}, {"data1.out", 1}, {"problem.conf", 1}};
+    context.configs["problem.conf"] = conf_of(own);
+    EXPECT_EQ(judge_archive("uoj", entries, context).reason_code, "no-checker");
+    entries.push_back({"chk.cpp", 1});
+    EXPECT_TRUE(judge_archive("uoj", entries, context).accepts);
 }
 
 TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {
