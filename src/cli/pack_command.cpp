@@ -167,7 +167,7 @@ int read_problem_folder(PackRun& run) {
     for (const std::size_t c : run.context.subtask_plan.case_order) {
         run.context.planned_files.emplace_back(m.cases[c].input, m.cases[c].answer);
     }
-    if (!m.subtasks.empty() && run.judge != "hydro" && run.judge != "uoj") {
+    if (!m.subtasks.empty() && run.judge != "hydro" && run.judge != "uoj" && run.judge != "dmoj") {
         note_subtask_loss(run, "subtasks-not-written", text::pack_subtasks_not_written);
     } else {
         for (const judge::SubtaskLoss loss : run.context.subtask_plan.losses) {

@@ -205,6 +205,35 @@ std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>
     return t;
 }
 
+// init.yml for a problem with subtasks: the samples as cases worth no points, then each subtask
+// a `batched` list with its `points` and the 1-based numbers of the batches it depends on
+// (`dependencies`; DMOJ/judge-server 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/problem.py
+// _resolve_testcases numbers batches alone, and BatchedTestCase refuses a dependency that is
+// not an earlier batch). `entry_of` gives the packed names of each planned case's files.
+static std::string dmoj_batched_init_text(const JudgeContext& context,
+                                          const std::vector<std::pair<std::string, std::string>>& entry_of) {
+    const SubtaskPlan& plan = context.subtask_plan;
+    std::string t = "archive: " + yaml_scalar(context.archive_name) + "\ntest_cases:\n";
+    std::size_t grouped = 0;
+    for (const PlannedSubtask& s : plan.subtasks) grouped += s.cases.size();
+    for (std::size_t p = 0; p + grouped < plan.case_order.size(); ++p) {
+        t += "- in: " + yaml_scalar(entry_of[p].first) + "\n  out: " + yaml_scalar(entry_of[p].second) + "\n  points: 0\n";
+    }
+    for (const PlannedSubtask& s : plan.subtasks) {
+        t += "- batched:\n";
+        for (const std::size_t p : s.cases) {
+            t += "  - in: " + yaml_scalar(entry_of[p].first) + "\n    out: " + yaml_scalar(entry_of[p].second) + "\n";
+        }
+        t += "  points: " + score_text(s.score) + "\n";
+        if (!s.depends.empty()) {
+            t += "  dependencies: [";
+            for (std::size_t d = 0; d < s.depends.size(); ++d) t += (d ? ", " : "") + std::to_string(s.depends[d] + 1);
+            t += "]\n";
+        }
+    }
+    return t;
+}
+
 // The keys DOMjudge reads (DOMjudge/domjudge webapp/src/Service/ImportProblemService.php, commit
 // 30fbb1e963d7c84036e9c44d18282dc77e8413c5, parseYaml): name, limits.time_limit in seconds,
 // limits.memory in MiB.
@@ -384,6 +413,21 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
         if (context.checker_given) layout.generated.push_back({context.checker_name, context.checker_source});
     }
     if (judge == "dmoj" && n > 0) layout.beside = {"init.yml", dmoj_init_text(listed, context)};
+    if (judge == "dmoj" && n > 0 && !context.subtask_plan.subtasks.empty() &&
+        context.planned_files.size() == context.subtask_plan.case_order.size()) {
+        // Each planned case by the packed names of its files; a case not packed keeps the flat list.
+        std::map<std::string, std::pair<std::string, std::string>> packed_names;
+        for (std::size_t i = 0; i < n; ++i) packed_names[packed[i].input] = listed[i];
+        std::vector<std::pair<std::string, std::string>> entry_of;
+        for (const auto& [in, out] : context.planned_files) {
+            const auto found = packed_names.find(in);
+            if (found == packed_names.end()) break;
+            entry_of.push_back(found->second);
+        }
+        if (entry_of.size() == context.planned_files.size()) {
+            layout.beside = {"init.yml", dmoj_batched_init_text(context, entry_of)};
+        }
+    }
     for (const DataFile& f : files) {
         if (!used_files.count(f.name)) layout.left_out.push_back(f.name);
     }

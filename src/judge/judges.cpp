@@ -329,9 +329,12 @@ std::vector<std::pair<std::string, std::string>> dmoj_listed_cases(const std::st
     while (at < yml.size()) {
         std::size_t eol = yml.find('\n', at);
         if (eol == std::string::npos) eol = yml.size();
-        const std::string line = yml.substr(at, eol - at);
+        // A case of a batch is indented under its "- batched:".
+        std::string line = yml.substr(at, eol - at);
+        const std::size_t indent = line.find_first_not_of(' ');
+        line.erase(0, indent == std::string::npos ? line.size() : indent);
         if (starts_with(line, "- in: ")) cases.push_back({unquote(line.substr(6)), ""});
-        if (starts_with(line, "  out: ") && !cases.empty()) cases.back().second = unquote(line.substr(7));
+        if (starts_with(line, "out: ") && !cases.empty()) cases.back().second = unquote(line.substr(5));
         at = eol + 1;
     }
     return cases;

@@ -136,7 +136,7 @@ class BuildTest(ProblemFolder):
         self.assertEqual(report["subtasks"]["luogu"]["losses"][0]["code"], "dependencies-copied")
         self.assertEqual(self.run_piped("", args=["check", "--judge", "hydro"]).status, 0)
 
-    def test_pack_writes_hydros_and_uojs_subtasks_and_tells_what_other_judges_lose(self):
+    def test_pack_writes_subtasks_for_hydro_uoj_and_dmoj_and_tells_what_other_judges_lose(self):
         os.mkdir(os.path.join(self.folder, "samples"))
         os.rename(os.path.join(self.folder, "hand.in"), os.path.join(self.folder, "samples", "hand.in"))
         problem = PROBLEM.replace("copy hand.in", "copy samples/hand.in")
@@ -178,14 +178,28 @@ class BuildTest(ProblemFolder):
                          {"n_tests": "4", "n_ex_tests": "2", "n_sample_tests": "2", "n_subtasks": "2",
                           "subtask_end_1": "3", "subtask_score_1": "40", "subtask_end_2": "4",
                           "subtask_score_2": "60", "subtask_dependence_2": "1"})
+        # DMOJ: the samples worth nothing, then a batch per subtask, as DMOJ's init.yml reader takes them.
+        dmoj = self.run_piped("", args=["pack", "--judge", "dmoj", "--json", "-o", "dmoj.zip"])
+        self.assertEqual(json.loads(dmoj.stdout)["subtask_notes"], ["checker-not-packed"])
+        init = yaml.safe_load(self.read_text("init.yml"))
+        self.assertEqual([(case.get("in"), case["points"]) for case in init["test_cases"]],
+                         [("_1.in", 0), ("_2.in", 0), (None, 40), (None, 60)])
+        self.assertEqual([[c["in"] for c in case["batched"]] for case in init["test_cases"][2:]],
+                         [["_3.in", "_4.in", "_5.in"], ["_6.in"]])
+        self.assertEqual(init["test_cases"][3]["dependencies"], [1])
+        self.assertNotIn("dependencies", init["test_cases"][2])
         # A judge pack does not write subtasks for yet, and one that takes no checker, say so.
-        for judge, code in (("luogu", "subtasks-not-written"), ("dmoj", "checker-not-packed")):
+        for judge, code in (("luogu", "subtasks-not-written"), ("qduoj", "subtasks-not-written")):
             with self.subTest(judge):
                 other = self.run_piped("", args=["pack", "--judge", judge, "--json", "-o", judge + ".zip"])
                 self.assertEqual(other.status, 1, other.stdout + other.stderr)
                 self.assertIn(code, json.loads(other.stdout)["subtask_notes"])
-        human = self.run_piped("", args=["pack", "--judge", "dmoj", "-o", "dmoj.zip"])
-        self.assertIn("注意：dmoj：pack 还不会为这个平台写子任务", human.stdout)
+        human = self.run_piped("", args=["pack", "--judge", "luogu", "-o", "luogu.zip"])
+        self.assertIn("注意：luogu：pack 还不会为这个平台写子任务", human.stdout)
+
+    def read_text(self, name):
+        with open(os.path.join(self.folder, name), encoding="utf-8") as f:
+            return f.read()
 
     def test_a_changed_line_remakes_only_its_cases_and_a_changed_validator_validates_all(self):
         self.assertEqual(self.build().status, 0)
