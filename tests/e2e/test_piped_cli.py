@@ -188,7 +188,7 @@ PACK_ROWS += [
     dict(label="domjudge gets a problem package with zero-padded numbers, named after the folder",
          files={f"P+1/t{k}.{e}": b"1\n" for k in range(1, 11) for e in ("in", "out")},
          args=["pack", "P+1", "--judge", "domjudge", "--time-limit", "2", "--memory-limit", "512m"], status=0,
-         out=["domjudge 接受这个压缩包，10 组", "已写入 P+1/P1.zip", "所以按目录名写作 P1.zip"],
+         out=["domjudge 接受这个压缩包，10 组", "已写入 P+1", "P1.zip，共 21 个文件", "所以按目录名写作 P1.zip"],
          archives={"P+1/P1.zip": [f"data/secret/{k:02}.{e}" for k in range(1, 11) for e in ("in", "ans")] + ["problem.yaml"]}),
     dict(label="domjudge refuses an archive name that leaves no identifier", files={"1.in": b"1\n", "1.ans": b"1\n"},
          args=["pack", "--judge", "domjudge", "-o", "+.zip"], status=2,
@@ -685,8 +685,8 @@ class CliTest(PipedTest):
         # The package zipped and unpacked, then unpacked with a problem.yaml DOMjudge cannot parse.
         rows = [("the archive", "P/P.zip", None, 0, None),
                 ("the unpacked folder", "U", None, 0, None),
-                ("a problem.yaml with a key twice", "U", b"name: P\nname: Q\n", 2, "bad-yaml"),
-                ("a problem.yaml indented with a tab", "U", b"name: P\nlimits:\n\ttime_limit: 1\n", 2, "bad-yaml")]
+                ("a problem.yaml with a key twice", "U", b"name: P\nname: Q\n", 2, ("bad-yaml", " 2 ")),
+                ("a problem.yaml indented with a tab", "U", b"name: P\nlimits:\n\ttime_limit: 1\n", 2, ("bad-yaml", " 3 "))]
         for label, target, yaml, status, reason in rows:
             with self.subTest(label):
                 if yaml is not None:
@@ -698,8 +698,9 @@ class CliTest(PipedTest):
                 verdict = result["judges"]["domjudge"]
                 self.assertEqual(verdict["accepts"], reason is None, verdict)
                 if reason:
-                    self.assertEqual(verdict["reason"]["code"], reason)
-                    self.assertIn("problem.yaml（第 ", verdict["reason"]["text"])
+                    code_expected, line = reason
+                    self.assertEqual(verdict["reason"]["code"], code_expected)
+                    self.assertIn(line, verdict["reason"]["text"])  # the line DOMjudge's parser stops at
                 else:
                     self.assertEqual(verdict["order"], ["data/secret/1.in", "data/secret/2.in"])
                 self.assertEqual(code, status)
