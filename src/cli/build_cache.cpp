@@ -32,7 +32,8 @@ void ContentHash::add(const std::string& part) {
 }
 
 int ContentHash::add_file(const std::string& path) {
-    std::vector<std::uint8_t> piece;
+    // Kept between files, so that its pages are cleared and touched once, not once a file.
+    thread_local std::vector<std::uint8_t> piece;
     std::uint64_t size = 0;
     const int e = read_in_pieces(path, piece, [&](const char* d, std::size_t n) {
         add_bytes(d, n);

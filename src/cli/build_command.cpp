@@ -13,12 +13,14 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "cli/build_cache.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/judging.h"
 #include "cli/program_options.h"
+#include "console/line_editor.h"
 #include "problem/problem_file.h"
 #include "problem/validator_bounds.h"
 #include "problem/verdict_rules.h"
@@ -223,7 +225,10 @@ private:
             if (const int status = prepare(join_path(o_.dir, m.main_solution), main_)) return status;
         }
         if (!m.checker.source.empty()) {
-            if (const int status = prepare(join_path(o_.dir, m.checker.source), checker_)) return status;
+            // Absolute, since the checker runs in a folder of its own.
+            if (const int status = prepare(absolute_path(join_path(o_.dir, m.checker.source)), checker_)) {
+                return status;
+            }
         }
         for (const judge::SolutionSource& s : m.solutions) {
             Program p;
@@ -494,17 +499,39 @@ private:
         return failed != 0 ? 2 : 0;
     }
 
+    // True when the files at `a` and `b` hold the same bytes; false also when either cannot be
+    // read. Compared piece by piece, so that a rebuild reads large data without holding it.
+    bool same_content(const std::string& a, const std::string& b) {
+        std::error_code ec_a, ec_b;
+        if (fs::file_size(a, ec_a) != fs::file_size(b, ec_b) || ec_a || ec_b) return false;
+        InputFile first, second;
+        if (first.open(a) != 0 || second.open(b) != 0) return false;
+        constexpr std::size_t kPiece = 1u << 20;
+        piece_a_.resize(kPiece);
+        piece_b_.resize(kPiece);
+        for (;;) {
+            int e = 0;
+            const long long got_a = first.read_up_to(piece_a_.data(), kPiece, e);
+            const long long got_b = second.read_up_to(piece_b_.data(), kPiece, e);
+            if (got_a < 0 || got_a != got_b) return false;
+            if (std::memcmp(piece_a_.data(), piece_b_.data(), static_cast<std::size_t>(got_a)) != 0) return false;
+            if (static_cast<std::size_t>(got_a) < kPiece) return true;
+        }
+    }
+
     // Puts `source` (a cache entry) at `dir/name` unless that file already holds the same
     // bytes. Returns 0 or the failure code, `written` set when the file was replaced.
     int place(const std::string& source, const std::string& name, bool& written) {
         written = false;
-        std::string content, current;
-        if (const int e = read_whole_file(source, content)) return e;
-        if (read_whole_file(join_path(o_.dir, name), current) == 0 && current == content) return 0;
+        if (same_content(source, join_path(o_.dir, name))) return 0;
         ReplacingFile target;
         if (const int e = target.create(o_.dir, name)) return e;
         try {
-            target.write(content.data(), content.size());
+            if (const int e = read_in_pieces(source, piece_a_, [&](const char* data, std::size_t n) {
+                    target.write(data, n);
+                })) {
+                return e;
+            }
         } catch (const ZipWriteError& e) {
             return e.error_number != 0 ? e.error_number : EIO;
         }
@@ -682,6 +709,12 @@ private:
         // Outputs of runs that ended OK are judged: compared here, or by the checker (a batch).
         std::vector<run::Job> checks;
         std::vector<std::size_t> checked;
+        std::vector<std::string> check_folders;
+        JudgeSettings checker_settings;
+        checker_settings.checker = checker_.argv;
+        checker_settings.style = m.checker.style == judge::ProgramStyle::kattis ? CheckerStyle::kattis
+                                                                                : CheckerStyle::testlib;
+        checker_settings.checker_limits = {kCheckerTimeLimitMs, 1024 << 10, 1024LL << 20};
         auto record = [&](std::size_t j, problem::CaseVerdict v) {
             const Pending& p = pending[j];
             SolutionResults& s = solutions_[p.solution];
@@ -725,20 +758,13 @@ private:
                                                                       : problem::CaseVerdict::WA);
                 continue;
             }
-            run::Job check;
-            check.argv = checker_.argv;
+            // The checker runs in a folder of its own in the cache's outputs folder (removed below),
+            // so that whatever it writes there, such as Kattis' feedback, stays out of the
+            // problem folder.
             const std::string input = cache_.entry("inputs", states_[p.case_index].input_key);
-            if (m.checker.style == judge::ProgramStyle::kattis) {
-                // Kattis output validator: input answer feedback_dir, the output on standard input.
-                const std::string feedback = p.output + ".feedback";
-                std::error_code ec;
-                fs::create_directories(feedback, ec);
-                check.argv.insert(check.argv.end(), {input, answer, feedback});
-                check.input_path = p.output;
-            } else {
-                check.argv.insert(check.argv.end(), {input, p.output, answer});
-            }
-            check.limits = {kCheckerTimeLimitMs, 1024 << 10, 1024LL << 20};
+            const std::string folder = p.output + ".check";
+            run::Job check = checker_job(checker_settings, folder, input, p.output, answer);
+            check_folders.push_back(folder);
             checks.push_back(std::move(check));
             checked.push_back(j);
         }
@@ -747,17 +773,19 @@ private:
             return kInterrupted;
         }
         for (std::size_t c = 0; c < checks.size(); ++c) {
-            const run::Result& r = verdicts[c];
-            const bool kattis = m.checker.style == judge::ProgramStyle::kattis;
-            const bool accepted = kattis ? r.exit_code == 42 : r.verdict == run::Verdict::ok;
-            const bool wrong = kattis ? r.exit_code == 43 : (r.verdict == run::Verdict::runtime_error && r.signal == 0 &&
-                                                              (r.exit_code == 1 || r.exit_code == 2));
-            if (!accepted && !wrong) {
-                err_ << case_place(pending[checked[c]].case_index) << text::build_checker_failed << failure(r) << '\n';
-                status = 2;
-                continue;
+            const Judgement judgement = finish_checker(checker_settings, check_folders[c], verdicts[c]);
+            switch (judgement.verdict) {
+                case JudgeVerdict::accepted: record(checked[c], problem::CaseVerdict::AC); break;
+                // Partial points and a presentation error are answers the checker did not accept.
+                case JudgeVerdict::wrong_answer:
+                case JudgeVerdict::presentation_error:
+                case JudgeVerdict::points: record(checked[c], problem::CaseVerdict::WA); break;
+                default:
+                    err_ << case_place(pending[checked[c]].case_index) << text::build_checker_failed
+                         << printable_name(judgement.comment) << '\n';
+                    status = 2;
+                    break;
             }
-            record(checked[c], accepted ? problem::CaseVerdict::AC : problem::CaseVerdict::WA);
         }
         std::error_code ec;
         fs::remove_all(outputs, ec);
@@ -901,25 +929,23 @@ private:
             row_required_missing.push_back(!problem::judge_group(groups_[k * per_solution + per_solution - 1]).as_expected);
             rows.push_back(std::move(row));
         }
+        // Columns line up by the cells each text takes on screen, so that a Chinese subtask name
+        // or the samples' header (two wide characters) does not shift them.
         std::vector<std::size_t> width(2 + headers.size(), 0);
-        for (std::size_t c = 0; c < headers.size(); ++c) {
-            // The samples' header is two Chinese characters: four columns on screen.
-            width[c + 2] = samples && c == 0 ? 4 : headers[c].size();
-        }
+        for (std::size_t c = 0; c < headers.size(); ++c) width[c + 2] = text_cells(headers[c]);
         for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+            for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], text_cells(row[c]));
         }
         out_ << text::build_table_title << '\n';
         out_ << std::string(width[0] + width[1] + 6, ' ');
         for (std::size_t c = 0; c < headers.size(); ++c) {
-            const std::size_t shown = samples && c == 0 ? 4 : headers[c].size();
-            out_ << headers[c] << std::string(width[c + 2] - shown + 2, ' ');
+            out_ << headers[c] << std::string(width[c + 2] - text_cells(headers[c]) + 2, ' ');
         }
         out_ << '\n';
         for (std::size_t r = 0; r < rows.size(); ++r) {
             out_ << "  ";
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                out_ << rows[r][c] << std::string(width[c] - rows[r][c].size() + 2, ' ');
+                out_ << rows[r][c] << std::string(width[c] - text_cells(rows[r][c]) + 2, ' ');
             }
             if (row_required_missing[r]) {
                 out_ << text::build_required_missing << problem::expected_name(solutions_[r].expected);
@@ -1039,6 +1065,7 @@ private:
     problem::ProblemFile file_;
     std::map<std::string, Program> programs_;
     Program validator_, main_, checker_;
+    std::vector<std::uint8_t> piece_a_, piece_b_;  // buffers for comparing and copying data files
     std::vector<CaseState> states_;
     std::vector<SolutionResults> solutions_;
     std::vector<problem::RunGroup> groups_;

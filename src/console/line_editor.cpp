@@ -229,6 +229,16 @@ constexpr unsigned char kEndKey = 0x05;   // Ctrl-E
 
 }  // namespace
 
+std::size_t text_cells(std::string_view text) {
+    std::size_t cells = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = character_length(text, at);
+        cells += static_cast<std::size_t>(width_at(text, at, length, cells));
+        at += length;
+    }
+    return cells;
+}
+
 LineEditor::LineEditor(EditingKeys keys) : keys_(keys) {
     for (int byte = 0; byte < 0x20; ++byte) special_[static_cast<std::size_t>(byte)] = true;
     special_[0x7f] = true;

@@ -28,6 +28,11 @@ struct EditingKeys {
     unsigned char literal_next = 0x16;  // Ctrl-V: the next key is data as it is
 };
 
+// The terminal cells `text` (UTF-8) takes when drawn from a line's start: two for a wide
+// character, none for a combining mark, two for a control byte shown as ^X, a tab to the next
+// multiple of eight. A malformed byte counts as one cell.
+std::size_t text_cells(std::string_view text);
+
 class LineEditor {
 public:
     enum class Outcome {

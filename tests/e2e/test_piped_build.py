@@ -6,9 +6,12 @@ import json
 import os
 import re
 import shutil
+import signal
+import subprocess
+import threading
 import unittest
 
-from harness import ON_WINDOWS, PipedTest
+from harness import BIN, ON_WINDOWS, PipedTest, environment
 
 
 def setUpModule():
@@ -222,6 +225,117 @@ class SolutionsTest(ProblemFolder):
         self.assertRegex(run.stdout, r"wrong\.py +accepted .*WA \d+ms !")
         # The limit was derived: a whole second above twice the main solution's slowest case.
         self.assertIn("（auto，按 Kattis 的规则推出）", run.stdout)
+
+
+# Checkers that judge wrong.py's extra 1 by each protocol's words, and write a file where they
+# run; a Kattis validator also leaves its message in the feedback folder.
+CHECKERS = {
+    "testlib points": ("testlib", "sys.stderr.write('points 0.5\\n'); sys.exit(7)"),
+    "testlib PE": ("testlib", "sys.exit(2)"),
+    "kattis": ("kattis", "open(os.path.join(sys.argv[3], 'judgemessage.txt'), 'w').write('off by one'); sys.exit(43)"),
+}
+# It logs beside itself, in the problem folder, since it runs elsewhere.
+CHECKER = (LOG.format(name="chk").replace("'runs.log'", "os.path.join(os.path.dirname(sys.argv[0]), 'runs.log')")
+           .replace("import sys", "import os, sys") + "open('left.txt', 'w').write('x')\n"
+           "inp, second = open(sys.argv[1]).read().split(), sys.argv[2 if '{style}' == 'testlib' else 3]\n"
+           "out = open(sys.argv[2]).read() if '{style}' == 'testlib' else sys.stdin.read()\n"
+           "ans = open(sys.argv[3] if '{style}' == 'testlib' else sys.argv[2]).read()\n"
+           "if out.split() == ans.split():\n    sys.exit(0 if '{style}' == 'testlib' else 42)\n{wrong}\n")
+
+
+class CheckerTest(ProblemFolder):
+    def test_every_protocol_judges_in_a_folder_of_its_own(self):
+        self.put("wrong.py", WRONG)
+        for name, (style, wrong) in CHECKERS.items():
+            with self.subTest(name):
+                self.put("chk.py", CHECKER.format(style=style, wrong=wrong))
+                self.put("ovelan.toml", PROBLEM.replace('main = "std.py"', 'main = "std.py"\nchecker = "chk.py"\n'
+                                                        'checker_style = "' + style + '"')
+                         + SOLUTIONS.split("[[solutions]]")[1].join(["[[solutions]]", ""]))
+                run = self.build("--clean")
+                run = self.build()
+                self.assertEqual(run.status, 0, run.stdout + run.stderr)
+                self.assertRegex(run.stdout, r"wrong\.py +wrong_answer +AC \d+ms +AC \d+ms\(accepted\) +WA \d+ms")
+                self.assertIn("chk", self.runs(run))
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "left.txt")))
+
+
+def cells(text):
+    """The terminal cells a text takes: two for each wide character."""
+    import unicodedata
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+class TableTest(ProblemFolder):
+    def test_columns_line_up_on_screen_with_chinese_names(self):
+        self.put("ovelan.toml", PROBLEM.replace('"small"', '"小数据"'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        lines = run.stdout.splitlines()
+        header = next(i for i, line in enumerate(lines) if "小数据" in line)
+        # The column after the Chinese one starts at the same cell in the header and in the main
+        # solution's row.
+        start = cells(lines[header][:lines[header].index("large")])
+        row = lines[header + 1]
+        self.assertIn("std.py", row)
+        self.assertEqual(cells(row[:row.rindex("AC ")]), start, "\n".join(lines[header:header + 2]))
+
+
+# The main solution, told to hang by a file `block`: it sends its process id through the FIFO
+# ready.fifo (so the test knows it runs) and waits to be killed.
+BLOCKING_STD = LOG.format(name="std") + (
+    "import os, time\n"
+    "if os.path.exists('block'):\n"
+    "    with open('ready.fifo', 'w') as fifo:\n        fifo.write(str(os.getpid()))\n"
+    "    time.sleep(600)\n"
+    "print(sum(map(int, sys.stdin.read().split())))\n")
+
+
+class InterruptTest(ProblemFolder):
+    def test_ctrl_c_leaves_the_data_whole_and_the_next_build_carries_on(self):
+        self.put("std.py", BLOCKING_STD)
+        self.assertEqual(self.build().status, 0)
+        # A changed line: its case is generated and validated, then the main solution hangs on it.
+        self.put("ovelan.toml", PROBLEM.replace("gen 1000000 {seed}", "gen 999 {seed}"))
+        self.put("block", "")
+        os.mkfifo(os.path.join(self.folder, "ready.fifo"))
+        before = {name: self.read_data(name) for name in ("_6.in", "_6.out")}
+        proc = subprocess.Popen([BIN, "build", "-j", "2"], cwd=self.folder, env=environment(self.folder),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        got = []
+        reader = threading.Thread(target=lambda: got.append(open(os.path.join(self.folder, "ready.fifo")).read()))
+        reader.start()
+        reader.join(timeout=300)
+        if not got:
+            proc.kill()
+            with open(os.path.join(self.folder, "ready.fifo"), "w"):
+                pass  # lets the reader go
+            self.fail("the main solution never started: " + proc.communicate()[1].decode())
+        proc.send_signal(signal.SIGINT)
+        self.assertEqual(proc.wait(timeout=60), 130, proc.stderr.read().decode())
+        proc.stderr.close()
+        # The hanging solution is gone, the case's files are the old pair, nothing half-written.
+        try:
+            with open(f"/proc/{got[0]}/stat") as stat:
+                self.assertIn(stat.read().rsplit(")", 1)[1].split()[0], "ZX")
+        except FileNotFoundError:
+            pass
+        self.assertEqual({name: self.read_data(name) for name in ("_6.in", "_6.out")}, before)
+        hidden = [f for f in os.listdir(self.folder) if f.startswith(".") and f not in (".ovelan-cache", ".opened")]
+        self.assertEqual(hidden, [])
+
+        os.remove(os.path.join(self.folder, "block"))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        # Generated and validated before the interrupt, kept in the cache: only the answer is left.
+        self.assertEqual(self.runs(run), ["std"])
+        a, b = map(int, run.file("_6.in").split())
+        self.assertLessEqual(max(a, b), 999)
+        self.assertEqual(run.file("_6.out"), f"{a + b}\n")
+
+    def read_data(self, name):
+        with open(os.path.join(self.folder, name)) as f:
+            return f.read()
 
 
 # Speaks testlib's overview log (as registerValidation does with --testOverviewLogFileName):

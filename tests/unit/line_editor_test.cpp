@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/line_editor.h"
@@ -179,6 +180,14 @@ TEST(LineEditor, ALineOfAnyLengthStaysWhole) {
     Edited result = edit(line + "\n", 4096);
     ASSERT_EQ(result.lines.size(), 1u);
     EXPECT_EQ(result.lines[0], line + "\n");
+}
+
+TEST(TextCells, WideCharactersTakeTwoCellsAndMarksNone) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"", 0},          {"AC 12ms", 7}, {"样例", 4},   {"子任务 a", 8},
+        {"e\xcc\x81", 1}, {"\x01", 2},    {"\xff", 1},   {"a\tb", 9},
+    };
+    for (const auto& [text, cells] : cases) EXPECT_EQ(text_cells(text), cells) << text;
 }
 
 }  // namespace
