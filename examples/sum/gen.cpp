@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <random>
 int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: gen N MAX SEED\n", stderr);
+        return 1;
+    }
     const int n = std::atoi(argv[1]);
     const long long most = std::atoll(argv[2]);
     std::mt19937_64 random(std::strtoull(argv[3], nullptr, 10));

@@ -91,7 +91,7 @@ wine "$build/console_text_test.exe" </dev/null
 
 cd "$e2e"
 modules=()
-for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_pack.py "$wine_tests"/test_wine_run.py "$wine_tests"/test_wine_judge.py "$wine_tests"/test_wine_console.py}; do
+for path in ${OVELAN_WINE_MODULES:-test_piped_*.py "$wine_tests"/test_wine_pack.py "$wine_tests"/test_wine_run.py "$wine_tests"/test_wine_judge.py "$wine_tests"/test_wine_build.py "$wine_tests"/test_wine_console.py}; do
     path=$(basename "$path")
     modules+=("${path%.py}")
 done
