@@ -38,16 +38,20 @@ int run_gen_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
             print_system_failure(err, text::program_script_failed, o.script, e);
             return 2;
         }
-        std::vector<std::vector<std::string>> lines;
+        std::vector<ScriptCommand> lines;
         std::size_t bad_line = 0;
-        if (!script_commands(text, lines, bad_line)) {
-            err << text::program_script_line << bad_line << text::program_script_line_end << '\n';
+        if (const ScriptFault fault = script_commands(text, lines, bad_line); fault != ScriptFault::none) {
+            err << text::program_script_line << bad_line
+                << (fault == ScriptFault::unclosed         ? text::program_script_line_end
+                    : fault == ScriptFault::shell_operator ? text::program_script_shell_operator
+                                                           : text::program_script_bad_case)
+                << '\n';
             return 2;
         }
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            const std::uint64_t number = k + 1;
+        for (ScriptCommand& line : lines) {
+            const std::uint64_t number = line.case_number;
             if (o.cases_given && (number < o.first_case || number > o.last_case)) continue;
-            commands.emplace_back(number, std::move(lines[k]));
+            commands.emplace_back(number, std::move(line.words));
         }
         if (commands.empty()) {
             err << text::program_script_empty << '\n';

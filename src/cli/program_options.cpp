@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <set>
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
@@ -126,9 +127,10 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
     return -1;
 }
 
-bool script_commands(const std::string& text, std::vector<std::vector<std::string>>& commands,
-                     std::size_t& bad_line) {
+ScriptFault script_commands(const std::string& text, std::vector<ScriptCommand>& commands, std::size_t& bad_line) {
     commands.clear();
+    std::set<std::uint64_t> taken;
+    std::uint64_t previous = 0;
     std::size_t number = 0;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find('\n', begin);
@@ -136,17 +138,34 @@ bool script_commands(const std::string& text, std::vector<std::vector<std::strin
         std::string line = text.substr(begin, end - begin);
         begin = end + 1;
         ++number;
+        bad_line = number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::vector<std::string> words;
-        if (!split_command_line(line, words)) {
-            bad_line = number;
-            return false;
+        problem::SplitLine split;
+        switch (problem::split_words(line, split)) {
+            case problem::SplitFault::none: break;
+            case problem::SplitFault::unclosed: return ScriptFault::unclosed;
+            case problem::SplitFault::shell_operator: return ScriptFault::shell_operator;
         }
-        commands.push_back(std::move(words));
+        if (split.words.empty()) {
+            if (!split.target.empty()) return ScriptFault::shell_operator;  // "> 3" with no command
+            continue;
+        }
+        ScriptCommand command;
+        if (split.target.empty() || split.target == "$") {
+            command.case_number = previous + 1;
+        } else {
+            command.case_number = case_number_value(split.target);
+        }
+        if (command.case_number == 0 || command.case_number == UINT64_MAX ||
+            !taken.insert(command.case_number).second) {
+            return ScriptFault::bad_case;
+        }
+        previous = command.case_number;
+        command.words = std::move(split.words);
+        commands.push_back(std::move(command));
     }
-    return true;
+    bad_line = 0;
+    return ScriptFault::none;
 }
 
 std::vector<std::string> dependency_files(const std::string& rule) {

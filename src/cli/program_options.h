@@ -52,11 +52,25 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
 // Script lines are split as test lines of a problem file are (problem/test_lines.h).
 using problem::split_command_line;
 
-// The commands of a script's text, one a line: blank lines and lines starting with `#` are
-// skipped; a CR before a line end is dropped. Returns false with the 1-based number of the
-// line in `bad_line` when a line cannot be split.
-bool script_commands(const std::string& text, std::vector<std::vector<std::string>>& commands,
-                     std::size_t& bad_line);
+// One command of a script, and the case it writes.
+struct ScriptCommand {
+    std::uint64_t case_number = 0;
+    std::vector<std::string> words;
+};
+
+// Why a script cannot be read.
+enum class ScriptFault {
+    none,
+    unclosed,        // a line's quote is not closed, or it ends in a backslash
+    shell_operator,  // a line has an unquoted ; | & < or > other than a final `> $` or `> N`
+    bad_case,        // a line's `> N` is 0, or names a case an earlier line writes
+};
+
+// The commands of a script's text, one a line, split by split_words: blank lines and comments
+// are skipped; a CR before a line end is dropped. A line writes case N with a final `> N`,
+// otherwise (`> $` or nothing) the case after the previous line's (case 1 for the first).
+// Returns ScriptFault::none, or the fault with the 1-based number of its line in `bad_line`.
+ScriptFault script_commands(const std::string& text, std::vector<ScriptCommand>& commands, std::size_t& bad_line);
 
 // The files a compiler's dependency list (the make rule -MD writes, with one target) names
 // after its colon, unescaped as make reads them: backslash-newline joins lines, `\ ` is a space

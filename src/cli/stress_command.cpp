@@ -121,6 +121,24 @@ private:
     std::size_t width_ = 0;
 };
 
+// The words of a program given as one argument: the file it names when there is one (a path
+// with spaces), otherwise a command line split as a script's line is. Returns false when it
+// cannot be split, names a target case, or has no word.
+bool program_words(const std::string& word, std::vector<std::string>& words) {
+    InputFile file;
+    if (file.open(word) == 0) {
+        words = {word};
+        return true;
+    }
+    problem::SplitLine split;
+    if (problem::split_words(word, split) != problem::SplitFault::none || !split.target.empty() ||
+        split.words.empty()) {
+        return false;
+    }
+    words = std::move(split.words);
+    return true;
+}
+
 }  // namespace
 
 int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
@@ -142,7 +160,11 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     ScratchFolder scratch;
     for (auto [name, argv] : {std::pair{&o.program[0], &generator}, std::pair{&o.program[1], &reference},
                               std::pair{&o.program[2], &candidate}}) {
-        if (const int status = prepare_program(*name, {}, *argv, err)) return status;
+        std::vector<std::string> words;
+        if (!program_words(*name, words)) return usage_error(err, text::stress_unsplittable, *name);
+        if (const int status = prepare_program(words[0], {words.begin() + 1, words.end()}, *argv, err)) {
+            return status;
+        }
     }
     if (const int status = prepare_judging(o, settings, limits, scratch, err)) return status;
     const run::Limits generator_limits{std::max(kGeneratorTimeLimitMs, limits.cpu_ms), limits.memory_kib,

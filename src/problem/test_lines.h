@@ -10,9 +10,28 @@
 
 namespace ovelan::problem {
 
+// Why a command line cannot be split into a program's words.
+enum class SplitFault {
+    none,
+    unclosed,        // a quote is not closed, or the line ends in a backslash
+    shell_operator,  // an unquoted ; | & < or >, alone or inside a word (2>/dev/null): a shell's
+                     // work, which a program started without one would get as an argument
+};
+
+// A command line's words, and the case Polygon's final `> $` or `> N` sends its output to.
+struct SplitLine {
+    std::vector<std::string> words;
+    std::string target;  // "$" (the next case), N's digits (case N), or empty when not given
+};
+
 // Splits `line` into words the way a shell does, with 'single' and "double" quotes and
-// backslash escapes, but nothing else: no globbing, variables or redirection. Returns false
-// (with `words` unspecified) when a quote is not closed or the line ends in a backslash.
+// backslash escapes, but nothing else: no globbing, variables or redirection. A word that
+// starts with an unquoted `#` begins a comment, dropped with the rest of the line. A final
+// `> $` or `> N` (also `>$`, `>N`) is taken out into `target`; any other unquoted ; | & < >
+// is refused. Returns SplitFault::none, or the fault (with `out` unspecified).
+SplitFault split_words(const std::string& line, SplitLine& out);
+
+// split_words for a line that names no target: returns false on any fault or a `> $`/`> N`.
 bool split_command_line(const std::string& line, std::vector<std::string>& words);
 
 // What one test line says.
@@ -30,7 +49,7 @@ enum class LineFault {
     empty,           // no words (after `repeat N`)
     bad_repeat,      // `repeat` without a count from 1 to 100000
     bad_copy,        // `copy` without exactly one file, or with a repeat
-    redirection,     // a `>` other than a final `> $`, or `<` or `|`
+    redirection,     // a `>` other than a final `> $`, or another of ; | & < >
 };
 
 // Reads `line`: "[repeat N] PROGRAM [ARG…] [> $]" or "copy FILE". The `> $` that Polygon's

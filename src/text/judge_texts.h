@@ -284,9 +284,11 @@ inline constexpr const char summary_run[] = "用标程写出各组的输出文�
 inline constexpr const char help_gen[] =
     "用法：ovelan gen [选项] --cases A-B 生成器 [参数…]\n"
     "      ovelan gen [选项] --script 文件\n"
-    "对 A..B 中每个 N 运行 生成器 参数… N，把它的标准输出写进 _N.in；或者把脚本文件的第 k 行\n"
-    "当作第 k 组的命令（空行和 # 开头的行跳过；像 shell 一样用引号和反斜杠分词，但不经过\n"
-    "shell：没有通配符、变量和重定向）。生成器的标准输入是空设备。选项写在生成器之前，\n"
+    "对 A..B 中每个 N 运行 生成器 参数… N，把它的标准输出写进 _N.in；或者把脚本文件的每一行\n"
+    "当作一组的命令：行尾写 > N 的是第 N 组，其余（行尾 > $ 或不写）是上一行的下一组，第一行\n"
+    "为第 1 组。空行跳过，以 # 开头的词起到行尾是注释；像 shell 一样用引号和反斜杠分词，但\n"
+    "不经过 shell：没有通配符和变量，引号外的 ; | & < >（如 2>/dev/null）报错并给出行号。\n"
+    "生成器的标准输入是空设备。选项写在生成器之前，\n"
     "生成器之后的都是它自己的参数。\n"
     "  -C 目录             测试数据所在的目录；默认为当前目录\n"
     "  --cases A-B         编号范围（也可只写一个编号）；和 --script 一起时只做这些行\n"
@@ -335,6 +337,9 @@ inline constexpr const char program_cache_failed[] = "无法写入编译缓存�
 inline constexpr const char program_script_failed[] = "无法读取脚本：";
 inline constexpr const char program_script_line[] = "脚本第 ";
 inline constexpr const char program_script_line_end[] = " 行：引号或反斜杠没有结束";
+inline constexpr const char program_script_shell_operator[] =
+    " 行：; | & < > 是 shell 的写法，这里不经过 shell（放进引号里才是参数）；只有行尾的 > $ 或 > N 表示写到哪一组";
+inline constexpr const char program_script_bad_case[] = " 行：> N 的编号为 0，或与前面某行写的组相同";
 inline constexpr const char program_script_empty[] = "脚本里没有命令";
 inline constexpr const char program_no_cases[] = "没有要运行的测试点（需要文件名含一串数字的 .in 文件）";
 inline constexpr const char program_interrupted[] = "已中断：正在运行的程序已结束，未完成的文件已删除";
@@ -392,6 +397,8 @@ inline constexpr const char help_test[] =
     "  130 被中断；64 用法错误\n";
 inline constexpr const char help_stress[] =
     "用法：ovelan stress [选项] 生成器 标准程序 待测程序\n"
+    "三个程序各是一个参数；不是已有文件名的参数按 --script 的行拆分，可带自己的参数，\n"
+    "如 \"gen.py small\"（轮次 R 加在生成器参数的最后）。\n"
     "对拍：第 R 轮（R = 1, 2, …）运行 生成器 R，其标准输出就是输入；标准程序和待测程序都在\n"
     "限制下解这个输入，再比较两者的输出。输入与前面某一轮相同的轮次跳过并计数；连续 100 轮都\n"
     "重复时停止（生成器似乎不理会它的参数），退出状态为 2。遇到输出不同\n"
@@ -429,6 +436,8 @@ inline constexpr const char test_pipe_failed[] = "无法创建管道";
 inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
 inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";
 inline constexpr const char stress_three_programs[] = "stress 需要三个程序：生成器 标准程序 待测程序";
+inline constexpr const char stress_unsplittable[] =
+    "无法拆分的程序命令（引号或反斜杠没有结束，或引号外有 ; | & < >）：";
 inline constexpr const char stress_round[] = "第 ";
 inline constexpr const char stress_round_end[] = " 轮：";
 inline constexpr const char stress_different[] = "输出不同";

@@ -5,6 +5,7 @@ of these with the fixtures built for Windows."""
 import json
 import os
 import re
+import shutil
 import unittest
 
 from harness import ON_WINDOWS, PipedTest
@@ -240,6 +241,26 @@ class StressCommand(JudgeTest):
                 self.assertIn(f"    生成输入的命令：{fixture('gen_fixed')} 101", lines)
                 self.assertTrue(lines[-1].startswith("共 101 轮：比较了 1 组不同的输入，跳过 100 组重复的输入"), lines)
                 self.assertEqual([n for n in os.listdir(self.folder) if n.startswith("stress-")], [])
+
+    def test_each_program_may_be_a_command_line_or_a_file_whose_name_has_spaces(self):
+        failing = next(r for r in range(1, 1000) if seeded_input(r)[0] > 100)
+        a, b = seeded_input(failing)
+        spaced = os.path.join(self.folder, "my aplusb")
+        shutil.copy(fixture("aplusb"), spaced)
+        # The generator's own argument comes before the round's: every round's input is that of
+        # `failing`, so round 1 already differs.
+        run = self.ovelan("stress", "-j", "1", f"{fixture('gen_seeded')} {failing}", spaced,
+                          f"'{fixture('aplusb_wrong')}' --unused # a comment")
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        lines = run.stdout.splitlines()
+        self.assertIn("第 1 轮：输出不同", lines)
+        self.assertIn(f"    生成输入的命令：{fixture('gen_seeded')} {failing} 1", lines)
+        self.assertIn(f"    {spaced} 第 1 行第 1 列：{a + b}", lines)
+        for bad in (f"{fixture('aplusb')} 'open", f"{fixture('aplusb')} 2>/dev/null", f"{fixture('aplusb')} > 3"):
+            with self.subTest(bad=bad):
+                run = self.ovelan("stress", fixture("gen_seeded"), fixture("aplusb"), bad)
+                self.assertEqual(run.status, 64, run.stdout + run.stderr)
+                self.assertIn("无法拆分的程序命令", run.stderr)
 
     def test_a_failing_candidate_a_checker_and_exact_comparison(self):
         run = self.ovelan("stress", "-t", "0.3", fixture("gen_fixed"), fixture("aplusb"), fixture("slow"))

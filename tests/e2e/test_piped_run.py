@@ -65,18 +65,29 @@ class GenTest(PipedTest):
 
     def test_script_lines_are_split_with_quotes_but_no_shell(self):
         self.put("gen.txt", "# one line per case\n\n"
-                 f"{fixture('echo_input')} 'a b' \"c \\\"d\\\" $HOME\" e\\ f *\r\n"
-                 f"{fixture('echo_input')} > x ; echo 2\n")
+                 f"{fixture('echo_input')} 'a b' \"c \\\"d\\\" $HOME\" e\\ f * # a comment\r\n"
+                 f"{fixture('echo_input')} '>' x ';' echo 2 > 5\n"
+                 f"{fixture('echo_input')} a#b > $\n")
         run = self.run_piped("", args=["gen", "--script", "gen.txt"])
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(run.file("_1.in"), '[a b][c "d" $HOME][e f][*]\n')
-        self.assertEqual(run.file("_2.in"), "[>][x][;][echo][2]\n")
-        self.assertNotIn("x", run.files())
+        self.assertEqual(run.file("_5.in"), "[>][x][;][echo][2]\n")
+        self.assertEqual(run.file("_6.in"), "[a#b]\n")
+        self.assertEqual(sorted(n for n in run.files() if n.endswith(".in")), ["_1.in", "_5.in", "_6.in"])
 
-        self.put("bad.txt", f"{fixture('echo_input')} 'open\n")
-        run = self.run_piped("", args=["gen", "--script", "bad.txt"])
-        self.assertEqual(run.status, 2)
-        self.assertIn("脚本第 1 行", run.stderr)
+        rows = [
+            (f"{fixture('echo_input')} 'open\n", "脚本第 1 行：引号或反斜杠没有结束"),
+            (f"{fixture('echo_input')} 1\n{fixture('echo_input')} > x ; echo 2\n", "脚本第 2 行：; | & < >"),
+            (f"{fixture('echo_input')} 1\n\n{fixture('echo_input')} 2 2>/dev/null\n", "脚本第 3 行：; | & < >"),
+            (f"{fixture('echo_input')} 1 > 2\n{fixture('echo_input')} 2 > 2\n", "脚本第 2 行：> N 的编号"),
+        ]
+        for text, message in rows:
+            with self.subTest(text=text):
+                self.put("bad.txt", text)
+                run = self.run_piped("", args=["gen", "--script", "bad.txt"])
+                self.assertEqual(run.status, 2)
+                self.assertIn(message, run.stderr)
+                self.assertNotIn("_2.in", run.files())
 
     def test_a_failing_case_keeps_its_old_file(self):
         self.put("_1.in", "old\n")

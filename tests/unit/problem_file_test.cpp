@@ -17,6 +17,7 @@ TEST(TestLine, PolygonLinesCopyAndRepeat) {
     const Row rows[] = {
         {"gen 10 20 {seed} > $", false, {"gen", "10", "20", "{seed}"}, 1},
         {"gen 10 >$", false, {"gen", "10"}, 1},
+        {"gen 10 > $ # big", false, {"gen", "10"}, 1},
         {"gen.py 'a b' \"{seed}\"", false, {"gen.py", "a b", "{seed}"}, 1},
         {"copy tests/hand 1.in", true, {}, 0},  // two words after copy: a fault, below
         {"copy 'tests/hand 1.in'", true, {"tests/hand 1.in"}, 1},
@@ -40,6 +41,8 @@ TEST(TestLine, PolygonLinesCopyAndRepeat) {
         {"repeat 0 gen", LineFault::bad_repeat}, {"repeat 3", LineFault::empty},
         {"repeat 2 copy a.in", LineFault::bad_copy}, {"gen 1 > out.txt", LineFault::redirection},
         {"gen 1 | sort", LineFault::redirection}, {"gen < in", LineFault::redirection},
+        {"gen 1 2>/dev/null", LineFault::redirection}, {"gen 1; gen 2", LineFault::redirection},
+        {"gen 1 > 3", LineFault::redirection},  // cases are numbered in order here
     };
     for (const auto& [line, fault] : faults) {
         TestLine t;

@@ -2,37 +2,92 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 #include "cli/cli_support.h"
 #include "cli/program_options.h"
 
 using namespace ovelan::cli;
 
-TEST(SplitCommandLine, QuotesAndEscapesButNothingElseOfAShell) {
-    const std::pair<const char*, std::vector<std::string>> rows[] = {
-        {"gen 1  2\t3", {"gen", "1", "2", "3"}},
-        {"gen 'a b' \"c d\" e\\ f", {"gen", "a b", "c d", "e f"}},
-        {"gen 'it''s' \"say \\\"hi\\\" \\n\"", {"gen", "its", "say \"hi\" \\n"}},
-        {"gen '' \"\" x", {"gen", "", "", "x"}},
-        {"gen $HOME *.in > out; `x`", {"gen", "$HOME", "*.in", ">", "out;", "`x`"}},
-        {"路径/生成器 中文", {"路径/生成器", "中文"}},
-    };
-    for (const auto& [line, expected] : rows) {
+TEST(SplitWords, QuotesEscapesCommentsAndPolygonsTargetButNoShell) {
+    using ovelan::problem::SplitFault;
+    using ovelan::problem::split_words;
+    using ovelan::problem::SplitLine;
+    struct Row {
+        const char* line;
+        SplitFault fault;
         std::vector<std::string> words;
-        EXPECT_TRUE(split_command_line(line, words)) << line;
-        EXPECT_EQ(words, expected) << line;
+        std::string target;
+    };
+    const Row rows[] = {
+        {"gen 1  2\t3", SplitFault::none, {"gen", "1", "2", "3"}, ""},
+        {"gen 'a b' \"c d\" e\\ f", SplitFault::none, {"gen", "a b", "c d", "e f"}, ""},
+        {"gen 'it''s' \"say \\\"hi\\\" \\n\"", SplitFault::none, {"gen", "its", "say \"hi\" \\n"}, ""},
+        {"gen '' \"\" x", SplitFault::none, {"gen", "", "", "x"}, ""},
+        {"gen $HOME *.in `x`", SplitFault::none, {"gen", "$HOME", "*.in", "`x`"}, ""},
+        {"路径/生成器 中文", SplitFault::none, {"路径/生成器", "中文"}, ""},
+        // A comment starts only a word: inside one, quoted or escaped, `#` is an argument.
+        {"gen 5 # big one; > x", SplitFault::none, {"gen", "5"}, ""},
+        {"gen a#b '#c' \\#d", SplitFault::none, {"gen", "a#b", "#c", "#d"}, ""},
+        {"# all of it", SplitFault::none, {}, ""},
+        // Polygon's target, as two words or one, and only at the end.
+        {"gen 1 > $", SplitFault::none, {"gen", "1"}, "$"},
+        {"gen 1 >$", SplitFault::none, {"gen", "1"}, "$"},
+        {"gen 1 > 12 # twelfth", SplitFault::none, {"gen", "1"}, "12"},
+        {"gen 1 >7", SplitFault::none, {"gen", "1"}, "7"},
+        {"gen '>' '$'", SplitFault::none, {"gen", ">", "$"}, ""},
+        {"gen \"a;b|c&d<e>f\"", SplitFault::none, {"gen", "a;b|c&d<e>f"}, ""},
+        {"gen 1 > x", SplitFault::shell_operator, {}, ""},
+        {"gen 1 > $ 2", SplitFault::shell_operator, {}, ""},
+        {"gen > 1 2", SplitFault::shell_operator, {}, ""},
+        {"gen x ; echo 2", SplitFault::shell_operator, {}, ""},
+        {"gen x; echo 2", SplitFault::shell_operator, {}, ""},
+        {"gen 2>/dev/null", SplitFault::shell_operator, {}, ""},
+        {"gen | sort", SplitFault::shell_operator, {}, ""},
+        {"gen < in", SplitFault::shell_operator, {}, ""},
+        {"gen &", SplitFault::shell_operator, {}, ""},
+        {"gen a&&b", SplitFault::shell_operator, {}, ""},
+        {"gen 'open", SplitFault::unclosed, {}, ""},
+        {"gen \"open", SplitFault::unclosed, {}, ""},
+        {"gen end\\", SplitFault::unclosed, {}, ""},
+    };
+    for (const Row& r : rows) {
+        SplitLine split;
+        ASSERT_EQ(split_words(r.line, split), r.fault) << r.line;
+        if (r.fault != SplitFault::none) continue;
+        EXPECT_EQ(split.words, r.words) << r.line;
+        EXPECT_EQ(split.target, r.target) << r.line;
     }
+    // Where no target has a meaning (a compiler's command), one is refused.
     std::vector<std::string> words;
-    for (const char* bad : {"gen 'open", "gen \"open", "gen end\\"}) EXPECT_FALSE(split_command_line(bad, words)) << bad;
+    EXPECT_TRUE(split_command_line("ccache g++ # cached", words));
+    EXPECT_EQ(words, (std::vector<std::string>{"ccache", "g++"}));
+    EXPECT_FALSE(split_command_line("g++ > $", words));
 }
 
-TEST(ScriptCommands, SkipsBlankAndCommentLinesAndNamesABadOne) {
-    std::vector<std::vector<std::string>> commands;
+TEST(ScriptCommands, CasesInOrderOrByTargetAndAFaultsLine) {
+    std::vector<ScriptCommand> commands;
     std::size_t bad = 0;
-    ASSERT_TRUE(script_commands("# seeds\n\n  \ngen 1\r\n  # not this\ngen 2", commands, bad));
-    EXPECT_EQ(commands, (std::vector<std::vector<std::string>>{{"gen", "1"}, {"gen", "2"}}));
-    EXPECT_FALSE(script_commands("gen 1\n\ngen 'x\n", commands, bad));
-    EXPECT_EQ(bad, 3u);
+    ASSERT_EQ(script_commands("# seeds\n\n  \ngen 1\r\n  # not this\ngen 2 > $\ngen 3 > 10\ngen 4 # next\ngen 5 > 5",
+                              commands, bad),
+              ScriptFault::none);
+    std::vector<std::pair<std::uint64_t, std::vector<std::string>>> got;
+    for (const ScriptCommand& c : commands) got.emplace_back(c.case_number, c.words);
+    EXPECT_EQ(got, (std::vector<std::pair<std::uint64_t, std::vector<std::string>>>{
+                       {1, {"gen", "1"}}, {2, {"gen", "2"}}, {10, {"gen", "3"}}, {11, {"gen", "4"}}, {5, {"gen", "5"}}}));
+    const std::tuple<const char*, ScriptFault, std::size_t> faults[] = {
+        {"gen 1\n\ngen 'x\n", ScriptFault::unclosed, 3},
+        {"gen 1\ngen 2 2>/dev/null\n", ScriptFault::shell_operator, 2},
+        {"gen 1 > 2\ngen 2 > $\ngen 3 > 3\n", ScriptFault::bad_case, 3},  // `> $` after case 2 was 3
+        {"gen 1 > 3\ngen 2 > 3\n", ScriptFault::bad_case, 2},
+        {"gen 1\ngen 2 > 1\n", ScriptFault::bad_case, 2},
+        {"gen 1 > 0\n", ScriptFault::bad_case, 1},
+        {"> 4\n", ScriptFault::shell_operator, 1},
+    };
+    for (const auto& [text, fault, line] : faults) {
+        EXPECT_EQ(script_commands(text, commands, bad), fault) << text;
+        EXPECT_EQ(bad, line) << text;
+    }
 }
 
 TEST(DependencyFiles, ReadsTheRuleAsMakeDoes) {
