@@ -9,12 +9,15 @@
 #include <ostream>
 #include <tuple>
 
+#include "cli/build_cache.h"
 #include "cli/commands.h"
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"
 #include "judge/test_data.h"
+#include "judge/subtask_plans.h"
 #include "judge/text_faults.h"
+#include "problem/problem_file.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
 #include "zip/zip_file_state.h"
@@ -424,6 +427,31 @@ bool names_archive(const std::string& dir) {
 
 }  // namespace
 
+// In a problem folder, what each judge of `asked` cannot express of ovelan.toml's subtasks goes
+// into `result`. A folder without the file adds nothing; a file with faults is named on `err`
+// with each fault, and adds nothing.
+void subtasks_by_judge(const std::string& dir, const std::vector<std::string>& asked, judge::CheckResult& result,
+                       std::ostream& err) {
+    const std::string path = join_path(dir, problem::kProblemFileName);
+    std::string text;
+    FileState state;
+    if (file_state(path, true, state) != 0 || !state.regular) return;
+    if (const int e = read_whole_file(path, text)) {
+        print_system_failure(err, text::check_read_failed, path, e);
+        return;
+    }
+    problem::ProblemFile file;
+    std::vector<problem::Diagnostic> faults, warnings;
+    if (!problem::read_problem_file(text, file, faults, warnings)) {
+        err << text::check_subtasks_file_faults << '\n';
+        for (const problem::Diagnostic& d : faults) err << printable_name(problem::diagnostic_line(path, d)) << '\n';
+        return;
+    }
+    // Nothing to tell of a problem whose cases all score alike and are compared as text.
+    if (file.model.subtasks.empty() && file.model.checker.style == judge::ProgramStyle::none) return;
+    for (const std::string& j : asked) result.subtask_losses.emplace_back(j, judge::plan_subtasks(j, file.model).losses);
+}
+
 int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     CheckInput input;
     judge::CheckResult result;
@@ -502,6 +530,7 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
             result.packs_accepted.insert(j);
         }
     }
+    if (!result.from_archive) subtasks_by_judge(a.dir, asked, result, err);
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
     return judge::check_status(result);
 }

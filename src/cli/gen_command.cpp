@@ -29,7 +29,8 @@ int run_gen_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
         print_system_failure(err, text::check_read_failed, failed, e);
         return 2;
     }
-    // Each case's command: the generator with the case number last, or the script's line.
+    // Each case's command: the script's line, or (made as each case starts, so that a range of
+    // a million cases costs no memory) the generator with the case number last.
     std::vector<std::pair<std::uint64_t, std::vector<std::string>>> commands;
     if (!o.script.empty()) {
         std::string text;
@@ -57,34 +58,52 @@ int run_gen_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
             err << text::program_script_empty << '\n';
             return 2;
         }
+    }
+
+    std::map<std::string, std::vector<std::string>> prepared;  // each program made ready once
+    const auto prepare = [&](const std::string& name) {
+        if (prepared.count(name) != 0) return 0;
+        std::vector<std::string> argv;
+        if (const int status = prepare_program(name, {}, argv, err)) return status;
+        prepared.emplace(name, std::move(argv));
+        return 0;
+    };
+    if (o.script.empty()) {
+        if (const int status = prepare(o.program[0])) return status;
     } else {
-        for (std::uint64_t n = o.first_case; n <= o.last_case; ++n) {
-            std::vector<std::string> command = o.program;
-            command.push_back(std::to_string(n));
-            commands.emplace_back(n, std::move(command));
+        for (const auto& command : commands) {
+            if (const int status = prepare(command.second[0])) return status;
         }
     }
 
     const std::string pattern = o.name_pattern.empty() ? "_{}.in" : o.name_pattern;
-    std::map<std::string, std::vector<std::string>> prepared;  // each program made ready once
-    std::vector<BatchCase> cases;
-    for (auto& [number, command] : commands) {
-        auto found = prepared.find(command[0]);
-        if (found == prepared.end()) {
-            std::vector<std::string> argv;
-            if (const int status = prepare_program(command[0], {}, argv, err)) return status;
-            found = prepared.emplace(command[0], std::move(argv)).first;
-        }
-        BatchCase c;
-        c.number = std::to_string(number);
-        c.name = c.target = case_file_name(pattern, number);
-        c.job.argv = found->second;
-        c.job.argv.insert(c.job.argv.end(), command.begin() + 1, command.end());
-        c.job.output_path = join_path(o.dir, c.target);
-        c.job.limits = {o.time_limit_ms != 0 ? o.time_limit_ms : 10000, o.memory_mib << 10, o.output_mib << 20};
-        cases.push_back(std::move(c));
-    }
-    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, false, out, err);
+    const run::Limits limits{o.time_limit_ms != 0 ? o.time_limit_ms : 10000, o.memory_mib << 10, o.output_mib << 20};
+    const std::uint64_t total = o.script.empty() ? o.last_case - o.first_case + 1 : commands.size();
+    std::uint64_t given = 0;
+    return run_and_report(
+        total,
+        [&](BatchCase& c) {
+            if (given == total) return false;
+            std::uint64_t number = 0;
+            if (o.script.empty()) {
+                number = o.first_case + given;
+                c.job.argv = prepared.at(o.program[0]);
+                c.job.argv.insert(c.job.argv.end(), o.program.begin() + 1, o.program.end());
+                c.job.argv.push_back(std::to_string(number));
+            } else {
+                const auto& [n, words] = commands[given];
+                number = n;
+                c.job.argv = prepared.at(words[0]);
+                c.job.argv.insert(c.job.argv.end(), words.begin() + 1, words.end());
+            }
+            ++given;
+            c.number = std::to_string(number);
+            c.name = c.target = case_file_name(pattern, number);
+            c.job.output_path = join_path(o.dir, c.target);
+            c.job.limits = limits;
+            return true;
+        },
+        o.jobs != 0 ? o.jobs : run::processor_count(), o.json, false, out, err);
 }
 
 }  // namespace ovelan::cli

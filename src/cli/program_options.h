@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -110,11 +111,21 @@ struct BatchCase {
     run::Job job;
 };
 
-// Runs `cases` with `jobs` at once and reports each as it finishes (a line, or with `json` one
-// object at the end) and then the summary, with a suggested time limit when `suggest_limit`. Returns 0 when every case is OK, 1 when any failed,
-// 2 when a program could not be started, 130 when interrupted (every running program killed, its temporary file removed).
-int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, bool suggest_limit, std::ostream& out,
-                   std::ostream& err);
+// Supplies a batch's cases one at a time: fills `c` and returns true, or returns false when
+// none is left.
+using NextCase = std::function<bool(BatchCase&)>;
+
+// Runs the `total` cases `next` supplies, `jobs` at once, and reports each as it finishes (a
+// line, or with `json` its object of the JSON report, written as it goes) and then the summary,
+// with a suggested time limit when `suggest_limit`. A case is held only while it runs, so memory
+// stays flat whatever the number of cases. Returns 0 when every case is OK, 1 when any failed,
+// 2 when a program could not be started, 130 when interrupted (every running program killed,
+// its temporary file removed; the JSON report is closed with "interrupted": true).
+int run_and_report(std::size_t total, const NextCase& next, int jobs, bool json, bool suggest_limit,
+                   std::ostream& out, std::ostream& err);
+
+// The JSON report of a batch with no case (nothing to run), as run_and_report writes it.
+void report_no_cases_json(bool suggest_limit, std::ostream& out);
 
 // ovelan gen: writes each case's input with a generator (or a script line per case).
 int run_gen_command(const ProgramOptions& options, std::ostream& out, std::ostream& err);

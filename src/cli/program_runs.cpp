@@ -325,78 +325,126 @@ bool could_not_start(const run::Result& r) {
     return r.verdict == run::Verdict::failed_to_start && r.output_error == 0;
 }
 
-int run_and_report(const std::vector<BatchCase>& cases, int jobs, bool json, bool suggest_limit, std::ostream& out,
-                   std::ostream& err) {
-    std::vector<run::Job> list;
-    for (const BatchCase& c : cases) list.push_back(c.job);
-    std::vector<run::Result> results(cases.size());
-    std::vector<std::size_t> order;
+namespace {
+
+// What the summary needs of the cases finished so far.
+struct Tally {
+    std::map<std::string, std::size_t> counts;  // by verdict word
+    std::size_t done = 0;
+    bool cannot_start = false;
+    bool any = false;
+    std::string slowest_number, slowest_name;   // the case of the most CPU time
+    std::int64_t slowest_cpu_ms = 0;
+    std::int64_t slowest_ok_cpu_ms = -1;        // -1: no case OK
+
+    void add(const BatchCase& c, const run::Result& r) {
+        ++counts[verdict_word(r.verdict)];
+        ++done;
+        cannot_start = cannot_start || could_not_start(r);
+        // The slowest; of equal ones, the first case.
+        if (!any || r.cpu_ms > slowest_cpu_ms ||
+            (r.cpu_ms == slowest_cpu_ms && case_number_value(c.number) < case_number_value(slowest_number))) {
+            slowest_number = c.number;
+            slowest_name = c.name;
+            slowest_cpu_ms = r.cpu_ms;
+        }
+        any = true;
+        if (r.verdict == run::Verdict::ok) slowest_ok_cpu_ms = std::max(slowest_ok_cpu_ms, r.cpu_ms);
+    }
+};
+
+const char* const kVerdicts[] = {"OK", "TLE", "MLE", "OLE", "RE", "failed-to-start"};
+
+// The JSON report's end: the summary after the cases' array.
+std::string summary_json(const Tally& t, bool suggest_limit, bool interrupted) {
+    std::string j = "],\n \"summary\": {";
+    for (const char* v : kVerdicts) {
+        const auto found = t.counts.find(v);
+        j += judge::json_string(v) + ": " + std::to_string(found == t.counts.end() ? 0 : found->second) + ", ";
+    }
+    if (t.any) {
+        j += "\"slowest\": {\"case\": " + t.slowest_number + ", \"cpu_ms\": " + std::to_string(t.slowest_cpu_ms) + "}, ";
+    }
+    if (suggest_limit) {
+        j += "\"suggested_time_limit_ms\": " +
+             (t.slowest_ok_cpu_ms < 0 ? std::string("null") : std::to_string(suggested_time_limit_ms(t.slowest_ok_cpu_ms))) +
+             ", ";
+    }
+    j += "\"memory_measure\": " + judge::json_string(run::memory_measure()) + "}";
+    if (interrupted) j += ", \"interrupted\": true";
+    return j + "}\n";
+}
+
+}  // namespace
+
+void report_no_cases_json(bool suggest_limit, std::ostream& out) {
+    out << "{\"cases\": [" << summary_json(Tally{}, suggest_limit, false) << std::flush;
+}
+
+int run_and_report(std::size_t total, const NextCase& next, int jobs, bool json, bool suggest_limit,
+                   std::ostream& out, std::ostream& err) {
+    std::map<std::size_t, BatchCase> running;  // by job number
+    std::size_t given = 0;
+    Tally tally;
     const bool progress = !json && terminal().out_tty;
-    const run::BatchEnd end = run::run_jobs(list, jobs, [&](std::size_t i, const run::Result& r) {
-        results[i] = r;
-        order.push_back(i);
-        if (json) return;
-        if (progress) out << '[' << order.size() << '/' << cases.size() << "] ";
-        out << case_line(cases[i], r) << std::flush;
-    });
+    if (json) out << "{\"cases\": [";
+    const run::BatchEnd end = run::run_job_stream(
+        jobs,
+        [&](run::Job& job) {
+            BatchCase c;
+            if (!next(c)) return run::Supply::later;
+            job = std::move(c.job);
+            c.job = run::Job{};
+            running.emplace(given++, std::move(c));
+            return run::Supply::job;
+        },
+        [&](std::size_t id, const run::Result& r) {
+            const auto found = running.find(id);
+            const BatchCase& c = found->second;
+            tally.add(c, r);
+            if (json) {
+                out << (tally.done == 1 ? "" : ",\n  ") << case_json(c, r) << std::flush;
+            } else {
+                if (progress) out << '[' << tally.done << '/' << total << "] ";
+                out << case_line(c, r) << std::flush;
+            }
+            running.erase(found);
+        });
     if (end == run::BatchEnd::interrupted) {
+        if (json) out << summary_json(tally, suggest_limit, true);
         out << std::flush;
         err << text::program_interrupted << '\n';
         return run::interrupted_status();
     }
 
-    std::map<std::string, std::size_t> counts;
-    const std::size_t none = cases.size();
-    std::size_t slowest = none, slowest_ok = none;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const run::Result& r = results[i];
-        ++counts[verdict_word(r.verdict)];
-        if (slowest == none || r.cpu_ms > results[slowest].cpu_ms) slowest = i;
-        if (r.verdict == run::Verdict::ok && (slowest_ok == none || r.cpu_ms > results[slowest_ok].cpu_ms)) slowest_ok = i;
-    }
-    const bool all_ok = counts["OK"] == cases.size();
-    const bool cannot_start = std::any_of(results.begin(), results.end(), could_not_start);
-    const std::int64_t suggested = slowest_ok == none ? 0 : suggested_time_limit_ms(results[slowest_ok].cpu_ms);
-    const char* const verdicts[] = {"OK", "TLE", "MLE", "OLE", "RE", "failed-to-start"};
     if (json) {
-        std::string j = "{\"cases\": [";
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            if (k != 0) j += ",\n  ";
-            j += case_json(cases[order[k]], results[order[k]]);
-        }
-        j += "],\n \"summary\": {";
-        for (const char* v : verdicts) j += judge::json_string(v) + ": " + std::to_string(counts[v]) + ", ";
-        if (slowest != none) {
-            j += "\"slowest\": {\"case\": " + cases[slowest].number +
-                 ", \"cpu_ms\": " + std::to_string(results[slowest].cpu_ms) + "}, ";
-        }
-        if (suggest_limit) {
-            j += "\"suggested_time_limit_ms\": " + (suggested == 0 ? std::string("null") : std::to_string(suggested)) + ", ";
-        }
-        j += "\"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
-        out << j << std::flush;
+        out << summary_json(tally, suggest_limit, false) << std::flush;
     } else {
-        out << text::program_total << cases.size() << text::program_total_unit;
+        out << text::program_total << tally.done << text::program_total_unit;
         bool first = true;
-        for (const char* v : verdicts) {
-            if (counts[v] == 0) continue;
+        for (const char* v : kVerdicts) {
+            const auto found = tally.counts.find(v);
+            if (found == tally.counts.end()) continue;
             out << (first ? "" : "，")
-                << (std::strcmp(v, "failed-to-start") == 0 ? text::program_failed_to_start : v) << ' ' << counts[v];
+                << (std::strcmp(v, "failed-to-start") == 0 ? text::program_failed_to_start : v) << ' ' << found->second;
             first = false;
         }
         out << '\n';
-        if (slowest != none) {
-            out << text::program_slowest << printable_name(cases[slowest].name) << text::program_cpu
-                << results[slowest].cpu_ms << " ms\n";
+        if (tally.any) {
+            out << text::program_slowest << printable_name(tally.slowest_name) << text::program_cpu
+                << tally.slowest_cpu_ms << " ms\n";
         }
-        if (suggest_limit && suggested != 0) {
+        if (suggest_limit && tally.slowest_ok_cpu_ms >= 0) {
             char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(suggested) / 1000.0);
+            std::snprintf(seconds, sizeof seconds, "%.1f",
+                          static_cast<double>(suggested_time_limit_ms(tally.slowest_ok_cpu_ms)) / 1000.0);
             out << text::program_suggested << seconds << text::program_suggested_note << '\n';
         }
         out << text::program_measure << run::memory_measure() << '\n' << std::flush;
     }
-    return all_ok ? 0 : cannot_start ? 2 : 1;
+    const auto ok = tally.counts.find("OK");
+    const bool all_ok = (ok == tally.counts.end() ? 0 : ok->second) == tally.done;
+    return all_ok ? 0 : tally.cannot_start ? 2 : 1;
 }
 
 }  // namespace ovelan::cli

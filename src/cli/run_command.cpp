@@ -28,13 +28,22 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
     }
     if (cases.empty()) {
         err << text::program_no_cases << '\n';
+        if (o.json) report_no_cases_json(true, out);
         return 2;
     }
     if (const int status = prepare_program(o.program[0], {o.program.begin() + 1, o.program.end()}, argv, err)) {
         return status;
     }
-    for (BatchCase& c : cases) c.job.argv = argv;
-    return run_and_report(cases, o.jobs != 0 ? o.jobs : run::processor_count(), o.json, true, out, err);
+    std::size_t next = 0;
+    return run_and_report(
+        cases.size(),
+        [&](BatchCase& c) {
+            if (next == cases.size()) return false;
+            c = std::move(cases[next++]);
+            c.job.argv = argv;
+            return true;
+        },
+        o.jobs != 0 ? o.jobs : run::processor_count(), o.json, true, out, err);
 }
 
 }  // namespace ovelan::cli

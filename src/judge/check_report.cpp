@@ -24,6 +24,8 @@ int check_status(const CheckResult& result) {
     for (const Problem& p : result.problems) {
         if (p.kind == "unreadable") return 2;
     }
+    // A judge asked for by name that cannot express the subtasks as written is a warning.
+    for (const auto& [name, losses] : result.subtask_losses) warned = warned || (result.judges_named && !losses.empty());
     return result.problems.empty() && !warned ? 0 : 1;
 }
 
@@ -107,7 +109,22 @@ std::string check_json(const CheckResult& result) {
     for (std::size_t i = 0; i < result.judges.size(); ++i) {
         j += (i ? ", " : "") + json_string(result.judges[i].first) + ": " + verdict_json(result.judges[i].second);
     }
-    return j + "}}\n";
+    j += "}";
+    if (!result.subtask_losses.empty()) {
+        j += ",\n \"subtasks\": {";
+        for (std::size_t i = 0; i < result.subtask_losses.size(); ++i) {
+            const auto& [name, losses] = result.subtask_losses[i];
+            j += (i ? ", " : "") + json_string(name) + ": {\"as_written\": " + (losses.empty() ? "true" : "false") +
+                 ", \"losses\": [";
+            for (std::size_t k = 0; k < losses.size(); ++k) {
+                j += (k ? ", " : "") + std::string("{\"code\": ") + json_string(subtask_loss_code(losses[k])) +
+                     ", \"text\": " + json_string(subtask_loss_text(losses[k])) + "}";
+            }
+            j += "]}";
+        }
+        j += "}";
+    }
+    return j + "}\n";
 }
 
 std::string verdict_json(const JudgeVerdict& v) {
@@ -181,7 +198,38 @@ std::string check_text(const CheckResult& result) {
         t += std::string(text::check_judges) + "\n";
         for (const auto& [name, v] : result.judges) t += verdict_text(name, v, result.judges_named);
     }
+    if (!result.subtask_losses.empty()) {
+        t += std::string(text::check_subtasks) + "\n";
+        for (const auto& [name, losses] : result.subtask_losses) {
+            t += "  " + name + "：";
+            if (losses.empty()) t += text::check_subtasks_as_written;
+            for (std::size_t k = 0; k < losses.size(); ++k) t += (k ? "；" : "") + std::string(subtask_loss_text(losses[k]));
+            t += "\n";
+        }
+    }
     return t + next_steps_text(result);
+}
+
+const char* subtask_loss_code(SubtaskLoss loss) {
+    switch (loss) {
+        case SubtaskLoss::dependencies_copied: return "dependencies-copied";
+        case SubtaskLoss::shared_cases_copied: return "shared-cases-copied";
+        case SubtaskLoss::scores_per_case: return "scores-per-case";
+        case SubtaskLoss::no_checker_upload: return "no-checker-upload";
+        case SubtaskLoss::set_in_editor: return "set-in-editor";
+    }
+    return "";
+}
+
+const char* subtask_loss_text(SubtaskLoss loss) {
+    switch (loss) {
+        case SubtaskLoss::dependencies_copied: return text::loss_dependencies_copied;
+        case SubtaskLoss::shared_cases_copied: return text::loss_shared_cases_copied;
+        case SubtaskLoss::scores_per_case: return text::loss_scores_per_case;
+        case SubtaskLoss::no_checker_upload: return text::loss_no_checker_upload;
+        case SubtaskLoss::set_in_editor: return text::loss_set_in_editor;
+    }
+    return "";
 }
 
 }  // namespace ovelan::judge

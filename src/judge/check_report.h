@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "judge/judges.h"
+#include "judge/subtask_plans.h"
 #include "judge/test_data.h"
 
 namespace ovelan::judge {
@@ -33,6 +34,9 @@ struct CheckResult {
     bool from_archive = false;  // the entries of an archive were checked, not a folder
     bool package = false;       // a problem package: its cases are in folders fix and pack do not read
     std::set<std::string> packs_accepted;  // judges whose pack --judge would write an accepted archive
+    // In a problem folder (ovelan.toml): what each judge cannot express of its subtasks, in
+    // the order asked; empty when the folder holds no problem file.
+    std::vector<std::pair<std::string, std::vector<SubtaskLoss>>> subtask_losses;
 };
 
 // 2 when a judge asked for by name does not accept or a file could not be read, else 1 when
@@ -51,6 +55,10 @@ std::string verdict_text(const std::string& name, const JudgeVerdict& v, bool fu
 
 // The JSON object: {"cases": [...], "problems": [...], "judges": {...}} and a line end.
 std::string check_json(const CheckResult& result);
+
+// The code and the text of a loss ("dependencies-copied", …).
+const char* subtask_loss_code(SubtaskLoss loss);
+const char* subtask_loss_text(SubtaskLoss loss);
 
 // The human report: cases, problems and each judge's verdict, one item a line; names are shown
 // with control characters escaped (printable_name).

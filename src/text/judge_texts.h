@@ -455,4 +455,16 @@ inline constexpr const char stress_rounds_unit[] = " 轮：比较了 ";
 inline constexpr const char stress_checked_unit[] = " 组不同的输入，跳过 ";
 inline constexpr const char stress_skipped_unit[] = " 组重复的输入，用时 ";
 
+// What each judge can express of ovelan.toml's subtasks (check in a problem folder).
+inline constexpr const char check_subtasks[] = "子任务（ovelan.toml）在各平台：";
+inline constexpr const char check_subtasks_as_written[] = "能照写的表达";
+inline constexpr const char check_subtasks_file_faults[] = "ovelan.toml 有错误，没有检查子任务：";
+inline constexpr const char loss_dependencies_copied[] =
+    "不支持子任务依赖：把所依赖子任务的测试点复制进依赖它的子任务，在那里再评测一次";
+inline constexpr const char loss_shared_cases_copied[] = "一个测试点只能属于一个子任务：多个子任务共用的测试点各复制一份";
+inline constexpr const char loss_scores_per_case[] =
+    "不支持子任务：每个子任务的分数平分给它的测试点（不再整组计分，也没有依赖）";
+inline constexpr const char loss_no_checker_upload[] = "检查器不能随数据上传：需要在题目设置里另外配置";
+inline constexpr const char loss_set_in_editor[] = "子任务在平台的题目编辑页里设置，不从压缩包读取：照打出的设置填写";
+
 }  // namespace ovelan::text

@@ -113,6 +113,26 @@ class BuildTest(ProblemFolder):
         self.assertEqual(self.runs(again), [])
         self.assertIn("数据：更新 0 个文件，未变 12", again.stdout)
 
+    def test_check_tells_what_each_judge_cannot_express_of_the_subtasks(self):
+        # The hand-written sample in a folder of its own, where check does not take it for data.
+        os.mkdir(os.path.join(self.folder, "samples"))
+        os.rename(os.path.join(self.folder, "hand.in"), os.path.join(self.folder, "samples", "hand.in"))
+        self.put("ovelan.toml", PROBLEM.replace("copy hand.in", "copy samples/hand.in"))
+        self.assertEqual(self.build().status, 0)
+        check = self.run_piped("", args=["check"])
+        self.assertEqual(check.status, 0, check.stdout + check.stderr)
+        self.assertIn("子任务（ovelan.toml）在各平台：", check.stdout)
+        for judge, says in (("hydro", "能照写的表达"), ("uoj", "能照写的表达"), ("dmoj", "能照写的表达"),
+                            ("domjudge", "不支持子任务依赖"), ("qduoj", "不支持子任务：每个子任务的分数平分"),
+                            ("loj", "子任务在平台的题目编辑页里设置")):
+            self.assertRegex(check.stdout, "\n  " + judge + "：" + says)
+        # Asked for by name, a judge that loses something is a warning.
+        named = self.run_piped("", args=["check", "--judge", "luogu", "--json"])
+        self.assertEqual(named.status, 1, named.stdout)
+        report = json.loads(named.stdout)
+        self.assertEqual(report["subtasks"]["luogu"]["losses"][0]["code"], "dependencies-copied")
+        self.assertEqual(self.run_piped("", args=["check", "--judge", "hydro"]).status, 0)
+
     def test_a_changed_line_remakes_only_its_cases_and_a_changed_validator_validates_all(self):
         self.assertEqual(self.build().status, 0)
         before = self.run_piped("", args=["check"]).file("_3.in")

@@ -4,6 +4,7 @@ written here)."""
 import glob
 import json
 import os
+import signal
 import subprocess
 import unittest
 
@@ -152,6 +153,32 @@ class RunTest(PipedTest):
         p.stderr.close()
         self.assertEqual([f for f in sorted(os.listdir(self.folder)) if f.startswith(".") or f == "_2.out"], [])
         self.assertEqual(python_running(os.path.join(self.folder, "picky.py")), [])
+
+    def test_json_with_no_case_and_after_an_interrupt_is_still_one_object(self):
+        run = self.run_piped("", args=["run", "--json", "/bin/cat"])
+        self.assertEqual(run.status, 2, run.stderr)
+        report = json.loads(run.stdout)
+        self.assertEqual((report["cases"], report["summary"]["OK"], report["summary"]["suggested_time_limit_ms"]),
+                         ([], 0, None))
+
+        # The report is written as the cases end: an interrupt closes it with what was done.
+        self.put("picky.py", PICKY)
+        for n, content in enumerate(["1 2\n", "wait\n", "wait\n", "3 4\n"], 1):
+            self.put(f"_{n}.in", content)
+        p = subprocess.Popen([BIN, "run", "--json", "-j", "2", "picky.py"], cwd=self.folder, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        out = b""
+        while b'"case": 1,' not in out:
+            piece = os.read(p.stdout.fileno(), 4096)
+            self.assertTrue(piece, "the report ended before case 1")
+            out += piece
+        p.send_signal(signal.SIGINT)
+        rest, err = p.communicate(timeout=60)
+        out += rest
+        self.assertEqual(p.returncode, 130, err)
+        report = json.loads(out)
+        self.assertEqual(([c["case"] for c in report["cases"]], report["summary"]["OK"], report["interrupted"]),
+                         ([1], 1, True))
 
     def test_targets_that_must_not_be_replaced_are_refused_and_the_others_go_on(self):
         self.put("_1.in", "1\n")

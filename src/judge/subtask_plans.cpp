@@ -1,0 +1,176 @@
+#include "judge/subtask_plans.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+namespace ovelan::judge {
+namespace {
+
+// What a judge can express of subtasks in the package pack writes.
+struct Abilities {
+    bool subtasks = true;       // groups of cases with a score each
+    bool dependencies = true;   // a subtask that counts only when others passed
+    bool shared_cases = true;   // one case in several groups
+    bool checker_upload = true; // the checker travels in the package
+    bool contiguous = false;    // a group is a run of consecutive case numbers
+    bool set_in_editor = false; // the groups are entered in the judge's editor, not read
+};
+
+// Each judge's abilities, as its own code reads a package:
+// - hydro: config.yaml subtasks list their cases by file, and `if` names subtasks that must
+//   pass first (hydro-dev/Hydro 409af9270b44eb85735d6b784c54b0b07dc9360e,
+//   packages/hydrojudge/src/flow.ts); checker_type testlib with the checker's source.
+// - dmoj: init.yml `batched` lists of files with `points` and `dependencies` on earlier batches
+//   (DMOJ/judge-server 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/problem.py); the checker
+//   as `bridged`.
+// - uoj: a subtask ends at `subtask_end_K` and starts after the one before, so each is a run of
+//   consecutive numbers; `subtask_dependence_K` (UniversalOJ/UOJ-System
+//   cd327c03a12b4b54b11c29007079e8e009840e68, judger/uoj_judger/builtin/judger/judger.cpp);
+//   chk.cpp in the data.
+// - loj: subtasks, their points and dependencies are fields of the judge info set in the
+//   problem's editor (lyrio-dev/lyrio f477a3d9), not read from the archive.
+// - domjudge: a test group is a folder of data/secret, so a case is in one group; its scoring
+//   reads no `require_pass` (DOMjudge/domjudge a023fd3ec375f6baec9a1293dfd2ba12c76a51b2,
+//   webapp/src/Service/ImportProblemService.php); the checker in output_validators/.
+// - qduoj: no subtasks, a score per case in OI mode (QingdaoU/OnlineJudge
+//   df873278ab1b29510aa3a0979677d7aa9a53ca0e, problem/views/admin.py `test_case_score`).
+// - luogu: config.yml gives each file one subtaskId and a score; the special judge is uploaded
+//   in the problem's settings, not with the data.
+Abilities abilities_of(const std::string& judge) {
+    Abilities a;
+    if (judge == "uoj") {
+        a.shared_cases = false;
+        a.contiguous = true;
+    } else if (judge == "loj") {
+        a.set_in_editor = true;
+    } else if (judge == "domjudge") {
+        a.dependencies = false;
+        a.shared_cases = false;
+    } else if (judge == "qduoj") {
+        a.subtasks = false;
+        a.dependencies = false;
+    } else if (judge == "luogu") {
+        a.dependencies = false;
+        a.shared_cases = false;
+        a.checker_upload = false;
+    }
+    return a;
+}
+
+// The subtasks `t` depends on, directly or through others, each once, earliest first.
+std::vector<std::size_t> all_depended_on(const ProblemModel& m, std::size_t t) {
+    std::set<std::size_t> found;
+    std::vector<std::size_t> todo = m.subtasks[t].depends;
+    while (!todo.empty()) {
+        const std::size_t d = todo.back();
+        todo.pop_back();
+        if (d >= m.subtasks.size() || !found.insert(d).second) continue;
+        todo.insert(todo.end(), m.subtasks[d].depends.begin(), m.subtasks[d].depends.end());
+    }
+    return {found.begin(), found.end()};
+}
+
+void note(SubtaskPlan& plan, SubtaskLoss loss) {
+    if (std::find(plan.losses.begin(), plan.losses.end(), loss) == plan.losses.end()) plan.losses.push_back(loss);
+}
+
+}  // namespace
+
+SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
+    const Abilities a = abilities_of(judge);
+    SubtaskPlan plan;
+    if (m.checker.style != ProgramStyle::none && !a.checker_upload) note(plan, SubtaskLoss::no_checker_upload);
+
+    // Samples first: the cases in no subtask, in the model's order.
+    std::vector<bool> in_subtask(m.cases.size(), false);
+    for (const Subtask& t : m.subtasks) {
+        for (const std::size_t c : t.cases) {
+            if (c < in_subtask.size()) in_subtask[c] = true;
+        }
+    }
+    if (m.subtasks.empty()) {
+        for (std::size_t c = 0; c < m.cases.size(); ++c) plan.case_order.push_back(c);
+        return plan;
+    }
+    for (std::size_t c = 0; c < m.cases.size(); ++c) {
+        if (!in_subtask[c]) plan.case_order.push_back(c);
+    }
+    if (a.set_in_editor) note(plan, SubtaskLoss::set_in_editor);
+
+    // Each subtask's cases as the judge must list them: with the cases of the subtasks it
+    // depends on first where the judge has no dependencies.
+    std::vector<std::vector<std::size_t>> wanted(m.subtasks.size());
+    for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
+        if (!a.dependencies && a.subtasks && !m.subtasks[t].depends.empty()) {
+            note(plan, SubtaskLoss::dependencies_copied);
+            for (const std::size_t d : all_depended_on(m, t)) {
+                for (const std::size_t c : m.subtasks[d].cases) {
+                    if (std::find(wanted[t].begin(), wanted[t].end(), c) == wanted[t].end()) wanted[t].push_back(c);
+                }
+            }
+        }
+        for (const std::size_t c : m.subtasks[t].cases) {
+            if (c < m.cases.size() && std::find(wanted[t].begin(), wanted[t].end(), c) == wanted[t].end()) {
+                wanted[t].push_back(c);
+            }
+        }
+    }
+
+    // Positions in the judge's numbering. Where cases may be shared, or the groups need not be
+    // runs of numbers, a case keeps one position; otherwise each subtask gets its own run and a
+    // case met again is copied.
+    const bool runs = a.contiguous || !a.shared_cases || !a.subtasks;
+    std::vector<std::size_t> position(m.cases.size(), SIZE_MAX);
+    if (!runs) {
+        for (std::size_t c = 0; c < m.cases.size(); ++c) {
+            if (in_subtask[c]) {
+                position[c] = plan.case_order.size();
+                plan.case_order.push_back(c);
+            }
+        }
+    }
+    for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
+        PlannedSubtask s;
+        s.name = m.subtasks[t].name;
+        s.score = m.subtasks[t].score;
+        s.rule = m.subtasks[t].rule;
+        if (a.dependencies) s.depends = m.subtasks[t].depends;
+        for (const std::size_t c : wanted[t]) {
+            if (runs) {
+                if (position[c] != SIZE_MAX) note(plan, SubtaskLoss::shared_cases_copied);
+                position[c] = plan.case_order.size();
+                plan.case_order.push_back(c);
+            }
+            s.cases.push_back(position[c]);
+        }
+        plan.subtasks.push_back(std::move(s));
+    }
+    // A copy made only for a dependency is no loss of sharing: tell dependencies alone then.
+    if (!a.dependencies && a.subtasks) {
+        std::vector<std::size_t> owners(m.cases.size(), 0);
+        for (const Subtask& t : m.subtasks) {
+            for (const std::size_t c : t.cases) {
+                if (c < owners.size()) ++owners[c];
+            }
+        }
+        if (std::none_of(owners.begin(), owners.end(), [](std::size_t n) { return n > 1; })) {
+            plan.losses.erase(std::remove(plan.losses.begin(), plan.losses.end(), SubtaskLoss::shared_cases_copied),
+                              plan.losses.end());
+        }
+    }
+
+    if (!a.subtasks) {
+        // Each case carries its share of its subtask's score; the groups go.
+        note(plan, SubtaskLoss::scores_per_case);
+        plan.case_scores.assign(plan.case_order.size(), 0);
+        for (const PlannedSubtask& s : plan.subtasks) {
+            for (const std::size_t p : s.cases) plan.case_scores[p] += s.score / static_cast<double>(s.cases.size());
+        }
+        plan.subtasks.clear();
+    }
+    std::sort(plan.losses.begin(), plan.losses.end());
+    return plan;
+}
+
+}  // namespace ovelan::judge
