@@ -10,7 +10,13 @@ Each round runs every archiver once, one after the other, so that noise hits the
 the table gives medians of elapsed time and the peak resident memory (/usr/bin/time), the
 archive size, and the ratios of time and size to zip -6.
 
-Usage: archive_bench.py PATH/TO/zip_pack_cli [--sets S,M,L] [--rounds N] [--data DIR]
+With --levels 1,4,6 the pack archiver also runs at each of those libdeflate levels (the
+`--level` of zip_pack_cli), in the same rounds, so that the time and size each level gives sit
+beside zip -6's. The goals, on 2 idle cores and the S set: the default at most 0.15x zip -6 by
+elapsed time and 0.30x by CPU time (user + system), at most 0.93 of its size; the load
+average is printed beside each table.
+
+Usage: archive_bench.py PATH/TO/zip_pack_cli [--sets S,M,L] [--rounds N] [--data DIR] [--levels L,...]
 The data is generated once into DIR (default /tmp/ovelan-bench-data) and reused.
 """
 import argparse
@@ -71,17 +77,17 @@ def generate(root, name):
 
 
 def timed(cmd, cwd):
-    """Runs cmd under /usr/bin/time; returns (seconds, peak KiB). The peak memory is the one
-    time reports; the elapsed time is measured here, finer than time's 10 ms steps."""
+    """Runs cmd under /usr/bin/time; returns (seconds, peak KiB, CPU seconds). The peak memory
+    and the CPU time (user + system, children included) are the ones time reports; the elapsed
+    time is measured here, finer than time's 10 ms steps."""
     t0 = time.perf_counter()
-    p = subprocess.run(["/usr/bin/time", "-f", "%e %M", *cmd], cwd=cwd,
+    p = subprocess.run(["/usr/bin/time", "-f", "%e %M %U %S", *cmd], cwd=cwd,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     elapsed = time.perf_counter() - t0
     if p.returncode != 0:
         sys.exit(f"{cmd[0]} failed ({p.returncode}):\n{p.stderr}")
-    secs, kib = p.stderr.strip().splitlines()[-1].split()
-    del secs
-    return elapsed, int(kib)
+    _, kib, user, system = p.stderr.strip().splitlines()[-1].split()
+    return elapsed, int(kib), float(user) + float(system)
 
 
 def main():
@@ -90,6 +96,7 @@ def main():
     ap.add_argument("--sets", default="S,M,L")
     ap.add_argument("--rounds", type=int, default=0, help="rounds per set (default per set)")
     ap.add_argument("--data", default="/tmp/ovelan-bench-data")
+    ap.add_argument("--levels", default="", help="libdeflate levels to run the archiver at too, e.g. 1,4,6")
     args = ap.parse_args()
     cli = os.path.abspath(args.cli)
     seven = shutil.which("7zz") or shutil.which("7z")
@@ -113,6 +120,8 @@ def main():
                            archive),
             "python zipfile 6": ([sys.executable, "-c", PY_ZIP, archive], archive),
         }
+        for level in filter(None, args.levels.split(",")):
+            tools[f"ovelan level {level}"] = ([cli, "--level", level], os.path.join(d, "data.zip"))
         rounds = args.rounds or SETS[name][3]
         runs = {t: [] for t in tools}
         for r in range(rounds):
@@ -120,8 +129,8 @@ def main():
                 for stale in (archive, os.path.join(d, "data.zip")):
                     if os.path.exists(stale):
                         os.remove(stale)
-                secs, kib = timed(cmd, d)
-                runs[t].append((secs, kib, os.path.getsize(result)))
+                secs, kib, cpu = timed(cmd, d)
+                runs[t].append((secs, kib, os.path.getsize(result), cpu))
             print(f"{name} round {r + 1}/{rounds}: " +
                   ", ".join(f"{t} {runs[t][-1][0]:.2f}s" for t in tools), flush=True)
         for stale in (archive, os.path.join(d, "data.zip")):
@@ -131,14 +140,17 @@ def main():
         def med(t, k):
             return statistics.median(x[k] for x in runs[t])
 
-        zt, zs = med("zip -6", 0), med("zip -6", 2)
-        print(f"\n{name}: {len(inputs)} files, {total / 1e6:.1f} MB, {rounds} rounds (medians)")
-        print(f"{'archiver':<18}{'time s':>9}{'peak MB':>9}{'size MB':>10}{'ratio':>7}"
-              f"{'time/zip':>10}{'size/zip':>10}")
+        zt, zs, zc = med("zip -6", 0), med("zip -6", 2), med("zip -6", 3)
+        print(f"\n{name}: {len(inputs)} files, {total / 1e6:.1f} MB, {rounds} rounds (medians), "
+              f"load average {os.getloadavg()[0]:.2f}")
+        print(f"{'archiver':<18}{'time s':>9}{'cpu s':>8}{'peak MB':>9}{'size MB':>10}{'ratio':>7}"
+              f"{'time/zip':>10}{'cpu/zip':>9}{'size/zip':>10}")
         for t in tools:
-            secs, kib, size = med(t, 0), med(t, 1), med(t, 2)
-            print(f"{t:<18}{secs:>9.2f}{kib / 1024:>9.0f}{size / 1e6:>10.2f}"
-                  f"{size / total:>7.3f}{secs / zt:>10.3f}{size / zs:>10.3f}")
+            secs, kib, size, cpu = med(t, 0), med(t, 1), med(t, 2), med(t, 3)
+            print(f"{t:<18}{secs:>9.2f}{cpu:>8.2f}{kib / 1024:>9.0f}{size / 1e6:>10.2f}"
+                  f"{size / total:>7.3f}{secs / zt:>10.3f}{cpu / zc:>9.3f}{size / zs:>10.3f}")
+        if name == "S":
+            print("goals for ovelan: time/zip <= 0.15 on 2 idle cores, cpu/zip <= 0.30, size/zip <= 0.93")
         print(flush=True)
 
 

@@ -5,12 +5,15 @@
 - many: 10,000 cases whose inputs all have the same size (4 KiB of digits, all different, and
   every 100th a copy of the one before), the shape that once made the search for duplicate
   inputs compare every pair; goal: check at most 3.0x wc -l.
+- judges: 80,000 small a+b cases named 1.in/1.out to 80000.in/80000.out; goals: check at most
+  3.0x wc -l, and `check --judge J` for every judge within 1.5x the time of the fastest judge's
+  (a judge's reading of the names that grows faster than linearly shows here).
 Both read every byte of every test file; check also pairs the cases, looks for duplicate
 inputs and applies every judge's rule. The files are read once before timing, so both run from
 the page cache. Each round runs both, one after the other; the table gives the medians and the
 ratio.
 
-Usage: check_bench.py PATH/TO/ovelan [--rounds N] [--data DIR] [--set S|many|all]
+Usage: check_bench.py PATH/TO/ovelan [--rounds N] [--data DIR] [--set S|many|judges|all]
 """
 import argparse
 import glob
@@ -23,6 +26,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from archive_bench import generate  # noqa: E402  the same S set, generated once and reused
+
+
+JUDGES = ("luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge")
 
 
 def timed(cmd, cwd):
@@ -59,13 +65,35 @@ def generate_many(root, cases=10_000, size=4096):
     return d
 
 
-def bench_set(name, d, program, rounds, goal):
+def generate_judges(root, cases=80_000):
+    """The `judges` set: `cases` a+b cases of a few bytes each, made once and reused."""
+    d = os.path.join(root, f"judges-{cases}")
+    done = os.path.join(d, ".complete")
+    if os.path.exists(done):
+        return d
+    os.makedirs(d, exist_ok=True)
+    for k in range(1, cases + 1):
+        with open(os.path.join(d, f"{k}.in"), "wb") as f:
+            f.write(b"%d %d\n" % (k, 2 * k))
+        with open(os.path.join(d, f"{k}.out"), "wb") as f:
+            f.write(b"%d\n" % (3 * k))
+    open(done, "w").close()
+    return d
+
+
+def bench_set(name, d, program, rounds, goal, judges=()):
     files = sorted(os.path.basename(p) for p in glob.glob(os.path.join(d, "*.in")) + glob.glob(os.path.join(d, "*.out")))
     total = sum(os.path.getsize(os.path.join(d, f)) for f in files)
+    # wc reads the names from a file: 160,000 of them do not fit on a command line.
+    names = os.path.join(d, ".names")
+    with open(names, "wb") as f:
+        f.write(b"".join(n.encode() + b"\0" for n in files))
     tools = {
         "ovelan check": [program, "check", "--json"],
-        "wc -l": ["wc", "-l", *files],
+        "wc -l": ["wc", "-l", "--files0-from=.names"],
     }
+    for j in judges:
+        tools[f"--judge {j}"] = [program, "check", "--json", "--judge", j]
     for cmd in tools.values():  # warm the page cache for both
         timed(cmd, d)
     runs = {t: [] for t in tools}
@@ -74,12 +102,19 @@ def bench_set(name, d, program, rounds, goal):
             runs[t].append(timed(cmd, d))
         print(f"{name} round {r + 1}/{rounds}: " + ", ".join(f"{t} {runs[t][-1]:.3f}s" for t in tools), flush=True)
     check, wc = statistics.median(runs["ovelan check"]), statistics.median(runs["wc -l"])
-    print(f"\n{name}: {len(files)} files, {total / 1e6:.1f} MB, {rounds} rounds (medians)")
+    print(f"\n{name}: {len(files)} files, {total / 1e6:.1f} MB, {rounds} rounds (medians), "
+          f"load average {os.getloadavg()[0]:.2f}")
     print(f"{'program':<14}{'time s':>9}{'MB/s':>9}")
     for t in tools:
         m = statistics.median(runs[t])
         print(f"{t:<14}{m:>9.3f}{total / 1e6 / m:>9.0f}")
-    print(f"check / wc -l: {check / wc:.2f}x (goal <= {goal}x)\n")
+    print(f"check / wc -l: {check / wc:.2f}x (goal <= {goal}x)")
+    if judges:
+        times = {j: statistics.median(runs[f"--judge {j}"]) for j in judges}
+        fastest = min(times.values())
+        for j in judges:
+            print(f"--judge {j:<10} {times[j] / fastest:.2f}x the fastest judge (goal <= 1.5x)")
+    print()
 
 
 def main():
@@ -87,7 +122,7 @@ def main():
     ap.add_argument("ovelan", help="path of the ovelan program")
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--data", default="/tmp/ovelan-bench-data")
-    ap.add_argument("--set", choices=("S", "many", "all"), default="all")
+    ap.add_argument("--set", choices=("S", "many", "judges", "all"), default="all")
     args = ap.parse_args()
     program = os.path.abspath(args.ovelan)
     print(f"load average at start: {os.getloadavg()[0]:.2f}")
@@ -95,6 +130,8 @@ def main():
         bench_set("S", generate(args.data, "S"), program, args.rounds, 2.0)
     if args.set in ("many", "all"):
         bench_set("many", generate_many(args.data), program, args.rounds, 3.0)
+    if args.set in ("judges", "all"):
+        bench_set("judges", generate_judges(args.data), program, args.rounds, 3.0, JUDGES)
 
 
 if __name__ == "__main__":

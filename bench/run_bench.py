@@ -3,7 +3,8 @@
 
 1. Overhead: 1,000 cases of a compiled a+b with -j 1, against a bare `for` loop in sh doing the
    same redirections (goal: at most 0.8x its time) and a minimal posix_spawn + wait4 loop in C,
-   the floor (goal: at most 1.15x its time). Medians of --rounds rounds, interleaved.
+   the floor (goal: at most 1.15x its time); and `run` and `test` with -j 2 against -j 1 (goal:
+   1.8x faster on 2 idle cores). Medians of --rounds rounds, interleaved.
 2. Parallel: 8 cases of about 0.5 s of CPU time each, -j 1 against -j 2 by wall time (goal:
    1.8x faster on 2 idle cores), and each case's CPU time against its serial figure (goal: within
    5 %). The load average is printed beside it: the figure means something on idle cores only.
@@ -110,6 +111,9 @@ def overhead(ovelan, work, rounds):
             f.write(f"{i} {i * 7}\n")
     commands = {
         "ovelan run -j 1": [ovelan, "run", "-j", "1", aplusb],
+        "ovelan run -j 2": [ovelan, "run", "-j", "2", aplusb],
+        "ovelan test -j 1": [ovelan, "test", "-j", "1", aplusb],
+        "ovelan test -j 2": [ovelan, "test", "-j", "2", aplusb],
         "sh for loop": ["sh", "-c", f"i=1; while [ $i -le 1000 ]; do {aplusb} < _$i.in > _$i.out; i=$((i+1)); done"],
         "posix_spawn+wait4 (C)": [floor, aplusb, "1000"],
     }
@@ -126,6 +130,9 @@ def overhead(ovelan, work, rounds):
         print(f"   {k:24} {v:7.2f} s   {v * 1000 / 1000:6.2f} ms/case")
     print(f"   ovelan / sh loop: {med['ovelan run -j 1'] / med['sh for loop']:.2f}x (goal <= 0.80)")
     print(f"   ovelan / C floor: {med['ovelan run -j 1'] / med['posix_spawn+wait4 (C)']:.2f}x (goal <= 1.15)")
+    for command in ("run", "test"):
+        speed_up = med[f"ovelan {command} -j 1"] / med[f"ovelan {command} -j 2"]
+        print(f"   {command} -j 2 against -j 1: {speed_up:.2f}x (goal >= 1.8 on 2 idle cores; load {load()})")
 
 
 def parallel(ovelan, work):

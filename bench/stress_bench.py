@@ -3,7 +3,7 @@
 
 - rounds per second of `ovelan stress -j 1` against a bare sh loop doing
   `gen $i > in; ref < in > a; cand < in > b; cmp -s a b` with the same compiled programs
-  (goal: at least 1.2 times the loop's rate, since no shell or cmp process is started);
+  (goal: at least 1.4 times the loop's rate, since no shell or cmp process is started);
 - rounds per second of `-j 2` against `-j 1` (goal: at least 1.7 times, on 2 idle cores: the
   load average is printed beside the figures).
 
@@ -90,7 +90,7 @@ def main():
     print(f"{'variant':<14}{'rounds/s':>10}")
     for v in variants:
         print(f"{v:<14}{median[v]:>10.0f}")
-    print(f"stress -j 1 / sh loop: {median['stress -j 1'] / median['sh loop']:.2f}x (goal >= 1.2x)")
+    print(f"stress -j 1 / sh loop: {median['stress -j 1'] / median['sh loop']:.2f}x (goal >= 1.4x)")
     print(f"stress -j 2 / -j 1:    {median['stress -j 2'] / median['stress -j 1']:.2f}x (goal >= 1.7x)")
 
 

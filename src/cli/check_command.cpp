@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <map>
 #include <ostream>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "cli/build_cache.h"
@@ -524,11 +527,42 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
     result.judges_named = !a.judges.empty();
     if (a.dir_given) result.dir_argument = a.dir;
-    for (const std::string& j : asked) {
-        result.judges.emplace_back(j, judge::judge_archive(j, input.entries, input.context));
-        if (!result.from_archive && !result.package && judge::pack_accepted(j, data, input.context)) {
-            result.packs_accepted.insert(j);
+    // Each judge's verdict, and whether its pack would be accepted, is a pure function of the
+    // data: the judges are shared between this thread and a second one.
+    std::vector<judge::JudgeVerdict> verdicts(asked.size());
+    std::vector<char> packs(asked.size(), 0);
+    auto judge_some = [&](std::size_t first) {
+        for (std::size_t i = first; i < asked.size(); i += 2) {
+            verdicts[i] = judge::judge_archive(asked[i], input.entries, input.context);
+            packs[i] = !result.from_archive && !result.package && judge::pack_accepted(asked[i], data, input.context);
         }
+    };
+    std::exception_ptr second_failed;
+    std::thread second;
+    if (asked.size() > 1) {
+        try {
+            second = std::thread([&] {
+                try {
+                    judge_some(1);
+                } catch (...) {
+                    second_failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            judge_some(1);  // no second thread: this one judges them all
+        }
+    }
+    try {
+        judge_some(0);
+    } catch (...) {
+        if (second.joinable()) second.join();
+        throw;
+    }
+    if (second.joinable()) second.join();
+    if (second_failed) std::rethrow_exception(second_failed);
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        result.judges.emplace_back(asked[i], std::move(verdicts[i]));
+        if (packs[i]) result.packs_accepted.insert(asked[i]);
     }
     if (!result.from_archive) subtasks_by_judge(a.dir, asked, result, err);
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <locale>
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
@@ -82,31 +84,44 @@ void require_every_case(const std::vector<TestCase>& paired, JudgeVerdict& v) {
 // descending), then binary insertion of the rest. A comparison giving NaN counts as equal, so
 // the order an inconsistent comparator gives is V8's own; longer arrays are merged by V8 in
 // runs, which this does not copy, but any consistent comparator orders them the same.
+// `consistent` is the caller's promise that `compare` is a total order on `v` giving no NaN:
+// then the result is the one stable order, found by a merge sort in O(n log n). Otherwise
+// the insertion runs, over indices so that each move shifts four bytes, in O(n^2).
 template <typename T, typename Compare>
-void js_sort(std::vector<T>& v, Compare compare) {
-    auto cmp = [&](const T& a, const T& b) {
-        const double r = compare(a, b);
+void js_sort(std::vector<T>& v, Compare compare, bool consistent) {
+    if (consistent) {
+        std::stable_sort(v.begin(), v.end(), [&](const T& a, const T& b) { return compare(a, b) < 0; });
+        return;
+    }
+    auto cmp = [&](std::uint32_t a, std::uint32_t b) {
+        const double r = compare(v[a], v[b]);
         return std::isnan(r) ? 0.0 : r;
     };
     const std::size_t n = v.size();
     if (n < 2) return;
+    std::vector<std::uint32_t> at(n);
+    for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(i);
     std::size_t run = 2;
-    const bool descending = cmp(v[1], v[0]) < 0;
+    const bool descending = cmp(at[1], at[0]) < 0;
     for (; run < n; ++run) {
-        const double order = cmp(v[run], v[run - 1]);
+        const double order = cmp(at[run], at[run - 1]);
         if (descending ? order >= 0 : order < 0) break;
     }
-    if (descending) std::reverse(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(run));
+    if (descending) std::reverse(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(run));
     for (std::size_t start = run; start < n; ++start) {
         std::size_t left = 0, right = start;
         while (left < right) {
             const std::size_t mid = left + (right - left) / 2;
-            if (cmp(v[start], v[mid]) < 0) right = mid;
+            if (cmp(at[start], at[mid]) < 0) right = mid;
             else left = mid + 1;
         }
-        std::rotate(v.begin() + static_cast<std::ptrdiff_t>(left), v.begin() + static_cast<std::ptrdiff_t>(start),
-                    v.begin() + static_cast<std::ptrdiff_t>(start) + 1);
+        std::rotate(at.begin() + static_cast<std::ptrdiff_t>(left), at.begin() + static_cast<std::ptrdiff_t>(start),
+                    at.begin() + static_cast<std::ptrdiff_t>(start) + 1);
     }
+    std::vector<T> sorted;
+    sorted.reserve(n);
+    for (const std::uint32_t i : at) sorted.push_back(std::move(v[i]));
+    v = std::move(sorted);
 }
 
 // A JavaScript number from a run of ASCII digits, as Number("0042") gives it.
@@ -395,32 +410,38 @@ std::string hydro_stored_name(const std::string& name) {
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
+// A name cut into runs of digits and of other characters, once, for hydro_sort_files.
+struct HydroSortKey {
+    std::vector<std::string> runs;
+    std::vector<double> numbers;  // each run's value; NaN for a run of other characters
+};
+
+HydroSortKey hydro_sort_key(const std::string& s) {
+    HydroSortKey key;
+    for (std::size_t i = 0; i < s.size();) {
+        const bool digit = s[i] >= '0' && s[i] <= '9';
+        std::size_t j = i;
+        while (j < s.size() && (s[j] >= '0' && s[j] <= '9') == digit) ++j;
+        key.runs.push_back(s.substr(i, j - i));
+        key.numbers.push_back(digit ? js_number(key.runs.back()) : std::nan(""));
+        i = j;
+    }
+    return key;
+}
+
 // framework/utils/lib/common.ts sortFiles (hydro-dev/Hydro, commit
 // 409af9270b44eb85735d6b784c54b0b07dc9360e): the names cut into runs of digits and of other
 // characters, compared run by run, as numbers when both are, else as strings.
-double hydro_sort_files(const std::string& a, const std::string& b) {
-    auto runs = [](const std::string& s) {
-        std::vector<std::string> r;
-        for (std::size_t i = 0; i < s.size();) {
-            const bool digit = s[i] >= '0' && s[i] <= '9';
-            std::size_t j = i;
-            while (j < s.size() && (s[j] >= '0' && s[j] <= '9') == digit) ++j;
-            r.push_back(s.substr(i, j - i));
-            i = j;
-        }
-        return r;
-    };
-    const std::vector<std::string> ra = runs(a), rb = runs(b);
-    auto numeric = [](const std::string& s) { return s[0] >= '0' && s[0] <= '9'; };
+double hydro_sort_files(const HydroSortKey& a, const HydroSortKey& b) {
     std::size_t pos = 0;
-    for (; pos < ra.size() && pos < rb.size(); ++pos) {
-        if (numeric(ra[pos]) && numeric(rb[pos])) {
-            const double d = js_number(ra[pos]) - js_number(rb[pos]);
+    for (; pos < a.runs.size() && pos < b.runs.size(); ++pos) {
+        if (!std::isnan(a.numbers[pos]) && !std::isnan(b.numbers[pos])) {
+            const double d = a.numbers[pos] - b.numbers[pos];
             if (d != 0) return d;
         }
-        if (ra[pos] != rb[pos]) return ra[pos] > rb[pos] ? 1 : -1;
+        if (a.runs[pos] != b.runs[pos]) return a.runs[pos] > b.runs[pos] ? 1 : -1;
     }
-    return pos < ra.size() ? 1 : -1;
+    return pos < a.runs.size() ? 1 : -1;
 }
 
 // One of Hydro's SubtaskMatcher rules: its pattern, the outputs it tries in turn, and the
@@ -621,8 +642,10 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
     struct Case {
         std::string input, output;
         double id;
+        HydroSortKey key;  // of the input
     };
     std::map<double, std::vector<Case>> subtasks;
+    std::set<std::tuple<double, std::string, std::string>> known;  // subtask, input, output
     for (const std::string& file : files) {
         bool matched = false;
         for (const HydroRule& rule : rules) {
@@ -631,11 +654,10 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
             for (const std::string& output : rule.outputs(m)) {
                 if (output == file || !stored.count(output)) continue;
                 matched = true;
-                std::vector<Case>& cases = subtasks[rule.subtask(m)];
-                const bool known = std::any_of(cases.begin(), cases.end(), [&](const Case& c) {
-                    return c.input == file && c.output == output;
-                });
-                if (!known) cases.push_back({file, output, rule.id(m)});
+                const double subtask = rule.subtask(m);
+                if (known.emplace(subtask, file, output).second) {
+                    subtasks[subtask].push_back({file, output, rule.id(m), hydro_sort_key(file)});
+                }
                 break;
             }
             if (matched) break;
@@ -643,8 +665,15 @@ JudgeVerdict hydro(const std::vector<ArchiveEntry>& entries, const OwnReading& o
     }
     std::size_t count = 0;
     for (auto& [sid, cases] : subtasks) {
-        js_sort(cases, [](const Case& a, const Case& b) { return hydro_sort_files(a.input, b.input); });
-        js_sort(cases, [](const Case& a, const Case& b) { return a.id - b.id; });
+        // Both comparisons are total orders but for infinities: a run of digits too long for a
+        // double makes a difference of two of them NaN.
+        const bool finite_runs = std::none_of(cases.begin(), cases.end(), [](const Case& c) {
+            return std::any_of(c.key.numbers.begin(), c.key.numbers.end(), [](double x) { return std::isinf(x); });
+        });
+        const bool finite_ids =
+            std::all_of(cases.begin(), cases.end(), [](const Case& c) { return std::isfinite(c.id); });
+        js_sort(cases, [](const Case& a, const Case& b) { return hydro_sort_files(a.key, b.key); }, finite_runs);
+        js_sort(cases, [](const Case& a, const Case& b) { return a.id - b.id; }, finite_ids);
         for (const Case& c : cases) v.order.push_back(c.input);
         count += cases.size();
     }
@@ -765,14 +794,28 @@ JudgeVerdict loj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
         }
         inputs.push_back(in);
     }
-    js_sort(inputs, [](const Input& a, const Input& b) -> double {
-        const std::size_t n = std::max(a.numbers.size(), b.numbers.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i >= a.numbers.size() || i >= b.numbers.size()) return std::nan("");  // undefined - x
-            if (a.numbers[i] != b.numbers[i]) return a.numbers[i] - b.numbers[i];
-        }
-        return a.name < b.name ? -1 : 1;
-    });
+    // The comparison gives NaN only for two inputs whose numbers are the same as far as the
+    // shorter list goes: in lexicographic order, such a list sits just before one it begins.
+    std::vector<const std::vector<double>*> lists;
+    for (const Input& in : inputs) lists.push_back(&in.numbers);
+    std::sort(lists.begin(), lists.end(), [](const auto* a, const auto* b) { return *a < *b; });
+    bool consistent = true;
+    for (std::size_t i = 1; i < lists.size() && consistent; ++i) {
+        const std::vector<double>& a = *lists[i - 1];
+        const std::vector<double>& b = *lists[i];
+        consistent = a.size() == b.size() || !std::equal(a.begin(), a.end(), b.begin());
+    }
+    js_sort(
+        inputs,
+        [](const Input& a, const Input& b) -> double {
+            const std::size_t n = std::max(a.numbers.size(), b.numbers.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i >= a.numbers.size() || i >= b.numbers.size()) return std::nan("");  // undefined - x
+                if (a.numbers[i] != b.numbers[i]) return a.numbers[i] - b.numbers[i];
+            }
+            return a.name < b.name ? -1 : 1;
+        },
+        consistent);
     for (const Input& in : inputs) v.order.push_back(in.name);
     if (entries.size() > 40) v.warnings.push_back({"over-limit", text::warn_loj_files});
     if (total_size > 128ull << 20) v.warnings.push_back({"over-limit", text::warn_loj_size});
@@ -1008,8 +1051,8 @@ const char* judge_source(const std::string& judge) {
 
 JudgeVerdict judge_archive(const std::string& judge, const std::vector<ArchiveEntry>& entries,
                            const JudgeContext& context) {
+    if (judge == "luogu") return luogu(entries, context);  // reads its own cases from the top-level entries
     const OwnReading own(entries);
-    if (judge == "luogu") return luogu(entries, context);
     if (judge == "hydro") return hydro(entries, own, context);
     if (judge == "loj") return loj(entries, own);
     if (judge == "uoj") return uoj(entries, own, context);

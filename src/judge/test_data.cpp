@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ovelan::judge {
 
@@ -118,25 +120,26 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
     cases.clear();
     problems.clear();
     // Outputs by stem; an input's output has exactly its stem.
-    std::map<std::string, std::string> outs, answers;
-    std::map<std::string, std::uint64_t> sizes;
-    std::set<std::string> input_stems;
+    // Hash tables: the orphans found from them are sorted below, so their order does not matter.
+    // Each stem's output file: the last one listed, as with every name listed twice.
+    std::unordered_map<std::string, const DataFile*> outs, answers;
+    std::unordered_set<std::string> input_stems;
+    std::vector<const DataFile*> inputs;
     for (const DataFile& f : files) {
-        sizes[f.name] = f.size;
         switch (data_kind(f.name)) {
-            case DataKind::input: input_stems.insert(stem_of(f.name)); break;
-            case DataKind::output_out: outs[stem_of(f.name)] = f.name; break;
-            case DataKind::output_ans: answers[stem_of(f.name)] = f.name; break;
+            case DataKind::input:
+                input_stems.insert(stem_of(f.name));
+                inputs.push_back(&f);
+                break;
+            case DataKind::output_out: outs[stem_of(f.name)] = &f; break;
+            case DataKind::output_ans: answers[stem_of(f.name)] = &f; break;
             case DataKind::other: break;
         }
     }
-    std::vector<DataFile> inputs;
-    for (const DataFile& f : files) {
-        if (data_kind(f.name) == DataKind::input) inputs.push_back(f);
-    }
-    std::sort(inputs.begin(), inputs.end(),
-              [](const DataFile& a, const DataFile& b) { return natural_less(a.name, b.name); });
-    for (const DataFile& f : inputs) {
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](const DataFile* a, const DataFile* b) { return natural_less(a->name, b->name); });
+    for (const DataFile* input : inputs) {
+        const DataFile& f = *input;
         const std::string stem = stem_of(f.name);
         const auto out = outs.find(stem), ans = answers.find(stem);
         if (out == outs.end() && ans == answers.end()) {
@@ -149,8 +152,8 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
             // No case: the input and its outputs are named with the reason.
             const char* kind = runs.empty() ? "no-number" : "several-numbers";
             problems.push_back({kind, f.name, ""});
-            if (out != outs.end()) problems.push_back({kind, out->second, ""});
-            if (ans != answers.end()) problems.push_back({kind, ans->second, ""});
+            if (out != outs.end()) problems.push_back({kind, out->second->name, ""});
+            if (ans != answers.end()) problems.push_back({kind, ans->second->name, ""});
             continue;
         }
         TestCase c;
@@ -158,14 +161,14 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
         c.input = f.name;
         c.input_size = f.size;
         if (out != outs.end()) {
-            c.output = out->second;
+            c.output = out->second->name;
         } else if (ans != answers.end()) {
-            c.output = ans->second;
+            c.output = ans->second->name;
         }
         if (f.size == 0) problems.push_back({"empty-input", f.name, ""});
-        if (out != outs.end() && sizes[out->second] == 0) problems.push_back({"empty-output", out->second, ""});
-        if (ans != answers.end() && sizes[ans->second] == 0) problems.push_back({"empty-output", ans->second, ""});
-        cases.push_back(c);
+        if (out != outs.end() && out->second->size == 0) problems.push_back({"empty-output", out->second->name, ""});
+        if (ans != answers.end() && ans->second->size == 0) problems.push_back({"empty-output", ans->second->name, ""});
+        cases.push_back(std::move(c));
     }
     // Inputs whose number an earlier one has (01.in and 1.in): natural order keeps them
     // side by side, and the later one is reported.
@@ -177,8 +180,8 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
     // Outputs without an input, in natural order.
     std::vector<std::string> orphans;
     for (const auto* table : {&outs, &answers}) {
-        for (const auto& [stem, name] : *table) {
-            if (!input_stems.count(stem)) orphans.push_back(name);
+        for (const auto& [stem, file] : *table) {
+            if (!input_stems.count(stem)) orphans.push_back(file->name);
         }
     }
     std::sort(orphans.begin(), orphans.end(), natural_less);

@@ -542,19 +542,6 @@ void reap_child(pid_t pid) {
     }
 }
 
-// Reads exactly `size` bytes from `fd`. Returns false at an early end or an error.
-bool read_exactly(int fd, void* buffer, std::size_t size) {
-    char* p = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 const char* const kPathSeparators = "/";
@@ -579,7 +566,11 @@ struct Supervisor::State {
     struct Run {
         int id = 0;
         const Job* job = nullptr;
-        pid_t pid = -1;  // the program; -1 once reaped
+        pid_t pid = -1;  // the program; -1 until the exec helper reports it
+        // While the run starts: the exec helper (our child until reaped, then -1) and the read
+        // end of its report pipe (-1 once the report is read).
+        pid_t helper = -1;
+        int report_fd = -1;
         int error_fd = -1;
         std::string error_output;
         std::string temporary_output;
@@ -614,6 +605,7 @@ struct Supervisor::State {
 
     Run* run_of(pid_t pid) {
         for (Run& r : runs) {
+            if (r.report_fd >= 0) continue;  // no program known yet
             if (r.pid == pid || r.tree.count(pid) != 0 || r.adopted.count(pid) != 0) return &r;
         }
         return nullptr;
@@ -693,8 +685,13 @@ struct Supervisor::State {
         for (pid_t p : ours) {
             bool is_program = false;
             for (const Run& r : runs) is_program = is_program || (!r.main_reaped && r.pid == p);
-            if (is_program) continue;
+            if (is_program || helper_of(p) != nullptr) continue;
             Run* owner = run_of(p);
+            if (owner == nullptr && complete_starts(true)) {
+                owner = run_of(p);
+                for (const Run& r : runs) is_program = is_program || (!r.main_reaped && r.pid == p);
+                if (is_program) continue;
+            }
             ProcStat s;
             if (owner == nullptr && read_stat(p, s)) {
                 for (Run& r : runs) {
@@ -717,7 +714,14 @@ struct Supervisor::State {
             siginfo_t info{};
             if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
             const pid_t pid = info.si_pid;
+            if (Run* starting = helper_of(pid)) {
+                reap_child(pid);
+                starting->helper = -1;
+                continue;
+            }
             Run* r = run_of(pid);
+            // A child no run knows may be a program whose start has not been reported yet.
+            if (r == nullptr && complete_starts(true)) r = run_of(pid);
             if (r == nullptr) {
                 // Unknown until now: look at its group while it is a zombie.
                 ProcStat s;
@@ -773,7 +777,7 @@ struct Supervisor::State {
 
     // One watchdog pass over a run: its figures so far, and the kill at a limit.
     void watch(Run& r) {
-        if (r.main_reaped) return;
+        if (r.main_reaped || r.report_fd >= 0) return;
         std::int64_t ticks = 0, rss = 0;
         walk(r, ticks, rss);
         r.peak_tree_kib = std::max(r.peak_tree_kib, rss);
@@ -848,6 +852,7 @@ struct Supervisor::State {
         r.groups.remove();
         if (r.error_fd >= 0) ::close(r.error_fd);
         if (r.output_fd >= 0) ::close(r.output_fd);
+        if (r.report_fd >= 0) ::close(r.report_fd);
         if (ended != nullptr) {
             ended->push_back({r.id, std::move(r.result), std::move(r.temporary_output)});
         } else {
@@ -900,13 +905,7 @@ struct Supervisor::State {
                 close_pipe_end(job.output_end);
             }
         } pipe_ends{job};
-        auto fail = [&](int error) {
-            r.groups.remove();
-            r.result.verdict = Verdict::failed_to_start;
-            r.result.start_error = error;
-            r.main_reaped = true;
-            r.done = true;
-        };
+        auto fail = [&](int error) { fail_start(r, error); };
         if (job.argv.empty()) return fail(ENOENT);
         int input_fd = job.input_end >= 0 ? static_cast<int>(job.input_end) : null_fd;
         int own_input = -1;
@@ -1004,18 +1003,73 @@ struct Supervisor::State {
             r.error_fd = -1;
             return fail(c.error);
         }
-        // The helper reports the program it started (our child) and exits.
+        // The helper starts the program (our child), reports it and exits. Meanwhile this
+        // thread goes on: wait() reads the report when it comes (complete_start).
+        r.helper = pid;
+        r.report_fd = report_fds[0];
+        ::fcntl(r.report_fd, F_SETFL, O_NONBLOCK);
+    }
+
+    // A run that could not start: failed_to_start with `error`, nothing left to wait for.
+    void fail_start(Run& r, int error) {
+        r.groups.remove();
+        r.result.verdict = Verdict::failed_to_start;
+        r.result.start_error = error;
+        r.main_reaped = true;
+        r.done = true;
+    }
+
+    // The exec helper of the starting run r with the process id `pid`, or null.
+    Run* helper_of(pid_t pid) {
+        for (Run& r : runs) {
+            if (r.helper == pid) return &r;
+        }
+        return nullptr;
+    }
+
+    // Reads the exec helper's report of r's program, waiting for it when `block` (the helper
+    // writes it as soon as the program has been executed). Returns false when it is not there
+    // yet. Then the helper is reaped and the run either has its program or failed to start.
+    bool complete_start(Run& r, bool block) {
         int report[2] = {-1, 0};
-        const bool reported = read_exactly(report_fds[0], report, sizeof report);
-        ::close(report_fds[0]);
-        reap_child(pid);
+        ssize_t n;
+        for (;;) {
+            n = ::read(r.report_fd, report, sizeof report);
+            if (n >= 0 || errno == EINTR) {
+                if (n >= 0) break;
+                continue;
+            }
+            if (errno != EAGAIN || !block) return false;
+            pollfd one{r.report_fd, POLLIN, 0};
+            ::poll(&one, 1, -1);
+        }
+        // The report is one write of 8 bytes to a pipe, so it comes whole or not at all.
+        const bool reported = n == static_cast<ssize_t>(sizeof report);
+        ::close(r.report_fd);
+        r.report_fd = -1;
+        if (r.helper > 0) reap_child(r.helper);
+        r.helper = -1;
         if (!reported || report[0] <= 0 || report[1] != 0) {
             if (reported && report[0] > 0) reap_child(report[0]);
             ::close(r.error_fd);
             r.error_fd = -1;
-            return fail(reported && report[1] != 0 ? report[1] : ECHILD);
+            fail_start(r, reported && report[1] != 0 ? report[1] : ECHILD);
+            return true;
         }
         r.pid = report[0];
+        return true;
+    }
+
+    // Completes the starts whose report has come, or, with `block`, every start. Returns true
+    // when any run was waiting for its report.
+    bool complete_starts(bool block) {
+        bool any = false;
+        for (Run& r : runs) {
+            if (r.report_fd < 0) continue;
+            any = true;
+            complete_start(r, block);
+        }
+        return any;
     }
 
     // The time until the next watchdog pass: sooner when a wall deadline comes first.
@@ -1056,6 +1110,7 @@ struct Supervisor::State {
     // Kills every tree and reaps until nothing of theirs is left, so no zombie or orphan
     // outlives the batch; then removes every temporary file.
     void kill_everything() {
+        complete_starts(true);
         for (;;) {
             adopt_orphans();
             bool any = false;
@@ -1130,6 +1185,7 @@ bool Supervisor::wait(std::vector<Ended>& ended) {
         fds.push_back({s.signal_fd, POLLIN, 0});
         for (const State::Run& r : s.runs) {
             if (r.error_fd >= 0) fds.push_back({r.error_fd, POLLIN, 0});
+            if (r.report_fd >= 0) fds.push_back({r.report_fd, POLLIN, 0});
         }
         const int ready = ::poll(fds.data(), fds.size(), s.next_pass_ms());
         if (ready < 0 && errno != EINTR) std::perror("poll");
@@ -1138,6 +1194,7 @@ bool Supervisor::wait(std::vector<Ended>& ended) {
             s.kill_everything();
             return false;
         }
+        s.complete_starts(false);
         for (State::Run& r : s.runs) s.drain_error(r);
         s.reap();
         s.adopt_orphans();

@@ -406,6 +406,44 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
     }
 }
 
+// Past a few dozen cases the sorts of Hydro and LibreOJ take another path; the order must be
+// the one a short list gets: stable where the comparison ties, a tie with every other name for
+// a LibreOJ name without a number.
+TEST(Judges, LongListsAreOrderedAsShortOnes) {
+    std::vector<std::string> twice, expected_hydro, loj_names, expected_loj;
+    for (int k = 150; k >= 1; --k) {
+        for (const char* prefix : {"b", "a"}) {
+            twice.push_back(prefix + std::to_string(k) + ".in");
+            twice.push_back(prefix + std::to_string(k) + ".out");
+        }
+    }
+    for (int k = 1; k <= 150; ++k) {
+        expected_hydro.push_back("a" + std::to_string(k) + ".in");
+        expected_hydro.push_back("b" + std::to_string(k) + ".in");
+        expected_loj.push_back(std::to_string(k) + ".in");
+    }
+    for (int k = 150; k >= 1; --k) {
+        loj_names.push_back(std::to_string(k) + ".in");
+        loj_names.push_back(std::to_string(k) + ".out");
+    }
+    std::vector<std::string> loj_unnumbered = loj_names;
+    loj_unnumbered.insert(loj_unnumbered.end(), {"sample.in", "sample.out"});
+    std::vector<std::string> expected_unnumbered = expected_loj;
+    expected_unnumbered.push_back("sample.in");
+    const struct {
+        const char* judge;
+        std::vector<std::string> archive;
+        std::vector<std::string> order;
+    } rows[] = {
+        {"hydro", twice, expected_hydro},
+        {"loj", loj_names, expected_loj},
+        {"loj", loj_unnumbered, expected_unnumbered},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(judge_archive(r.judge, entries_of(r.archive)).order, r.order) << r.judge << " " << r.archive.size();
+    }
+}
+
 TEST(Judges, LimitsRefuseOrWarnAsTheJudgesDefaultsDo) {
     JudgeContext context;
     // Hydro: 100 files reach the upload's limit, which an administrator does not meet (a
