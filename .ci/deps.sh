@@ -5,7 +5,7 @@
 set -eu
 packages="cmake g++ make libdeflate-dev libisal-dev zlib1g-dev libtomlplusplus-dev"
 if [ "${1:-}" != build ]; then
-  packages="$packages libgtest-dev python3 python3-pexpect python3-pyte unzip libarchive-tools 7zip
+  packages="$packages libgtest-dev python3 python3-pexpect python3-pyte python3-yaml unzip libarchive-tools 7zip
     dpkg-dev file clang libclang-rt-14-dev g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 locales"
 fi
 missing=""

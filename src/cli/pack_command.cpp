@@ -16,13 +16,17 @@
 #include <sstream>
 
 #include "actions/archive.h"
+#include "cli/build_cache.h"
 #include "cli/commands.h"
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"
+#include "judge/subtask_plans.h"
 #include "judge/test_data.h"
+#include "problem/problem_file.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
+#include "zip/zip_file_state.h"
 #include "zip/zip_files.h"
 #include "zip/zip_pack.h"
 #include "zip/zip_reader.h"
@@ -60,6 +64,7 @@ struct PackRun {
     judge::JudgeConfig beside;    // a configuration file written beside the archive (file empty: none)
     bool written = false;         // the archive was put in place
     std::vector<std::pair<std::string, judge::JudgeVerdict>> verdicts;  // for --json
+    std::vector<std::string> subtask_notes;  // codes of what the package cannot hold as the problem file says
     std::ostringstream unshown;   // the human report's lines when --json replaces them
     // Where the human report goes: standard output, or nowhere with --json.
     std::ostream& report() { return args.json ? static_cast<std::ostream&>(unshown) : out; }
@@ -100,6 +105,66 @@ int read_checker(PackRun& run) {
     }
     run.context.checker_given = true;
     run.context.checker_source = std::move(source);
+    return 0;
+}
+
+// Tells, once, what the package for the judge cannot hold as the problem file says: a warning.
+void note_subtask_loss(PackRun& run, const char* code, const char* text) {
+    run.report() << text::pack_subtask_note << run.judge << "：" << text << '\n';
+    run.subtask_notes.push_back(code);
+    run.status = std::max(run.status, 1);
+}
+
+// In a problem folder (ovelan.toml), the judge's plan of the subtasks and the problem's checker
+// go into the context, and what the package cannot hold as written is told. Returns 0, or 2
+// after the faults of a problem file that cannot be read, or of a checker that cannot be read.
+int read_problem_folder(PackRun& run) {
+    if (run.judge.empty()) return 0;
+    const std::string path = join_path(run.args.dir, problem::kProblemFileName);
+    FileState state;
+    if (file_state(path, true, state) != 0 || !state.regular) return 0;
+    std::string text;
+    if (const int e = read_whole_file(path, text)) {
+        print_system_failure(run.err, text::check_read_failed, path, e);
+        return 2;
+    }
+    problem::ProblemFile file;
+    std::vector<problem::Diagnostic> faults, warnings;
+    if (!problem::read_problem_file(text, file, faults, warnings)) {
+        run.err << text::pack_problem_file_faults << '\n';
+        for (const problem::Diagnostic& d : faults) run.err << printable_name(problem::diagnostic_line(path, d)) << '\n';
+        return 2;
+    }
+    const judge::ProblemModel& m = file.model;
+    const bool has_checker = m.checker.style != judge::ProgramStyle::none;
+    // UOJ runs testlib checkers only; Hydro either protocol.
+    const bool checker_packed = run.judge == "hydro" || (run.judge == "uoj" && m.checker.style == judge::ProgramStyle::testlib);
+    if (has_checker && checker_packed && !run.context.checker_given) {
+        const std::string source = join_path(run.args.dir, m.checker.source);
+        if (const int e = read_whole_file(source, run.context.checker_source)) {
+            print_system_failure(run.err, text::check_read_failed, source, e);
+            return 2;
+        }
+        run.context.checker_given = true;
+        run.context.checker_style = m.checker.style;
+        // Hydro finds the checker by its file name among the data.
+        const std::size_t slash = m.checker.source.find_last_of("/\\");
+        if (run.judge == "hydro") {
+            run.context.checker_name = slash == std::string::npos ? m.checker.source : m.checker.source.substr(slash + 1);
+        }
+    }
+    run.context.subtask_plan = judge::plan_subtasks(run.judge, m);
+    for (const std::size_t c : run.context.subtask_plan.case_order) {
+        run.context.planned_files.emplace_back(m.cases[c].input, m.cases[c].answer);
+    }
+    if (!m.subtasks.empty() && run.judge != "hydro") {
+        note_subtask_loss(run, "subtasks-not-written", text::pack_subtasks_not_written);
+    } else {
+        for (const judge::SubtaskLoss loss : run.context.subtask_plan.losses) {
+            note_subtask_loss(run, judge::subtask_loss_code(loss), judge::subtask_loss_text(loss));
+        }
+    }
+    if (has_checker && !checker_packed) note_subtask_loss(run, "checker-not-packed", text::pack_checker_not_packed);
     return 0;
 }
 
@@ -334,6 +399,8 @@ void print_pack_json(PackRun& run) {
     std::string j = "{\"archive\": " + (run.written ? judge::json_string(run.target.shown) : std::string("null"));
     j += ", \"entries\": " + std::to_string(run.entries.size()) + ", \"left_out\": [";
     for (std::size_t i = 0; i < run.left_out.size(); ++i) j += (i ? ", " : "") + judge::json_string(run.left_out[i]);
+    j += "], \"subtask_notes\": [";
+    for (std::size_t i = 0; i < run.subtask_notes.size(); ++i) j += (i ? ", " : "") + judge::json_string(run.subtask_notes[i]);
     j += "],\n \"judges\": {";
     for (std::size_t i = 0; i < run.verdicts.size(); ++i) {
         j += (i ? ", " : "") + judge::json_string(run.verdicts[i].first) + ": " + judge::verdict_json(run.verdicts[i].second);
@@ -363,7 +430,7 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     run.context.archive_name = run.target.name;
     run.context.time_limit_ms = a.time_limit_ms;
     run.context.memory_limit_mb = a.memory_limit_mb;
-    if (read_checker(run) != 0 || choose_entries(run) != 0) return 2;
+    if (read_checker(run) != 0 || read_problem_folder(run) != 0 || choose_entries(run) != 0) return 2;
     const TemporaryForgotten forget{run.archive, options};
     if (write_temporary(run, options) != 0 || verify_temporary(run) != 0) return 2;
     give_verdict(run);

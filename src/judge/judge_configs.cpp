@@ -42,6 +42,13 @@ std::string seconds_text(std::uint64_t ms) {
     return s;
 }
 
+// A score as YAML reads a number: 40, 33.5 (at most 6 significant digits, as setters write them).
+std::string score_text(double score) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", score);
+    return buffer;
+}
+
 // The number of decimal digits of `n`.
 std::size_t width_of(std::size_t n) { return std::to_string(n).size(); }
 
@@ -210,11 +217,37 @@ std::string domjudge_problem_yaml(const JudgeContext& context) {
 
 // The top-level keys Hydro's judge reads from the data's config.yaml (hydro-dev/Hydro
 // packages/common/cases.ts, commit 409af9270b44eb85735d6b784c54b0b07dc9360e: cfg.time through
-// parseTimeMS, cfg.memory through parseMemoryMB, framework/utils/lib/common.ts).
+// parseTimeMS, cfg.memory through parseMemoryMB, framework/utils/lib/common.ts), and in a
+// problem folder the subtasks and the checker (packages/common/types.ts: subtasks of {id,
+// score, type min/max/sum, if: [ids], cases: [{input, output}]}; checker_type and checker, a
+// file name with a dot read from the data; packages/hydrojudge/src/flow.ts skips a subtask
+// whose `if` names a failed one).
 std::string hydro_config_yaml(const JudgeContext& context) {
     std::string t;
     if (context.time_limit_ms) t += "time: " + std::to_string(context.time_limit_ms) + "ms\n";
     if (context.memory_limit_mb) t += "memory: " + std::to_string(context.memory_limit_mb) + "m\n";
+    if (context.checker_given) {
+        t += std::string("checker_type: ") + (context.checker_style == ProgramStyle::kattis ? "kattis" : "testlib") + "\n";
+        t += "checker: " + yaml_scalar(context.checker_name) + "\n";
+    }
+    const SubtaskPlan& plan = context.subtask_plan;
+    if (plan.subtasks.empty() || context.planned_files.size() != plan.case_order.size()) return t;
+    t += "subtasks:\n";
+    for (std::size_t k = 0; k < plan.subtasks.size(); ++k) {
+        const PlannedSubtask& s = plan.subtasks[k];
+        t += "  - id: " + std::to_string(k + 1) + "\n    score: " + score_text(s.score) + "\n    type: " +
+             (s.rule == ScoreRule::sum ? "sum" : "min") + "\n";
+        if (!s.depends.empty()) {
+            t += "    if: [";
+            for (std::size_t d = 0; d < s.depends.size(); ++d) t += (d ? ", " : "") + std::to_string(s.depends[d] + 1);
+            t += "]\n";
+        }
+        t += "    cases:\n";
+        for (const std::size_t p : s.cases) {
+            t += "      - input: " + yaml_scalar(context.planned_files[p].first) + "\n        output: " +
+                 yaml_scalar(context.planned_files[p].second) + "\n";
+        }
+    }
     return t;
 }
 
@@ -285,6 +318,7 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
     if (judge == "domjudge" && n > 0) layout.generated.push_back({"problem.yaml", domjudge_problem_yaml(context)});
     if (judge == "hydro" && n > 0 && !hydro_config_yaml(context).empty()) {
         layout.generated.push_back({"config.yaml", hydro_config_yaml(context)});
+        if (context.checker_given) layout.generated.push_back({context.checker_name, context.checker_source});
     }
     if (judge == "dmoj" && n > 0) layout.beside = {"init.yml", dmoj_init_text(listed, context)};
     for (const DataFile& f : files) {

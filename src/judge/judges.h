@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "judge/subtask_plans.h"
 #include "judge/test_data.h"
 
 namespace ovelan::judge {
@@ -64,9 +66,16 @@ struct JudgeContext {
     // Every answer of the cases is whitespace-separated integers as UOJ's ncmp reads them
     // (NcmpReading in judge_configs.h); false when not known.
     bool answers_are_integers = false;
-    // The checker's source given to pack (--checker), packed as the judge's checker file.
+    // The checker's source given to pack (--checker, or the problem file's checker), packed as
+    // the judge's checker file; its style and file name as the problem file gives them.
     bool checker_given = false;
     std::string checker_source;
+    std::string checker_name = "chk.cpp";
+    ProgramStyle checker_style = ProgramStyle::testlib;
+    // In a problem folder: its subtasks as this judge gets them (plan_subtasks), with the names
+    // of each planned case's input and answer in the folder, one per subtask_plan.case_order.
+    SubtaskPlan subtask_plan;
+    std::vector<std::pair<std::string, std::string>> planned_files;
     // Configuration files written into the archive or beside it by pack, by name; a judge
     // reads its cases from its own file when present.
     std::map<std::string, std::string> configs;

@@ -10,6 +10,9 @@ import signal
 import subprocess
 import threading
 import unittest
+import zipfile
+
+import yaml
 
 from harness import BIN, ON_WINDOWS, PipedTest, environment
 
@@ -132,6 +135,40 @@ class BuildTest(ProblemFolder):
         report = json.loads(named.stdout)
         self.assertEqual(report["subtasks"]["luogu"]["losses"][0]["code"], "dependencies-copied")
         self.assertEqual(self.run_piped("", args=["check", "--judge", "hydro"]).status, 0)
+
+    def test_pack_writes_hydros_subtasks_and_checker_and_tells_what_other_judges_lose(self):
+        os.mkdir(os.path.join(self.folder, "samples"))
+        os.rename(os.path.join(self.folder, "hand.in"), os.path.join(self.folder, "samples", "hand.in"))
+        problem = PROBLEM.replace("copy hand.in", "copy samples/hand.in")
+        self.put("chk.py", "import sys\nsys.exit(0)\n")
+        self.put("ovelan.toml", problem.replace('main = "std.py"', 'main = "std.py"\nchecker = "chk.py"'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        packed = self.run_piped("", args=["pack", "--judge", "hydro", "--json"])
+        self.assertEqual(packed.status, 0, packed.stdout + packed.stderr)
+        with zipfile.ZipFile(os.path.join(self.folder, "data.zip")) as archive:
+            names = set(archive.namelist())
+            config = yaml.safe_load(archive.read("config.yaml"))
+            self.assertEqual(archive.read("chk.py"), b"import sys\nsys.exit(0)\n")
+        # As Hydro reads it: testlib checker by file name, subtasks by id with their cases.
+        self.assertEqual((config["checker_type"], config["checker"]), ("testlib", "chk.py"))
+        self.assertEqual([(s["id"], s["score"], s["type"], s.get("if")) for s in config["subtasks"]],
+                         [(1, 40, "min", None), (2, 60, "min", [1])])
+        self.assertEqual([[c["input"] for c in s["cases"]] for s in config["subtasks"]],
+                         [["_3.in", "_4.in", "_5.in"], ["_6.in"]])
+        for s in config["subtasks"]:
+            for c in s["cases"]:
+                self.assertIn(c["input"], names)
+                self.assertIn(c["output"], names)
+        # A judge pack does not write subtasks for yet, and one that takes no checker, say so.
+        for judge, code in (("uoj", "subtasks-not-written"), ("luogu", "subtasks-not-written"),
+                            ("dmoj", "checker-not-packed")):
+            with self.subTest(judge):
+                other = self.run_piped("", args=["pack", "--judge", judge, "--json", "-o", judge + ".zip"])
+                self.assertEqual(other.status, 1, other.stdout + other.stderr)
+                self.assertIn(code, json.loads(other.stdout)["subtask_notes"])
+        human = self.run_piped("", args=["pack", "--judge", "uoj", "-o", "uoj.zip"])
+        self.assertIn("注意：uoj：pack 还不会为这个平台写子任务", human.stdout)
 
     def test_a_changed_line_remakes_only_its_cases_and_a_changed_validator_validates_all(self):
         self.assertEqual(self.build().status, 0)
