@@ -137,8 +137,18 @@ int read_problem_folder(PackRun& run) {
     }
     const judge::ProblemModel& m = file.model;
     const bool has_checker = m.checker.style != judge::ProgramStyle::none;
-    // UOJ runs testlib checkers only; Hydro either protocol.
-    const bool checker_packed = run.judge == "hydro" || (run.judge == "uoj" && m.checker.style == judge::ProgramStyle::testlib);
+    // UOJ compiles chk.cpp and speaks testlib's protocol only; Hydro takes either protocol in
+    // any language it knows by the file's ending.
+    const std::string& checker = m.checker.source;
+    const bool cpp = [&] {
+        for (const char* ending : {".cpp", ".cc", ".cxx"}) {
+            const std::size_t n = std::strlen(ending);
+            if (checker.size() > n && checker.compare(checker.size() - n, n, ending) == 0) return true;
+        }
+        return false;
+    }();
+    const bool checker_packed =
+        run.judge == "hydro" || (run.judge == "uoj" && m.checker.style == judge::ProgramStyle::testlib && cpp);
     if (has_checker && checker_packed && !run.context.checker_given) {
         const std::string source = join_path(run.args.dir, m.checker.source);
         if (const int e = read_whole_file(source, run.context.checker_source)) {
@@ -157,7 +167,7 @@ int read_problem_folder(PackRun& run) {
     for (const std::size_t c : run.context.subtask_plan.case_order) {
         run.context.planned_files.emplace_back(m.cases[c].input, m.cases[c].answer);
     }
-    if (!m.subtasks.empty() && run.judge != "hydro") {
+    if (!m.subtasks.empty() && run.judge != "hydro" && run.judge != "uoj") {
         note_subtask_loss(run, "subtasks-not-written", text::pack_subtasks_not_written);
     } else {
         for (const judge::SubtaskLoss loss : run.context.subtask_plan.losses) {

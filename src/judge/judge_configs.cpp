@@ -144,7 +144,8 @@ bool uoj_scheme_of(const std::vector<TestCase>& cases, UojScheme& scheme, std::s
 // The keys in the order UOJ's own form writes them (UniversalOJ/UOJ-System
 // web/app/controllers/problem_data_manage.php, commit 2f3295b891d83f8ced09fde442e26e493a3b359a);
 // the judger reads time_limit with atoi, so whole seconds.
-std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context) {
+std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context,
+                            std::size_t n_samples) {
     const std::uint64_t seconds = context.time_limit_ms ? (context.time_limit_ms + 999) / 1000 : 1;
     const std::uint64_t memory = context.memory_limit_mb ? context.memory_limit_mb : 256;
     // UOJ's form writes use_builtin_checker only when the checker is not the problem's own
@@ -157,8 +158,8 @@ std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const 
                                                                : "use_builtin_checker wcmp\n";
     return "use_builtin_judger on\n" + checker +
            "n_tests " + std::to_string(n_tests) + "\n"
-           "n_ex_tests 0\n"
-           "n_sample_tests 0\n"
+           "n_ex_tests " + std::to_string(n_samples) + "\n"
+           "n_sample_tests " + std::to_string(n_samples) + "\n"
            "input_pre " + scheme.input_pre + "\n"
            "input_suf " + scheme.input_suf + "\n"
            "output_pre " + scheme.output_pre + "\n"
@@ -251,6 +252,57 @@ std::string hydro_config_yaml(const JudgeContext& context) {
     return t;
 }
 
+namespace {
+
+// UOJ's package of a problem with subtasks, or false when a planned case is not among the
+// paired files (the flat layout is used then). Samples become the example tests ex_dataK
+// (n_ex_tests, n_sample_tests: judged with -K, conf_input_file_name), the subtasks' cases
+// data1… in the plan's order, each subtask ending at subtask_end_K with subtask_score_K and
+// subtask_dependence_K (a number, or `many` with subtask_dependence_K_I); UOJ-System
+// cd327c03a12b4b54b11c29007079e8e009840e68, judger/uoj_judger/builtin/judger/judger.cpp
+// ordinary_test and judger/uoj_judger/include/uoj_judger.h.
+bool uoj_subtask_layout(const std::vector<TestCase>& packed, const JudgeContext& context, PackLayout& layout,
+                        std::set<std::string>& used_files) {
+    const SubtaskPlan& plan = context.subtask_plan;
+    std::map<std::string, const TestCase*> by_input;
+    for (const TestCase& c : packed) by_input[c.input] = &c;
+    std::size_t grouped = 0;
+    for (const PlannedSubtask& s : plan.subtasks) grouped += s.cases.size();
+    const std::size_t samples = plan.case_order.size() - grouped;
+    std::vector<PackLayout::File> laid;
+    for (std::size_t p = 0; p < plan.case_order.size(); ++p) {
+        const auto found = by_input.find(context.planned_files[p].first);
+        if (found == by_input.end() || found->second->output != context.planned_files[p].second) return false;
+        const std::string k = std::to_string(p < samples ? p + 1 : p - samples + 1);
+        const std::string stem = (p < samples ? "ex_data" : "data") + k;
+        laid.push_back({found->second->input, stem + ".in"});
+        laid.push_back({found->second->output, stem + ".out"});
+    }
+    std::string conf = uoj_config_text(UojScheme(), plan.case_order.size() - samples, context, samples);
+    conf += "n_subtasks " + std::to_string(plan.subtasks.size()) + "\n";
+    for (std::size_t t = 0; t < plan.subtasks.size(); ++t) {
+        const PlannedSubtask& s = plan.subtasks[t];
+        const std::string k = std::to_string(t + 1);
+        const std::size_t end = s.cases.empty() ? 0 : s.cases.back() - samples + 1;
+        conf += "subtask_end_" + k + " " + std::to_string(end) + "\n";
+        conf += "subtask_score_" + k + " " + std::to_string(static_cast<long long>(s.score + 0.5)) + "\n";
+        if (s.depends.size() == 1) conf += "subtask_dependence_" + k + " " + std::to_string(s.depends[0] + 1) + "\n";
+        if (s.depends.size() > 1) {
+            conf += "subtask_dependence_" + k + " many\n";
+            for (std::size_t d = 0; d < s.depends.size(); ++d) {
+                conf += "subtask_dependence_" + k + "_" + std::to_string(d + 1) + " " + std::to_string(s.depends[d] + 1) + "\n";
+            }
+        }
+    }
+    layout.files = std::move(laid);
+    for (const PackLayout::File& f : layout.files) used_files.insert(f.name);
+    layout.generated.push_back({"problem.conf", conf});
+    if (context.checker_given) layout.generated.push_back({"chk.cpp", context.checker_source});
+    return true;
+}
+
+}  // namespace
+
 PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& files, const JudgeContext& context) {
     PackLayout layout;
     const std::vector<TestCase> cases = numbered_pairs(files);
@@ -279,6 +331,17 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
         packed.push_back(c);
     }
     const std::size_t n = packed.size();
+    if (judge == "uoj" && n > 0 && !context.subtask_plan.subtasks.empty() &&
+        context.planned_files.size() == context.subtask_plan.case_order.size()) {
+        std::set<std::string> planned;
+        if (uoj_subtask_layout(packed, context, layout, planned)) {
+            for (const DataFile& f : files) {
+                if (!planned.count(f.name)) layout.left_out.push_back(f.name);
+            }
+            std::sort(layout.left_out.begin(), layout.left_out.end(), natural_less);
+            return layout;
+        }
+    }
     UojScheme scheme;
     std::string failing;
     bool empty_prefix = false;

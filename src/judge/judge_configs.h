@@ -48,7 +48,8 @@ private:
 // problem.conf with the builtin judger, `n_tests` cases and the context's limits (1 s and
 // 256 MiB when not given; UOJ counts time in whole seconds); the builtin checker ncmp when the
 // answers are integers, wcmp otherwise, and none (chk.cpp in the data) when a checker is given.
-std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context);
+std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context,
+                            std::size_t n_samples = 0);
 
 // init.yml naming the archive and listing each (input, output) case with 1 point, keys sorted
 // as the site writes them.

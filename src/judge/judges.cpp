@@ -852,9 +852,15 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
         };
         const std::set<std::string> names = name_set(entries);
         const long n = std::atol(value("n_tests", "0").c_str());
-        for (long k = 1; k <= n; ++k) {
-            const std::string in = value("input_pre", "input") + std::to_string(k) + "." + value("input_suf", "txt");
-            const std::string out = value("output_pre", "output") + std::to_string(k) + "." + value("output_suf", "txt");
+        // The example tests (n_ex_tests, judged as test -K) are named with "ex_" before the
+        // same scheme (uoj_judger.h conf_input_file_name); they come first here.
+        const long examples = std::atol(value("n_ex_tests", "0").c_str());
+        for (long k = -examples; k <= n; ++k) {
+            if (k == 0) continue;
+            const std::string lead = k < 0 ? "ex_" : "";
+            const std::string number = std::to_string(k < 0 ? -k : k);
+            const std::string in = lead + value("input_pre", "input") + number + "." + value("input_suf", "txt");
+            const std::string out = lead + value("output_pre", "output") + number + "." + value("output_suf", "txt");
             if (!names.count(in)) refuse(v, "missing-file", text::reason_uoj_conf_missing + in);
             if (!names.count(out)) refuse(v, "missing-file", text::reason_uoj_conf_missing + out);
             v.order.push_back(in);

@@ -136,7 +136,7 @@ class BuildTest(ProblemFolder):
         self.assertEqual(report["subtasks"]["luogu"]["losses"][0]["code"], "dependencies-copied")
         self.assertEqual(self.run_piped("", args=["check", "--judge", "hydro"]).status, 0)
 
-    def test_pack_writes_hydros_subtasks_and_checker_and_tells_what_other_judges_lose(self):
+    def test_pack_writes_hydros_and_uojs_subtasks_and_tells_what_other_judges_lose(self):
         os.mkdir(os.path.join(self.folder, "samples"))
         os.rename(os.path.join(self.folder, "hand.in"), os.path.join(self.folder, "samples", "hand.in"))
         problem = PROBLEM.replace("copy hand.in", "copy samples/hand.in")
@@ -160,15 +160,32 @@ class BuildTest(ProblemFolder):
             for c in s["cases"]:
                 self.assertIn(c["input"], names)
                 self.assertIn(c["output"], names)
+        # UOJ: samples as example tests, the subtasks as runs of data numbers; its checker must
+        # be C++, so the Python one stays out and the setter is told.
+        uoj = self.run_piped("", args=["pack", "--judge", "uoj", "--json", "-o", "uoj.zip"])
+        self.assertEqual(uoj.status, 1, uoj.stdout + uoj.stderr)
+        self.assertEqual(json.loads(uoj.stdout)["subtask_notes"], ["checker-not-packed"])
+        with zipfile.ZipFile(os.path.join(self.folder, "uoj.zip")) as archive:
+            conf = dict(line.split(" ", 1) for line in archive.read("problem.conf").decode().splitlines())
+            with open(os.path.join(self.folder, "_2.in"), "rb") as sample:
+                self.assertEqual(archive.read("ex_data2.in"), sample.read())
+            self.assertEqual(sorted(archive.namelist()), sorted(
+                ["problem.conf"] + [f"ex_data{k}.{e}" for k in (1, 2) for e in ("in", "out")] +
+                [f"data{k}.{e}" for k in range(1, 5) for e in ("in", "out")]))
+        self.assertEqual({k: conf[k] for k in ("n_tests", "n_ex_tests", "n_sample_tests", "n_subtasks",
+                                              "subtask_end_1", "subtask_score_1", "subtask_end_2",
+                                              "subtask_score_2", "subtask_dependence_2")},
+                         {"n_tests": "4", "n_ex_tests": "2", "n_sample_tests": "2", "n_subtasks": "2",
+                          "subtask_end_1": "3", "subtask_score_1": "40", "subtask_end_2": "4",
+                          "subtask_score_2": "60", "subtask_dependence_2": "1"})
         # A judge pack does not write subtasks for yet, and one that takes no checker, say so.
-        for judge, code in (("uoj", "subtasks-not-written"), ("luogu", "subtasks-not-written"),
-                            ("dmoj", "checker-not-packed")):
+        for judge, code in (("luogu", "subtasks-not-written"), ("dmoj", "checker-not-packed")):
             with self.subTest(judge):
                 other = self.run_piped("", args=["pack", "--judge", judge, "--json", "-o", judge + ".zip"])
                 self.assertEqual(other.status, 1, other.stdout + other.stderr)
                 self.assertIn(code, json.loads(other.stdout)["subtask_notes"])
-        human = self.run_piped("", args=["pack", "--judge", "uoj", "-o", "uoj.zip"])
-        self.assertIn("注意：uoj：pack 还不会为这个平台写子任务", human.stdout)
+        human = self.run_piped("", args=["pack", "--judge", "dmoj", "-o", "dmoj.zip"])
+        self.assertIn("注意：dmoj：pack 还不会为这个平台写子任务", human.stdout)
 
     def test_a_changed_line_remakes_only_its_cases_and_a_changed_validator_validates_all(self):
         self.assertEqual(self.build().status, 0)
