@@ -211,6 +211,7 @@ struct CheckInput {
     std::vector<ScannedFile> files;            // in natural order
     std::vector<judge::ArchiveEntry> entries;  // in archive order
     std::vector<std::string> nested;           // an archive's test-data entries below its top level
+    std::vector<std::string> leftovers;        // Ovelan's own hidden temporary files a kill left
     std::vector<std::string> duplicates;       // names an archive gives to more than one entry
     ConfirmSame confirm;
     judge::JudgeContext context;
@@ -299,6 +300,12 @@ int read_folder(const std::string& dir, CheckInput& input, std::string& failed) 
         return e;
     };
     input.context.problem_name = folder_name(dir);
+    std::vector<FolderFile> hidden;
+    if (const int e = list_folder_files(dir, hidden, failed, Hidden::only)) return e;
+    for (const FolderFile& f : hidden) {
+        if (judge::is_leftover_temporary(f.name)) input.leftovers.push_back(f.name);
+    }
+    std::sort(input.leftovers.begin(), input.leftovers.end(), judge::natural_less);
     return 0;
 }
 
@@ -512,6 +519,9 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
         if (!judge::is_utf8(f.name)) result.problems.push_back({"name-encoding", f.name, 0, "", ""});
     }
     for (const std::string& name : input.nested) result.problems.push_back({"nested-entry", name, 0, "", ""});
+    for (const std::string& name : input.leftovers) {
+        result.problems.push_back({"leftover-temporary", name, 0, "", ""});
+    }
     for (const std::string& name : input.duplicates) {
         result.problems.push_back({"duplicate-entry", name, 0, "", ""});
     }

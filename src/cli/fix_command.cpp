@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "cli/commands.h"
+#include "cli/scratch.h"
 #include "console/console.h"
 #include "judge/fix_text.h"
+#include "judge/test_data.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
 #include "zip/zip_file_state.h"
@@ -197,6 +199,25 @@ int run_fix(const Arguments& a, std::ostream& out, std::ostream& err) {
             case Outcome::passed_over: status = std::max(status, 1); break;
             case Outcome::failed: status = 2; break;
         }
+    }
+    // Ovelan's own temporary files that a kill left: removed (listed in a dry run).
+    std::vector<FolderFile> hidden;
+    if (const int e = list_folder_files(a.dir, hidden, failed, Hidden::only)) {
+        print_system_failure(err, text::check_read_failed, failed, e);
+        return 2;
+    }
+    std::sort(hidden.begin(), hidden.end(), by_natural_name);
+    for (const FolderFile& f : hidden) {
+        if (!judge::is_leftover_temporary(f.name)) continue;
+        if (!a.dry_run) {
+            if (const int e = remove_file(join_path(a.dir, f.name))) {
+                print_system_failure(err, text::fix_failed, f.name, e);
+                status = 2;
+                continue;
+            }
+        }
+        out << (a.dry_run ? text::fix_would_remove : text::fix_removed) << printable_name(f.name) << '\n';
+        ++fixer.changed;
     }
     // Not after a failure, nor when a file that needs a repair was passed over.
     if (fixer.changed == 0 && status < 2 && !fixer.left_unfixed) out << text::fix_nothing << '\n';

@@ -33,6 +33,7 @@ const char* kind_text(const std::string& kind) {
         {"name-encoding", text::kind_name_encoding},
         {"nested-entry", text::kind_nested_entry},
         {"duplicate-entry", text::kind_duplicate_entry},
+        {"leftover-temporary", text::kind_leftover_temporary},
     };
     for (const auto& [k, t] : table) {
         if (kind == k) return t;
@@ -151,12 +152,21 @@ std::string next_steps_text(const CheckResult& result) {
         needed[flag] = true;
         ++fixable;
     }
-    if (fixable > 0) {
+    // Every run of fix removes the leftover temporary files.
+    std::size_t leftovers = 0;
+    for (const Problem& p : result.problems) leftovers += p.kind == "leftover-temporary" ? 1 : 0;
+    if (fixable > 0 || leftovers > 0) {
         std::string fix = "ovelan fix";
         for (const char* flag : kFlagOrder) {
             if (needed.count(flag)) fix += std::string(" ") + flag;
         }
-        steps.push_back(fix + dir + text::check_fix_repairs + std::to_string(fixable) + text::check_fix_unit);
+        fix += dir;
+        if (fixable > 0) fix += text::check_fix_repairs + std::to_string(fixable) + text::check_fix_unit;
+        if (leftovers > 0) {
+            fix += (fixable > 0 ? text::fix_separator : " ") + std::string(text::check_fix_removes) +
+                   std::to_string(leftovers) + text::check_fix_removes_unit;
+        }
+        steps.push_back(fix);
     }
     for (const auto& [name, v] : result.judges) {
         const bool packable = v.accepts ? result.judges_named : !v.pack_fix.empty();

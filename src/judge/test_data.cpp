@@ -31,6 +31,37 @@ DataKind data_kind(const std::string& name) {
     return DataKind::other;
 }
 
+bool is_leftover_temporary(const std::string& name) {
+    if (name.size() < 3 || name[0] != '.') return false;
+    const auto all_of = [&](std::size_t from, std::size_t to, auto take) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (!take(static_cast<unsigned char>(name[i]))) return false;
+        }
+        return from < to;
+    };
+    const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    const auto alnum = [&](unsigned char c) {
+        return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    // The runner's: ".TARGET.PID.N.tmp".
+    const std::string tmp = ".tmp";
+    if (name.size() > tmp.size() && name.compare(name.size() - tmp.size(), tmp.size(), tmp) == 0) {
+        const std::size_t end = name.size() - tmp.size();
+        const std::size_t counter = name.rfind('.', end - 1);
+        if (counter != std::string::npos && counter > 0 && all_of(counter + 1, end, digit)) {
+            const std::size_t pid = name.rfind('.', counter - 1);
+            if (pid != std::string::npos && pid > 1 && all_of(pid + 1, counter, digit)) return true;
+        }
+    }
+    // A replaced file's: ".NAME.XXXXXX".
+    if (name.size() < 9 || name[name.size() - 7] != '.' || !all_of(name.size() - 6, name.size(), alnum)) return false;
+    const std::string target = name.substr(1, name.size() - 8);
+    if (target.empty() || target[0] == '.') return false;
+    const std::string lower = lower_ascii(target);
+    return data_kind(target) != DataKind::other ||
+           (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0);
+}
+
 std::string stem_of(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);

@@ -17,6 +17,12 @@ std::string lower_ascii(std::string s);
 // The kind of `name` from the text after its last dot: in, out, ans (any letter case) or other.
 DataKind data_kind(const std::string& name);
 
+// True when `name` is a hidden temporary file of Ovelan's own that an Ovelan killed outright
+// (SIGKILL, a power cut) left beside a target: a run's output, `.TARGET.PID.N.tmp` (TARGET
+// possibly cut short), or a replaced file's, `.NAME.XXXXXX` (six letters or digits) where NAME
+// is a test-data file (.in, .out, .ans) or an archive (.zip).
+bool is_leftover_temporary(const std::string& name);
+
 // `name` without its last dot and what follows (the whole name when it has no dot).
 std::string stem_of(const std::string& name);
 

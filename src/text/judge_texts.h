@@ -66,6 +66,8 @@ inline constexpr const char help_fix[] =
     "在新内容写完后原地改写。符号链接保持为链接：指向目录内的文件就修正那个文件，指向\n"
     "目录外的跳过。只读文件、含 NUL 字节的文件和（不加 --utf8 时）UTF-16 文件跳过并\n"
     "提示；修正过程中被改动的文件保持不变。不加选项等于 --lf --final-newline。\n"
+    "Ovelan 被强行结束（如 kill -9）时留下的隐藏临时文件（.名字.进程号.N.tmp、.名字.XXXXXX）\n"
+    "每次都会删除。\n"
     "  目录                测试数据所在的目录；默认为当前目录\n"
     "  --lf                把 CR LF 换行改为 LF（行末的多个 CR 一并去掉）\n"
     "  --final-newline     末尾没有换行的文件补上一个换行\n"
@@ -230,10 +232,13 @@ inline constexpr const char check_group_files[] = " 个文件";
 inline constexpr const char check_next_steps[] = "下一步：";
 inline constexpr const char check_fix_repairs[] = " 可修正其中 ";
 inline constexpr const char check_fix_unit[] = " 处";
+inline constexpr const char check_fix_removes[] = "可删除中断留下的 ";
+inline constexpr const char check_fix_removes_unit[] = " 个临时文件";
 inline constexpr const char check_pack_makes[] = " 可做出 ";
 inline constexpr const char check_pack_makes_end[] = " 接受的压缩包";
 inline constexpr const char check_archive_failed[] = "压缩包无法读取：";
 inline constexpr const char kind_nested_entry[] = "不在压缩包的顶层（平铺的压缩包里评测平台找不到它）";
+inline constexpr const char kind_leftover_temporary[] = "Ovelan 被强行结束时留下的临时文件（ovelan fix 会删除它）";
 inline constexpr const char kind_duplicate_entry[] = "压缩包里有多个同名的条目（解压时最后一个覆盖前面的，只算一个文件）";
 
 // pack.
@@ -274,6 +279,8 @@ inline constexpr const char fix_separator[] = "，";
 inline constexpr const char fix_bom[] = "删去开头的 BOM";
 inline constexpr const char fix_utf8[] = "UTF-16 转为 UTF-8";
 inline constexpr const char fix_would_change[] = "将修改 ";
+inline constexpr const char fix_removed[] = "已删除临时文件：";
+inline constexpr const char fix_would_remove[] = "将删除临时文件：";
 inline constexpr const char fix_read_only[] = "跳过（只读文件）：";
 inline constexpr const char fix_link_outside[] = "跳过（符号链接指向目录以外的文件）：";
 inline constexpr const char fix_changed_meanwhile[] = "未修改（修改过程中文件被改动）：";

@@ -30,11 +30,16 @@ struct FolderFile {
     std::uint32_t mode = 0;  // st_mode on POSIX; a regular file's 0100644 (0100444 read-only) on Windows
 };
 
-// Lists the regular, non-hidden files directly in `dir` (a link counts as the file it names;
-// dangling links, folders, devices and FIFOs are passed over), in no particular order. Hidden
-// means a leading dot, and on Windows also the hidden or system attribute. Returns 0, or the
-// errno of the failing call with the folder or file it concerns in `failed`.
-int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed);
+// Which files a listing takes: hidden means a leading dot, and on Windows also the hidden or
+// system attribute.
+enum class Hidden { skipped, only };
+
+// Lists the regular, non-hidden files (or with Hidden::only, the hidden ones) directly in `dir`
+// (a link counts as the file it names; dangling links, folders, devices and FIFOs are passed
+// over), in no particular order. Returns 0, or the errno of the failing call with the folder or
+// file it concerns in `failed`.
+int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed,
+                      Hidden hidden = Hidden::skipped);
 
 // `dir` and `name` joined with the platform's separator.
 std::string join_path(const std::string& dir, const std::string& name);

@@ -71,7 +71,7 @@ int same_file(const std::string& a, const std::string& b, bool& same) {
     return 0;
 }
 
-int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed) {
+int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed, Hidden hidden) {
     files.clear();
     const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) {
@@ -106,7 +106,7 @@ int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, st
             break;
         }
         const std::string name = ent->d_name;
-        if (name.empty() || name[0] == '.') continue;
+        if (name.empty() || name == "." || name == ".." || (name[0] == '.') != (hidden == Hidden::only)) continue;
         struct stat st;
         if (::fstatat(dirfd, name.c_str(), &st, 0) != 0) {
             // A dangling or looping link (or a file removed meanwhile) names no file.

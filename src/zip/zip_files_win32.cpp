@@ -127,7 +127,7 @@ int same_file(const std::string& a, const std::string& b, bool& same) {
     return 0;
 }
 
-int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed) {
+int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed, Hidden hidden) {
     files.clear();
     WIN32_FIND_DATAA data;
     const HANDLE find = FindFirstFileA(join_path(dir, "*").c_str(), &data);
@@ -139,11 +139,9 @@ int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, st
     do {
         const std::string name = data.cFileName;
         const DWORD attributes = data.dwFileAttributes;
-        if (name.empty() || name[0] == '.') continue;
-        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                          FILE_ATTRIBUTE_DEVICE)) {
-            continue;
-        }
+        if (name.empty() || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) continue;
+        const bool is_hidden = name[0] == '.' || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        if (is_hidden != (hidden == Hidden::only)) continue;
         FolderFile f;
         f.name = name;
         f.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;

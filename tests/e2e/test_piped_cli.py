@@ -111,6 +111,11 @@ STEP_ROWS = [
      ["my data", "--judge", "luogu"],
      ["  ovelan fix --lf \"my data\" 可修正其中 1 处", "  ovelan pack --judge luogu \"my data\" 可做出 luogu 接受的压缩包"],
      [], []),
+    ("Ovelan's own temporary files that a kill left are named, and fix removes them",
+     {**CLEAN, "._1.out.4242.2.tmp": b"half", "._1.in.Ab3xZ9": b"x", ".notes.txt.backup": b"mine"}, [],
+     ["  ._1.in.Ab3xZ9：Ovelan 被强行结束时留下的临时文件（ovelan fix 会删除它）",
+      "  ovelan fix 可删除中断留下的 2 个临时文件"], [".notes.txt.backup"],
+     [{"kind": "leftover-temporary", "file": "._1.out.4242.2.tmp"}]),
     ("no step applies; the files that are no case are named", {"a1b2.in": b"1\n", "a1b2.out": b"1\n"},
      ["--judge", "luogu"], ["  a1b2.in：文件名里有多串数字，不算测试点"], ["下一步"], []),
     ("no pack step when pack would have nothing to pack", {"hello.in": b"1\n"}, ["--judge", "luogu"], [],
@@ -984,6 +989,45 @@ class CliTest(PipedTest):
                 self.assertEqual(run.status, 2, run.stdout + run.stderr)
                 self.assertEqual(os.listdir(folder), ["_1.in"])
                 self.assertEqual(self.read_bytes("ro/_1.in"), b"1\r\n")
+
+    def test_fix_removes_the_temporary_files_a_kill_left_and_a_dry_run_names_them(self):
+        files = {"_1.in": b"1\n", "._1.out.4242.2.tmp": b"half", "._1.in.Ab3xZ9": b"x", ".notes.txt.backup": b"mine"}
+        self.refill(files)
+        run = self.run_piped("", args=["fix", "--dry-run"])
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn("将删除临时文件：._1.out.4242.2.tmp", run.stdout)
+        self.assertEqual(sorted(os.listdir(self.folder)), sorted(files))
+        run = self.run_piped("", args=["fix"])
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn("已删除临时文件：._1.in.Ab3xZ9", run.stdout)
+        self.assertNotIn("没有需要修改的文件", run.stdout)
+        self.assertEqual(sorted(os.listdir(self.folder)), [".notes.txt.backup", "_1.in"])
+        self.assertIn("没有需要修改的文件", self.run_piped("", args=["fix"]).stdout)
+
+    @skip_on_wine("SIGKILL is POSIX")
+    def test_check_names_the_temporary_file_of_a_gen_killed_outright(self):
+        # gen --cases 2917 /bin/sleep runs `sleep 2917` into _2917.in through a temporary file.
+        self.refill({})
+        proc = subprocess.Popen([BIN, "gen", "--cases", "2917", "/bin/sleep"], cwd=self.folder,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while not [n for n in os.listdir(self.folder) if n.endswith(".tmp")]:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.001)
+        proc.kill()
+        proc.wait(timeout=60)
+        for pid in os.listdir("/proc"):  # the sleeper outlives a SIGKILL of its runner
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if f.read() == b"/bin/sleep\x002917\x00":
+                        os.kill(int(pid), signal.SIGKILL)
+            except OSError:
+                continue
+        [left] = os.listdir(self.folder)
+        result, _ = self.check_json()
+        self.assertIn({"kind": "leftover-temporary", "file": left}, result["problems"])
+        self.run_piped("", args=["fix"])
+        self.assertEqual(os.listdir(self.folder), [])
 
     @skip_on_wine("links, owners and signals are POSIX")
     def test_fix_keeps_links_owners_and_removes_its_temporary_file_when_killed(self):

@@ -236,6 +236,27 @@ TEST(TestData, NamesKindsAndNaturalOrder) {
     EXPECT_EQ(next_number("99999999999999999999"), "100000000000000000000");
 }
 
+TEST(TestData, LeftoverTemporaryFilesOfOvelansOwn) {
+    const std::pair<const char*, bool> rows[] = {
+        {"._3.out.4242.2.tmp", true},            // a run's output
+        {".a very long name cut.1.0.tmp", true},  // its target cut short to fit
+        {"._1.in.Ab3xZ9", true},                  // a replaced test file
+        {".data.zip.q1w2e3", true},               // a replaced archive
+        {"._1.IN.abcdef", true},
+        {"._3.out.pid.2.tmp", false},
+        {"._3.out.42.tmp", false},
+        {"..1.2.tmp", false},
+        {"._1.in.Ab3x", false},                   // five letters or digits are not mkstemp's
+        {"._1.in.Ab3-Z9", false},
+        {".notes.txt.backup", false},             // not a test-data file's
+        {".gitignore", false},
+        {"._1.in", false},
+        {"_1.in.Ab3xZ9", false},                  // not hidden
+        {"_3.out.4242.2.tmp", false},
+    };
+    for (const auto& [name, leftover] : rows) EXPECT_EQ(is_leftover_temporary(name), leftover) << name;
+}
+
 TEST(TestData, CasesAndTheirProblems) {
     std::string hundred_gaps;
     for (int n = 1; n <= 100; ++n) hundred_gaps += "gap:" + std::to_string(n) + " ";
