@@ -2,6 +2,7 @@
 // its files and each judge's verdict on the archive mode 9 would make; or, given an archive in
 // place of the folder, the same about the archive's entries.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -214,13 +215,64 @@ struct CheckInput {
     std::vector<std::string> duplicates;       // names an archive gives to more than one entry
     ConfirmSame confirm;
     judge::JudgeContext context;
+    bool package = false;  // a problem package: its cases are DOMjudge's (find_package_cases)
 };
 
-// Reads the folder `dir`: the archive mode 9 would make of it and one reading of each file.
+// The configuration files a judge reads from the data, by name; at most 1 MiB of each is kept
+// (a larger one is no configuration a judge would read).
+bool is_config_name(const std::string& name) {
+    return name == "problem.conf" || name == "config.yaml" || name == "problem.yaml";
+}
+
+// Lists a problem package's folder `dir` as DOMjudge would see it zipped: its configuration
+// files and the files of data/sample/ and data/secret/ (not their subfolders), named by their
+// path in the package; `configs` gets the configuration files' text. A missing data folder is
+// an empty one. Returns 0, or the errno with the path in `failed`.
+int list_package(const std::string& dir, const std::vector<FolderFile>& top, std::vector<FolderFile>& files,
+                 std::map<std::string, std::string>& configs, std::string& failed) {
+    std::vector<std::uint8_t> piece;
+    for (const FolderFile& f : top) {
+        if (f.name != "problem.yaml" && f.name != "domjudge-problem.ini") continue;
+        files.push_back(f);
+        if (!is_config_name(f.name) || f.size > (1u << 20)) continue;
+        std::string& text = configs[f.name];
+        if (const int e = read_in_pieces(join_path(dir, f.name), piece,
+                                         [&](const char* data, std::size_t n) { text.append(data, n); })) {
+            failed = join_path(dir, f.name);
+            return e;
+        }
+    }
+    for (const char* folder : {"data/sample", "data/secret"}) {
+        std::vector<FolderFile> inside;
+        const std::string path = join_path(join_path(dir, "data"), std::string(folder).substr(5));
+        if (const int e = list_folder_files(path, inside, failed)) {
+            if (e == ENOENT) continue;
+            return e;
+        }
+        for (FolderFile& f : inside) {
+            f.name = std::string(folder) + "/" + f.name;
+            files.push_back(std::move(f));
+        }
+    }
+    return 0;
+}
+
+// Reads the folder `dir`: the archive mode 9 would make of it and one reading of each file;
+// for a problem package's folder, the package as DOMjudge reads it zipped.
 // Returns 0, or the errno of the listing with the path in `failed`.
 int read_folder(const std::string& dir, CheckInput& input, std::string& failed) {
-    std::vector<FolderFile> files;
-    if (const int e = list_test_data(dir, files, failed)) return e;
+    std::vector<FolderFile> top, files;
+    std::vector<std::string> top_names;
+    if (const int e = list_folder_files(dir, top, failed)) return e;
+    for (const FolderFile& f : top) top_names.push_back(f.name);
+    input.package = judge::is_problem_package(top_names);
+    if (input.package) {
+        if (const int e = list_package(dir, top, files, input.context.configs, failed)) return e;
+    } else {
+        for (FolderFile& f : top) {
+            if (is_test_data_name(f.name)) files.push_back(std::move(f));
+        }
+    }
     // The archive mode 9 makes: every test-data file, in name order.
     std::sort(files.begin(), files.end(),
               [](const FolderFile& x, const FolderFile& y) { return x.name < y.name; });
@@ -230,6 +282,7 @@ int read_folder(const std::string& dir, CheckInput& input, std::string& failed) 
     std::sort(files.begin(), files.end(), by_natural_name);
     std::vector<std::uint8_t> piece;
     for (const FolderFile& f : files) {
+        if (!is_test_data_name(f.name.substr(f.name.rfind('/') + 1))) continue;
         ScannedFile scanned;
         scanned.name = f.name;
         scanned.size = f.size;
@@ -265,7 +318,7 @@ public:
     void begin(const ZipEntrySummary& entry) override {
         end_entry();
         name_ = entry.name;
-        scanning_ = entry.name.find('/') == std::string::npos && is_test_data_name(entry.name);
+        scanning_ = is_test_data_name(entry.name.substr(entry.name.rfind('/') + 1));
         if (scanning_) {
             scanner_ = judge::TextScanner();
             content_ = ContentHash();
@@ -277,7 +330,7 @@ public:
             files_[current_] = {entry.name, entry.size, {}, 0, entry.crc, ""};
         }
         // A configuration file is small; a large one is no configuration a judge would read.
-        config_ = (entry.name == "problem.conf" || entry.name == "config.yaml") && entry.size <= (1u << 20);
+        config_ = is_config_name(entry.name) && entry.size <= (1u << 20);
         if (config_) configs_[entry.name].clear();
     }
     void take(const char* data, std::size_t size) override {
@@ -288,9 +341,17 @@ public:
         }
         if (config_) configs_[name_].append(data, size);
     }
-    // The scanned entries in natural order, and the configuration files by name.
-    void finish(std::vector<ScannedFile>& files, std::map<std::string, std::string>& configs) {
+    // The scanned entries in natural order, and the configuration files by name. A problem
+    // package's test data is in its data folders; any other archive's at its top level.
+    void finish(bool package, std::vector<ScannedFile>& files, std::map<std::string, std::string>& configs) {
         end_entry();
+        files_.erase(std::remove_if(files_.begin(), files_.end(),
+                                    [&](const ScannedFile& f) {
+                                        return package ? f.name.rfind("data/sample/", 0) != 0 &&
+                                                             f.name.rfind("data/secret/", 0) != 0
+                                                       : f.name.find('/') != std::string::npos;
+                                    }),
+                     files_.end());
         std::sort(files_.begin(), files_.end(),
                   [](const ScannedFile& x, const ScannedFile& y) { return judge::natural_less(x.name, y.name); });
         files = std::move(files_);
@@ -327,13 +388,13 @@ bool read_archive_entries(const std::string& path, CheckInput& input, std::strin
     std::vector<ZipEntrySummary> entries;
     std::uint64_t archive_size = 0;
     if (!read_zip_entries(path, scan, entries, archive_size, problem)) return false;
-    scan.finish(input.files, input.context.configs);
     // A problem package (DOMjudge's) keeps its cases in folders; elsewhere a test-data entry
     // below the top level is one no judge reading a flat archive finds.
-    bool package = false;
-    for (const ZipEntrySummary& e : entries) {
-        package = package || e.name == "problem.yaml" || e.name == "domjudge-problem.ini";
-    }
+    std::vector<std::string> names;
+    for (const ZipEntrySummary& e : entries) names.push_back(e.name);
+    const bool package = judge::is_problem_package(names);
+    input.package = package;
+    scan.finish(package, input.files, input.context.configs);
     // A name given to several entries is one file, the last entry's, in the last entry's place:
     // a judge that extracts the archive keeps the file written last, and one that reads it by
     // name through Python's zipfile gets the last entry too, whose name table keeps the later
@@ -430,7 +491,9 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     std::vector<judge::DataFile> data;
     for (const ScannedFile& f : input.files) data.push_back({f.name, f.size});
     std::vector<judge::CaseProblem> case_problems;
-    judge::find_cases(data, result.cases, case_problems);
+    if (input.package) judge::find_package_cases(data, result.cases, case_problems);
+    else judge::find_cases(data, result.cases, case_problems);
+    result.package = input.package;
     for (const judge::CaseProblem& p : case_problems) {
         result.problems.push_back({p.kind, p.file, 0, p.number, ""});
     }
@@ -481,7 +544,7 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     auto judge_some = [&](std::size_t first) {
         for (std::size_t i = first; i < asked.size(); i += 2) {
             verdicts[i] = judge::judge_archive(asked[i], input.entries, input.context);
-            packs[i] = !result.from_archive && judge::pack_accepted(asked[i], data, input.context);
+            packs[i] = !result.from_archive && !result.package && judge::pack_accepted(asked[i], data, input.context);
         }
     };
     std::exception_ptr second_failed;

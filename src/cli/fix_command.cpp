@@ -102,9 +102,16 @@ public:
             left_unfixed = true;
             return passed_over(text::fix_read_only, name);
         }
-        if (a_.dry_run) return report(text::fix_would_change, name, survey.done());
-
         const auto [dir, base] = split_path(path);
+        if (a_.dry_run) {
+            // The run writes a temporary file beside the file: a folder it may not write fails it.
+            if (const int e = folder_writable(dir)) {
+                print_system_failure(err_, text::fix_would_fail, name, e);
+                return Outcome::failed;
+            }
+            return report(text::fix_would_change, name, survey.done());
+        }
+
         ReplacingFile file;
         if (const int e = file.create(dir, base, state.mode)) return failure(name, e);
         remove_if_interrupted(file.temporary_path());

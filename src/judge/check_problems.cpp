@@ -131,7 +131,7 @@ std::string shell_word(const std::string& word) {
 }
 
 std::string next_steps_text(const CheckResult& result) {
-    if (result.from_archive) return "";
+    if (result.from_archive || result.package) return "";
     // DIR after the options; "--" first when it looks like one.
     std::string dir;
     if (!result.dir_argument.empty()) {

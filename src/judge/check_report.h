@@ -32,6 +32,7 @@ struct CheckResult {
     bool judges_named = false;  // judges were asked for by name (--judge)
     std::string dir_argument;   // DIR as given on the command line; empty when none was
     bool from_archive = false;  // the entries of an archive were checked, not a folder
+    bool package = false;       // a problem package: its cases are in folders fix and pack do not read
     std::set<std::string> packs_accepted;  // judges whose pack --judge would write an accepted archive
     // In a problem folder (ovelan.toml): what each judge cannot express of its subtasks, in
     // the order asked; empty when the folder holds no problem file.

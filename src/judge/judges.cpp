@@ -13,6 +13,7 @@
 
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
+#include "judge/problem_yaml.h"
 #include "judge/test_data.h"
 #include "text/judge_texts.h"
 
@@ -1001,6 +1002,18 @@ JudgeVerdict domjudge(const std::vector<ArchiveEntry>& entries, const OwnReading
         refuse(v, "no-config", text::reason_domjudge_flat);
         if (!own.paired.empty()) v.pack_fix = text::fix_pack_domjudge;
         return v;
+    }
+    const auto yaml = context.configs.find("problem.yaml");
+    if (yaml != context.configs.end()) {
+        v.config = {"problem.yaml", yaml->second};
+        const ProblemYamlReading r = read_problem_yaml(yaml->second);
+        const std::string at = std::to_string(r.line);
+        if (r.outcome == ProblemYamlReading::Outcome::refused) {
+            refuse(v, "bad-yaml", r.line ? text::reason_domjudge_yaml + at + text::reason_domjudge_yaml_line + r.fault
+                                         : text::reason_domjudge_yaml_whole + r.fault);
+        } else if (r.outcome == ProblemYamlReading::Outcome::not_read) {
+            v.warnings.push_back({"yaml-unread", text::warn_domjudge_yaml_unread + at + text::reason_domjudge_yaml_line + r.fault, true});
+        }
     }
     for (const char* folder : {"data/sample/", "data/secret/"}) {
         std::vector<std::string> found;

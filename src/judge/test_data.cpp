@@ -235,4 +235,51 @@ void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases
     }
 }
 
+bool is_problem_package(const std::vector<std::string>& names) {
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& n) { return n == "problem.yaml" || n == "domjudge-problem.ini"; });
+}
+
+// DOMjudge/domjudge webapp/src/Service/ImportProblemService.php (commit
+// a023fd3ec375f6baec9a1293dfd2ba12c76a51b2), importZippedProblem: "First insert sample, then
+// secret data in alphabetical order": names starting data/TYPE/ and ending .in whose .ans
+// exists, sorted with asort(SORT_STRING).
+void find_package_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases,
+                        std::vector<CaseProblem>& problems) {
+    cases.clear();
+    problems.clear();
+    auto has_suffix = [](const std::string& s, const std::string& tail) {
+        return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::map<std::string, std::uint64_t> sizes;
+    for (const DataFile& f : files) sizes[f.name] = f.size;
+    std::vector<std::string> orphans;
+    for (const char* folder : {"data/sample/", "data/secret/"}) {
+        std::vector<std::string> inputs;
+        for (const DataFile& f : files) {
+            if (f.name.rfind(folder, 0) != 0) continue;
+            const std::string base = f.name.substr(0, f.name.rfind('.'));
+            if (has_suffix(f.name, ".in")) {
+                if (sizes.count(base + ".ans")) inputs.push_back(f.name);
+                else problems.push_back({"missing-output", f.name, ""});
+            } else if (has_suffix(f.name, ".ans") && !sizes.count(base + ".in")) {
+                orphans.push_back(f.name);
+            }
+        }
+        std::sort(inputs.begin(), inputs.end());
+        for (const std::string& in : inputs) {
+            TestCase c;
+            c.number = std::to_string(cases.size() + 1);
+            c.input = in;
+            c.output = in.substr(0, in.size() - 3) + ".ans";
+            c.input_size = sizes[in];
+            if (c.input_size == 0) problems.push_back({"empty-input", c.input, ""});
+            if (sizes[c.output] == 0) problems.push_back({"empty-output", c.output, ""});
+            cases.push_back(c);
+        }
+    }
+    std::sort(orphans.begin(), orphans.end());
+    for (const std::string& name : orphans) problems.push_back({"missing-input", name, ""});
+}
+
 }  // namespace ovelan::judge

@@ -77,4 +77,16 @@ struct CaseProblem {
 void find_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases,
                 std::vector<CaseProblem>& problems);
 
+// True when `names` (a folder's top-level files or an archive's entries) hold problem.yaml or
+// domjudge-problem.ini: a problem package, whose cases are in data/sample/ and data/secret/.
+bool is_problem_package(const std::vector<std::string>& names);
+
+// The cases of a problem package as DOMjudge's importer reads them: each X.in under
+// data/sample/, then under data/secret/ (at any depth), that has X.ans beside it, each folder's
+// in string order, numbered from 1 in that order; and the problems: an .in without its .ans
+// (missing-output), an .ans without its .in (missing-input), empty inputs and answers. Other
+// names are ignored.
+void find_package_cases(const std::vector<DataFile>& files, std::vector<TestCase>& cases,
+                        std::vector<CaseProblem>& problems);
+
 }  // namespace ovelan::judge

@@ -190,6 +190,27 @@ inline constexpr const char reason_domjudge_flat[] =
     "压缩包里没有 problem.yaml 或 domjudge-problem.ini，DOMjudge 不收平铺的压缩包";
 inline constexpr const char reason_domjudge_identifier[] =
     "DOMjudge 用压缩包的文件名作题目标识（只留字母、数字、- 和 _），这个文件名什么也不剩：";
+inline constexpr const char reason_domjudge_yaml[] = "DOMjudge 读不了 problem.yaml（第 ";
+inline constexpr const char reason_domjudge_yaml_line[] = " 行）：";
+inline constexpr const char reason_domjudge_yaml_whole[] = "DOMjudge 读不了 problem.yaml：";
+inline constexpr const char warn_domjudge_yaml_unread[] = "problem.yaml 用了这里不核对的 YAML 写法，未核对（第 ";
+inline constexpr const char yaml_not_utf8[] = "不是 UTF-8";
+inline constexpr const char yaml_tab[] = "用制表符缩进";
+inline constexpr const char yaml_long_quote[] = "引号里的值跨了行";
+inline constexpr const char yaml_documents[] = "有多个文档（--- 或 ...）";
+inline constexpr const char yaml_indentation[] = "缩进对不上";
+inline constexpr const char yaml_not_item[] = "列表里出现了不是 - 开头的行";
+inline constexpr const char yaml_not_key[] = "不是“键: 值”的行";
+inline constexpr const char yaml_duplicate_key[] = "键重复：";
+inline constexpr const char yaml_anchor[] = "锚点、别名或标签（& * !）";
+inline constexpr const char yaml_reserved[] = "不加引号的值不能以这个字符开头：";
+inline constexpr const char yaml_long_flow[] = "方括号或花括号跨了行";
+inline constexpr const char yaml_after_quote[] = "引号后面还有别的文字";
+inline constexpr const char yaml_colon[] = "不加引号的值里有“: ”";
+inline constexpr const char yaml_type_not_text[] = "type 不是一段文字";
+inline constexpr const char yaml_unknown_type[] =
+    "type 只能是 pass-fail、scoring、multi-pass、interactive、submit-answer，不能是：";
+inline constexpr const char yaml_not_number[] = "不是数：";
 inline constexpr const char pack_domjudge_named[] =
     "DOMjudge 用上传的压缩包文件名作题目标识和短名（只留字母、数字、- 和 _），所以按目录名写作 ";
 inline constexpr const char fix_pack_domjudge[] = "写成题目包：problem.yaml 与 data/secret/ 下的 .in/.ans，编号补零";
@@ -252,6 +273,7 @@ inline constexpr const char fix_final_newline[] = "补上末尾换行";
 inline constexpr const char fix_trim[] = "删去行末空白";
 inline constexpr const char fix_skipped[] = "跳过（不是纯文本）：";
 inline constexpr const char fix_failed[] = "修改失败：";
+inline constexpr const char fix_would_fail[] = "将修改失败（临时文件要写在文件所在的目录）：";
 inline constexpr const char fix_nothing[] = "没有需要修改的文件";
 inline constexpr const char fix_separator[] = "，";
 inline constexpr const char fix_bom[] = "删去开头的 BOM";

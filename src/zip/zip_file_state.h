@@ -30,6 +30,12 @@ int file_state(const std::string& path, bool follow_links, FileState& state);
 // the errno value.
 int resolved_path(const std::string& path, std::string& resolved);
 
+// Whether this process may make a new file in the folder `dir` (a file's rewrite needs its
+// temporary file there). Returns 0, or the errno value that making one would give (EACCES for
+// a folder it may not write, EROFS on a read-only file system). On Windows always 0: a folder's
+// read-only attribute does not stop new files, and access lists are left to the write itself.
+int folder_writable(const std::string& dir);
+
 // Gives the file at `path` (not following a link) the owner and group of `like`, when they
 // differ from its own. Returns 0 or the errno value (EPERM when this process may not); always
 // 0 on Windows, where files keep no POSIX owner.

@@ -51,6 +51,8 @@ int file_state(const std::string& path, bool follow_links, FileState& state) {
     return 0;
 }
 
+int folder_writable(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno; }
+
 int resolved_path(const std::string& path, std::string& resolved) {
     char* r = ::realpath(path.c_str(), nullptr);
     if (r == nullptr) return errno;

@@ -26,6 +26,11 @@ int file_state(const std::string& path, bool follow_links, FileState& state) {
     return 0;
 }
 
+int folder_writable(const std::string& dir) {
+    (void)dir;
+    return 0;
+}
+
 int resolved_path(const std::string& path, std::string& resolved) {
     char buffer[MAX_PATH * 2];
     const DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);

@@ -683,6 +683,34 @@ class CliTest(PipedTest):
         self.assertNotIn("下一步", run.stdout)  # fix and pack work on folders
         self.assertEqual(run.status, 2)
 
+    def test_check_reads_a_package_pack_wrote_as_the_judge_does(self):
+        self.refill({"P/_1.in": b"1\n", "P/_1.out": b"2\n", "P/_2.in": b"3\n", "P/_2.out": b"4\n"})
+        self.assertEqual(self.run_piped("", args=["pack", "P", "--judge", "domjudge"]).status, 0)
+        with zipfile.ZipFile(os.path.join(self.folder, "P", "P.zip")) as z:
+            z.extractall(os.path.join(self.folder, "U"))
+        # The package zipped and unpacked, then unpacked with a problem.yaml DOMjudge cannot parse.
+        rows = [("the archive", "P/P.zip", None, 0, None),
+                ("the unpacked folder", "U", None, 0, None),
+                ("a problem.yaml with a key twice", "U", b"name: P\nname: Q\n", 2, ("bad-yaml", " 2 ")),
+                ("a problem.yaml indented with a tab", "U", b"name: P\nlimits:\n\ttime_limit: 1\n", 2, ("bad-yaml", " 3 "))]
+        for label, target, yaml, status, reason in rows:
+            with self.subTest(label):
+                if yaml is not None:
+                    self.put("U/problem.yaml", yaml)
+                result, code = self.check_json(target, "--judge", "domjudge")
+                self.assertEqual([(c["input"], c["output"]) for c in result["cases"]],
+                                 [("data/secret/1.in", "data/secret/1.ans"), ("data/secret/2.in", "data/secret/2.ans")])
+                self.assertEqual(result["problems"], [])
+                verdict = result["judges"]["domjudge"]
+                self.assertEqual(verdict["accepts"], reason is None, verdict)
+                if reason:
+                    code_expected, line = reason
+                    self.assertEqual(verdict["reason"]["code"], code_expected)
+                    self.assertIn(line, verdict["reason"]["text"])  # the line DOMjudge's parser stops at
+                else:
+                    self.assertEqual(verdict["order"], ["data/secret/1.in", "data/secret/2.in"])
+                self.assertEqual(code, status)
+
     def test_archive_rows(self):
         pair = {"_1.in": b"1\n", "_1.out": b"1\n"}
         # The folder's files, how to make the archive, the arguments, and what check says.
@@ -941,6 +969,27 @@ class CliTest(PipedTest):
                 if status == 0 and "--dry-run" not in args:
                     again = self.run_piped("", args=["fix", *args])
                     self.assertIn("没有需要修改的文件", again.stdout)  # a second fix changes nothing
+
+    @skip_on_wine("a folder's permissions bind only POSIX")
+    def test_a_writable_file_in_a_read_only_folder_fails_and_the_dry_run_says_so(self):
+        # fix writes its temporary file beside the file, so the run fails there; the dry run
+        # says the same, with the same status.
+        for args, line in ((["fix", "ro"], "修改失败：_1.in：Permission denied"),
+                           (["fix", "--dry-run", "ro"], "将修改失败（临时文件要写在文件所在的目录）：_1.in：Permission denied")):
+            with self.subTest(args=args):
+                folder = os.path.join(self.folder, "ro")
+                if os.path.isdir(folder):
+                    os.chmod(folder, 0o755)
+                self.refill({"ro/_1.in": b"1\r\n"})
+                os.chmod(os.path.join(folder, "_1.in"), 0o666)
+                os.chmod(folder, 0o555)
+                run = self.run_piped("", args=args, unprivileged=True)
+                os.chmod(folder, 0o755)
+                self.assertIn(line, run.stderr)
+                self.assertNotIn("将修改 _1.in", run.stdout)
+                self.assertEqual(run.status, 2, run.stdout + run.stderr)
+                self.assertEqual(os.listdir(folder), ["_1.in"])
+                self.assertEqual(self.read_bytes("ro/_1.in"), b"1\r\n")
 
     def test_fix_removes_the_temporary_files_a_kill_left_and_a_dry_run_names_them(self):
         files = {"_1.in": b"1\n", "._1.out.4242.2.tmp": b"half", "._1.in.Ab3xZ9": b"x", ".notes.txt.backup": b"mine"}

@@ -9,6 +9,7 @@
 #include "judge/fix_text.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"
+#include "judge/problem_yaml.h"
 #include "judge/test_data.h"
 #include "judge/text_faults.h"
 
@@ -544,6 +545,80 @@ TEST(Judges, WarningsNameTheFilesTheyAreAbout) {
     JudgeContext raw;
     raw.configs["init.yml"] = "archive: data.zip\ntest_cases:\n- in: \"\xb2\xe2" "1.in\"\n  out: \"\xb2\xe2" "1.out\"\n";
     EXPECT_EQ(judge_archive("dmoj", entries_of({"\xb2\xe2" "1.in", "\xb2\xe2" "1.out"}), raw).reason_code, "init-encoding");
+}
+
+// problem.yaml as DOMjudge's importer takes it: Symfony's parser, then the keys it uses.
+TEST(ProblemYaml, RefusedWhereTheImporterStops) {
+    using O = ProblemYamlReading::Outcome;
+    const struct {
+        std::string text;
+        O outcome;
+        std::size_t line;
+        std::string fault;  // a piece of it
+    } rows[] = {
+        {"", O::taken, 0, ""},
+        {"# only a comment\n", O::taken, 0, ""},
+        {"name: a+b\nlimits:\n  time_limit: 1.5\n  memory: 512\n", O::taken, 0, ""},
+        {"---\nname: \"x: y\"  # quoted\ntype: pass-fail scoring\n", O::taken, 0, ""},
+        {"name:\n  en: Hello\n  de: Hallo\nkeywords:\n- a\n- b\ncredits:\n  authors: [A, \"B, C\"]\n", O::taken, 0, ""},
+        {"name: x\ndescription: |\n  two: lines\n    - of text\nlimits: {time_limit: 2}\n", O::taken, 0, ""},
+        {"name: a long\n  plain value\nvalidation: custom\n", O::taken, 0, ""},
+        {"\xef\xbb\xbfname: x\r\nlimits:\r\n  time_limit: \"2\"\r\n", O::taken, 0, ""},
+        {"name: x\n\tlimits: 1\n", O::refused, 2, "\xe5\x88\xb6\xe8\xa1\xa8\xe7\xac\xa6"},
+        {"name: \"x\nlimits: 1\n", O::not_read, 1, ""},
+        {"name: x\nname: y\n", O::refused, 2, "name"},
+        {"name: x\n  limits: 1\n", O::refused, 2, ""},
+        {"limits:\n    time_limit: 1\n  memory: 2\n", O::refused, 3, ""},
+        {"name: a: b\n", O::refused, 1, ""},
+        {"name: @x\n", O::refused, 1, "@"},
+        {"name: \"x\" y\n", O::refused, 1, ""},
+        {"just text\nname: x\n", O::refused, 1, ""},
+        {"name: x\n- item\n", O::refused, 2, ""},
+        {"type: batch\n", O::refused, 1, "batch"},
+        {"type:\n- pass-fail\n", O::refused, 1, "type"},
+        {"limits:\n  time_limit: 2s\n", O::refused, 2, "limits.time_limit"},
+        {"limits:\n  memory: lots\n", O::refused, 2, "limits.memory"},
+        {"limits:\n  time_limit:\n", O::taken, 0, ""},
+        {"name: &a x\n", O::not_read, 1, ""},
+        {"name: [a,\n  b]\n", O::not_read, 1, ""},
+        {"name: x\n---\nname: y\n", O::not_read, 2, ""},
+        {"name: \"\xff\"\n", O::refused, 0, ""},
+    };
+    for (const auto& r : rows) {
+        const ProblemYamlReading got = read_problem_yaml(r.text);
+        EXPECT_EQ(static_cast<int>(got.outcome), static_cast<int>(r.outcome)) << r.text << " -> " << got.fault;
+        if (r.outcome == O::taken) continue;
+        EXPECT_EQ(got.line, r.line) << r.text << " -> " << got.fault;
+        EXPECT_NE(got.fault.find(r.fault), std::string::npos) << r.text << " -> " << got.fault;
+    }
+    // The verdict refuses what the importer stops at and names the line.
+    JudgeContext context;
+    context.configs["problem.yaml"] = "name: x\nname: y\n";
+    const JudgeVerdict v = judge_archive("domjudge", entries_of({"problem.yaml", "data/secret/1.in", "data/secret/1.ans"}), context);
+    EXPECT_EQ(v.reason_code, "bad-yaml");
+    EXPECT_NE(v.reason.find("2"), std::string::npos) << v.reason;
+}
+
+// A problem package's cases, as DOMjudge's importer finds them.
+TEST(TestData, PackageCasesAsTheImporterFindsThem) {
+    std::vector<DataFile> files = {{"problem.yaml", 9},          {"data/secret/b.in", 1},   {"data/secret/b.ans", 1},
+                                   {"data/secret/a.in", 1},      {"data/secret/a.ans", 0},  {"data/sample/z.in", 1},
+                                   {"data/sample/z.ans", 1},     {"data/secret/g/1.in", 1}, {"data/secret/g/1.ans", 1},
+                                   {"data/secret/lone.in", 1},   {"data/secret/x.ans", 1},  {"data/secret/c.IN", 1},
+                                   {"data/secret/c.ans", 1},     {"x.in", 1},               {"x.out", 1}};
+    std::vector<TestCase> cases;
+    std::vector<CaseProblem> problems;
+    find_package_cases(files, cases, problems);
+    std::string got;
+    for (const TestCase& c : cases) got += c.number + ":" + c.input + ">" + c.output + " ";
+    EXPECT_EQ(got, "1:data/sample/z.in>data/sample/z.ans 2:data/secret/a.in>data/secret/a.ans "
+                   "3:data/secret/b.in>data/secret/b.ans 4:data/secret/g/1.in>data/secret/g/1.ans ");
+    std::string found;
+    for (const CaseProblem& p : problems) found += p.kind + ":" + p.file + " ";
+    EXPECT_EQ(found, "missing-output:data/secret/lone.in empty-output:data/secret/a.ans missing-input:data/secret/c.ans "
+                     "missing-input:data/secret/x.ans ");
+    EXPECT_TRUE(is_problem_package({"x.in", "problem.yaml"}));
+    EXPECT_FALSE(is_problem_package({"x.in", "data/problem.yaml"}));
 }
 
 TEST(Judges, ConfigurationFilesAndTheCasesTheyName) {
