@@ -193,8 +193,8 @@ PACK_ROWS += [
     dict(label="domjudge gets a problem package with zero-padded numbers, named after the folder",
          files={f"P+1/t{k}.{e}": b"1\n" for k in range(1, 11) for e in ("in", "out")},
          args=["pack", "P+1", "--judge", "domjudge", "--time-limit", "2", "--memory-limit", "512m"], status=0,
-         out=["domjudge 接受这个压缩包，10 组", "已写入 P+1" + ("\\" if ON_WINDOWS else "/") + "P1.zip",
-              "所以按目录名写作 P1.zip"],
+         # The path's separator is the system's (and a backslash is shown escaped).
+         out=["domjudge 接受这个压缩包，10 组", "已写入 P+1", "P1.zip，共 21 个文件", "所以按目录名写作 P1.zip"],
          archives={"P+1/P1.zip": [f"data/secret/{k:02}.{e}" for k in range(1, 11) for e in ("in", "ans")] + ["problem.yaml"]}),
     dict(label="domjudge refuses an archive name that leaves no identifier", files={"1.in": b"1\n", "1.ans": b"1\n"},
          args=["pack", "--judge", "domjudge", "-o", "+.zip"], status=2,
