@@ -20,6 +20,19 @@ def fixture(name):
     return os.path.join(FIXTURES, name)
 
 
+def processes_with(word):
+    """The ids of running processes whose command line holds `word` (Linux)."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if word.encode() in f.read():
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
 def seeded_input(round_number):
     """What gen_seeded prints for a round: the same arithmetic in Python."""
     mask = (1 << 64) - 1
@@ -142,15 +155,22 @@ class TestCommand(JudgeTest):
             ("linear", "WA WA", "    检查器：wrong answer too many questions"),
             ("noflush", "TLE TLE", "共 2 组：TLE 2"),
             ("quit", "PE PE", "    检查器：wrong output format Unexpected end of file - token expected"),
+            # Writing on after the interactor ended (and stopped reading): SIGPIPE, the interactor's AC.
+            ("flood", "AC AC", "    检查器：ok found 777777 in 17 questions"),
+            # The child that holds the pipes dies with the solution's tree: the interactor reads
+            # the end of the output at once, not at the wall limit.
+            ("fork", "PE PE", "    检查器：wrong output format Unexpected end of file - token expected"),
         ]
+        marker = f"ovelan-test-{os.getpid()}-{id(self)}"
         for how, verdicts, line in rows:
             with self.subTest(how=how):
                 run = self.ovelan("test", "-t", "0.3", "--interactor", fixture("interactor_guess"), fixture("guess"),
-                                  *([how] if how else []))
+                                  *([how, marker] if how else []))
                 self.assertEqual(run.status, 0 if verdicts == "AC AC" else 1, run.stdout + run.stderr)
                 self.assertEqual(self.verdicts(run.stdout), dict(zip(["_1.in", "_2.in"], verdicts.split())), run.stdout)
                 self.assertIn(line, run.stdout.splitlines())
                 self.assertEqual(self.snapshot(), before)
+                self.assertEqual(processes_with(marker), [], "a process of the solution survived")
         self.put_all({"_3.in": b"crash\n", "_3.out": b"1\n"})
         run = self.ovelan("test", "--cases", "3", "--interactor", fixture("interactor_guess"), fixture("guess"))
         self.assertEqual(run.status, 1, run.stdout + run.stderr)
