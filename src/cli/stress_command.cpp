@@ -69,21 +69,6 @@ int hash_file(const std::string& path, std::uint64_t& hash) {
     return e;
 }
 
-// Copies the file `from` to `dir`/`name`. Returns 0 or the errno value.
-int copy_file_into(const std::string& from, const std::string& dir, const std::string& name) {
-    ReplacingFile target;
-    if (const int e = target.create(dir, name)) return e;
-    std::vector<std::uint8_t> piece;
-    try {
-        if (const int e = read_in_pieces(from, piece, [&](const char* data, std::size_t n) { target.write(data, n); })) {
-            return e;
-        }
-    } catch (const ZipWriteError& e) {
-        return e.error_number;
-    }
-    return target.commit();
-}
-
 // The progress line on a terminal: rounds done, rounds per second, time so far; redrawn in
 // place (blanks cover a longer line before it).
 class ProgressLine {

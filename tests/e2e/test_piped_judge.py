@@ -176,7 +176,42 @@ class TestCommand(JudgeTest):
         self.assertEqual(run.status, 1, run.stdout + run.stderr)
         self.assertIn("_3.in  检查器出错", run.stdout)
 
-    def test_json_report(self):
+    def test_a_kattis_interactor_its_own_time_limit_and_the_log_of_the_exchange(self):
+        self.put_all({"_1.in": b"777777\n", "_1.out": b"777777\n", "_2.in": b"crash\n", "_2.out": b"1\n"})
+        run = self.ovelan("test", "--interactor-style", "kattis", "--interactor", fixture("interactor_guess"),
+                          fixture("guess"), "linear")
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertEqual(self.verdicts(run.stdout), {"_1.in": "WA"}, run.stdout)
+        self.assertIn("    检查器：wrong answer too many questions", run.stdout.splitlines())
+        self.assertIn("_2.in  检查器出错", run.stdout)
+        run = self.ovelan("test", "--cases", "1", "--interactor-style", "kattis", "--interactor",
+                          fixture("interactor_guess"), fixture("guess"))
+        self.assertEqual((run.status, self.verdicts(run.stdout)), (0, {"_1.in": "AC"}), run.stdout + run.stderr)
+
+        # The interactor's own limit: one that waits for a question as the solution does (both
+        # ask) ends at its wall limit, long before the solution's, and fails as the interactor.
+        run = self.ovelan("test", "--cases", "1", "--interactor-time-limit", "0.2", "--interactor", fixture("guess"),
+                          fixture("guess"))
+        self.assertIn("_1.in  检查器出错", run.stdout, run.stderr)
+
+        before = self.snapshot()
+        log = os.path.join(self.folder, "exchange.log")
+        run = self.ovelan("test", "-t", "0.5", "--log", log, "--interactor", fixture("interactor_guess"),
+                          fixture("guess"), "flood")
+        self.assertEqual(self.verdicts(run.stdout), {"_1.in": "AC"}, run.stdout + run.stderr)
+        with open(log, "rb") as f:
+            lines = f.read().decode().splitlines()
+        os.remove(log)
+        self.assertEqual(self.snapshot(), before)
+        self.assertEqual(lines[0], "== _1.in ==")
+        self.assertRegex(lines[1], r"^ +\d+\.\d{3} > \? 500000$")
+        self.assertRegex(lines[2], r"^ +\d+\.\d{3} < >$")
+        self.assertEqual(sum(line.endswith("< =") for line in lines), 1)
+        # What the solution wrote after the end: read by the relay until the interactor had gone.
+        self.assertTrue(lines[lines.index("== _2.in ==") - 1].endswith("!!!（没有换行）"), lines[-3:])
+        for options in (["--log", log], ["--interactor-style", "kattis"], ["--interactor-time-limit", "1"]):
+            self.assertEqual(self.ovelan("test", *options, fixture("aplusb")).status, 64, options)
+
         self.put_all(AB)
         report = json.loads(self.ovelan("test", "--json", fixture("aplusb_wrong")).stdout)
         case = next(c for c in report["cases"] if c["case"] == 2)
