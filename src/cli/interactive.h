@@ -64,6 +64,17 @@ run::BatchEnd run_interactive_case(const std::vector<std::string>& solution, con
 Judgement interactive_judgement(CheckerStyle style, const run::Result& solution, const Judgement& interactor,
                                 bool interactor_first);
 
+// ovelan stress --interactor, once its programs are ready (absolute paths): round R runs the
+// generator with R, then the reference and the candidate each against the interactor (one
+// program at a time); the reference's interactor gets an empty answer, the candidate's the output
+// file the interactor wrote while talking with the reference. The first round where either is
+// not accepted ends it and is kept in stress-failed-R of the data folder (input.in,
+// reference.out, and with --log the candidate's exchange.log). Returns as run_stress_command.
+int run_interactive_stress(const ProgramOptions& options, const std::vector<std::string>& generator,
+                           const std::vector<std::string>& reference, const std::vector<std::string>& candidate,
+                           const run::Limits& limits, const run::Limits& generator_limits,
+                           const std::string& scratch, std::ostream& out, std::ostream& err);
+
 // The folder of a file's path ("." when it names none) and the file's name.
 std::pair<std::string, std::string> folder_and_name(const std::string& path);
 

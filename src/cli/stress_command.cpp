@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "cli/cli_support.h"
+#include "cli/interactive.h"
 #include "cli/judging.h"
 #include "cli/program_options.h"
 #include "cli/scratch.h"
@@ -154,6 +155,10 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     if (const int status = prepare_judging(o, settings, limits, scratch, err)) return status;
     const run::Limits generator_limits{std::max(kGeneratorTimeLimitMs, limits.cpu_ms), limits.memory_kib,
                                        limits.output_bytes};
+    if (!o.interactor.empty()) {
+        return run_interactive_stress(o, generator, reference, candidate, limits, generator_limits, scratch.path(), out,
+                                      err);
+    }
     const int jobs = o.jobs != 0 ? o.jobs : run::processor_count();
 
     std::map<std::uint64_t, Round> rounds;  // in flight

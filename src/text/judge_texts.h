@@ -475,6 +475,7 @@ inline constexpr const char stress_progress_rounds[] = "已完成 ";
 inline constexpr const char stress_progress_rate[] = " 轮，每秒 ";
 inline constexpr const char stress_progress_time[] = " 轮，用时 ";
 inline constexpr const char stress_seconds[] = " 秒";
+inline constexpr const char stress_interactive_rounds[] = " 轮，用时 ";
 inline constexpr const char stress_rounds_unit[] = " 轮：比较了 ";
 inline constexpr const char stress_checked_unit[] = " 组不同的输入，跳过 ";
 inline constexpr const char stress_skipped_unit[] = " 组重复的输入，用时 ";

@@ -241,6 +241,31 @@ class StressCommand(JudgeTest):
                 found[name] = f.read()
         return found
 
+    def test_an_interactor_judges_both_solutions_and_the_failing_exchange_is_kept(self):
+        # gen_seeded's first number is the secret, in 1..200: asking 1, 2, 3, … takes more than
+        # 20 questions in round 1 (126).
+        guess = fixture("guess")
+        run = self.ovelan("stress", "--log", "--interactor", fixture("interactor_guess"), fixture("gen_seeded"),
+                          guess, guess + " linear")
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        lines = run.stdout.splitlines()
+        self.assertTrue(lines[0].startswith(f"第 1 轮：{guess} linear  WA"), lines)
+        self.assertIn("    检查器：wrong answer too many questions", lines)
+        self.assertIn("本轮文件已保存到 stress-failed-1/：input.in、reference.out、exchange.log", lines)
+        kept = self.kept("stress-failed-1")
+        self.assertEqual(kept["input.in"], b"126 44\n")
+        self.assertRegex(kept["reference.out"], rb"^asked \d+\n$")  # the interactor's output with the reference
+        self.assertEqual(kept["exchange.log"].decode().splitlines()[-1].split()[1:], [">", "?", "21"])
+
+        # A reference that fails is named; one that never fails ends at --rounds with status 0.
+        report = json.loads(self.ovelan("stress", "--json", "--interactor", fixture("interactor_guess"),
+                                        fixture("gen_seeded"), guess + " quit", guess).stdout)
+        self.assertEqual((report["ending"], report["failed"], report["verdict"], report["round"]),
+                         ("solution-failed", guess + " quit", "PE", 1))
+        run = self.ovelan("stress", "--rounds", "5", "--interactor", fixture("interactor_guess"), fixture("gen_seeded"),
+                          guess, guess)
+        self.assertEqual((run.status, run.stdout), (0, "共 5 轮，用时 " + run.stdout.split("用时 ")[-1]))
+
     def test_finds_the_round_where_a_exceeds_100_and_keeps_its_files(self):
         self.put_all(AB)
         before = self.snapshot()
