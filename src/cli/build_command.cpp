@@ -32,6 +32,7 @@
 #include "text/judge_texts.h"
 #include "text/printable.h"
 #include "text/problem_texts.h"
+#include "zip/zip_file_state.h"
 #include "zip/zip_writer.h"
 
 namespace fs = std::filesystem;
@@ -323,12 +324,24 @@ private:
 
     void fail(int status) { pipeline_status_ = std::max(pipeline_status_, status); }
 
-    // The input of case i is in the cache: its content is hashed for the keys of the steps after.
-    void input_ready(std::size_t i) {
+    // The input of case i is in the cache: its content's hash names the steps after. An entry
+    // never changes once made, so the hash of one found in the cache is read from beside it
+    // (a rebuild reads no input); one made by this build is hashed afresh and noted there.
+    void input_ready(std::size_t i, bool made) {
         CaseState& c = states_[i];
-        ContentHash h;
-        c.have_input = h.add_file(cache_.entry("inputs", c.input_key)) == 0;
-        c.input_hash = h.hex();
+        const std::string hash_key = c.input_key + ".hash";
+        if (!made && cache_.get("inputs", hash_key, c.input_hash) && c.input_hash.size() == 32) {
+            c.have_input = true;
+        } else {
+            ContentHash h;
+            c.have_input = h.add_file(cache_.entry("inputs", c.input_key)) == 0;
+            c.input_hash = h.hex();
+            if (c.have_input) {
+                if (const int e = cache_.put("inputs", hash_key, c.input_hash)) {
+                    print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("inputs"), e);
+                }
+            }
+        }
         if (c.have_input) validate_case(i);
     }
 
@@ -365,7 +378,7 @@ private:
                 c.input_key = h.hex();
                 if (cache_.has("inputs", c.input_key)) {
                     ++generated_.cached;
-                    input_ready(i);
+                    input_ready(i, false);
                     continue;
                 }
                 run::Job job;
@@ -389,13 +402,14 @@ private:
             h.add("text");
             h.add(content);
             c.input_key = h.hex();
-            if (!cache_.has("inputs", c.input_key)) {
+            const bool made = !cache_.has("inputs", c.input_key);
+            if (made) {
                 if (const int e = cache_.put("inputs", c.input_key, content)) {
                     print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("inputs"), e);
                     return 2;
                 }
             }
-            input_ready(i);
+            input_ready(i, made);
         }
         return status;
     }
@@ -411,7 +425,7 @@ private:
                 fail(2);
                 return;
             }
-            input_ready(i);
+            input_ready(i, true);
             return;
         }
         err_ << case_place(i) << text::build_generator_failed << failure(r) << '\n';
@@ -581,11 +595,64 @@ private:
         return 0;
     }
 
+    // What the list of written files records of each: the entry it was copied from and the
+    // file's state just after, so that a rebuild finds an untouched file without reading it.
+    struct Placed {
+        std::string source;
+        FileState state;
+    };
+
+    static std::string placed_line(const std::string& name, const Placed& p) {
+        return name + '\t' + p.source + '\t' + std::to_string(p.state.size) + '\t' + std::to_string(p.state.mtime_ns) +
+               '\t' + std::to_string(p.state.device) + '\t' + std::to_string(p.state.inode) + '\n';
+    }
+
+    // Reads the list of written files, one a line: "NAME" alone, or with its Placed fields after
+    // tabs.
+    static std::map<std::string, Placed> read_placed(const std::string& list) {
+        std::map<std::string, Placed> placed;
+        std::size_t at = 0;
+        while (at < list.size()) {
+            std::size_t end = list.find('\n', at);
+            if (end == std::string::npos) end = list.size();
+            std::vector<std::string> fields;
+            for (std::size_t from = at;;) {
+                const std::size_t tab = list.find('\t', from);
+                if (tab == std::string::npos || tab > end) {
+                    fields.push_back(list.substr(from, end - from));
+                    break;
+                }
+                fields.push_back(list.substr(from, tab - from));
+                from = tab + 1;
+            }
+            at = end + 1;
+            if (fields[0].empty()) continue;
+            Placed& p = placed[fields[0]];
+            if (fields.size() != 6) continue;
+            p.source = fields[1];
+            p.state.size = std::strtoull(fields[2].c_str(), nullptr, 10);
+            p.state.mtime_ns = std::strtoll(fields[3].c_str(), nullptr, 10);
+            p.state.device = std::strtoull(fields[4].c_str(), nullptr, 10);
+            p.state.inode = std::strtoull(fields[5].c_str(), nullptr, 10);
+        }
+        return placed;
+    }
+
+    // Whether the file of `now` is the one `before` recorded, untouched since: the same size,
+    // time and file (systems that do not say which file give 0 there, and compare alike).
+    static bool unchanged(const FileState& before, const FileState& now) {
+        return now.regular && before.size == now.size && before.mtime_ns == now.mtime_ns &&
+               before.device == now.device && before.inode == now.inode && now.mtime_ns != 0;
+    }
+
     int write_data() {
         const judge::ProblemModel& m = file_.model;
         std::size_t written = 0;
-        std::set<std::string> names;
+        std::map<std::string, Placed> placed;
         int status = 0;
+        std::string list;
+        std::map<std::string, Placed> before;
+        if (cache_.get("", "written", list)) before = read_placed(list);
         for (std::size_t i = 0; i < m.cases.size(); ++i) {
             const CaseState& c = states_[i];
             const std::pair<bool, std::pair<std::string, std::string>> files[] = {
@@ -594,37 +661,40 @@ private:
             };
             for (const auto& [ready, paths] : files) {
                 if (!ready) continue;
-                names.insert(paths.second);
+                const std::string target = join_path(o_.dir, paths.second);
+                Placed& now = placed[paths.second];
+                now.source = paths.first.substr(cache_.folder().size());
+                // A file this build's list says was copied from the same entry and not touched
+                // since holds its bytes (entries never change): it is not read again.
+                const auto earlier = before.find(paths.second);
+                if (earlier != before.end() && earlier->second.source == now.source &&
+                    file_state(target, false, now.state) == 0 && unchanged(earlier->second.state, now.state)) {
+                    continue;
+                }
                 bool replaced = false;
                 if (const int e = place(paths.first, paths.second, replaced)) {
-                    print_system_failure(err_, text::build_write_failed, join_path(o_.dir, paths.second), e);
+                    print_system_failure(err_, text::build_write_failed, target, e);
                     status = 2;
                 }
                 written += replaced ? 1 : 0;
+                if (file_state(target, false, now.state) != 0) now.state = FileState();
             }
         }
         // Files an earlier build wrote that this one does not (cases since removed) go, so that
         // check and pack do not take them; the list of written files is kept in the cache.
-        std::string before;
         std::size_t removed = 0;
-        if (cache_.get("", "written", before)) {
-            std::size_t at = 0;
-            while (at < before.size()) {
-                const std::size_t end = before.find('\n', at);
-                const std::string name = before.substr(at, end == std::string::npos ? std::string::npos : end - at);
-                at = end == std::string::npos ? before.size() : end + 1;
-                if (name.empty() || names.count(name) != 0) continue;
-                std::error_code ec;
-                if (fs::remove(join_path(o_.dir, name), ec)) ++removed;
-            }
+        for (const auto& [name, p] : before) {
+            if (placed.count(name) != 0) continue;
+            std::error_code ec;
+            if (fs::remove(join_path(o_.dir, name), ec)) ++removed;
         }
-        std::string list;
-        for (const std::string& n : names) list += n + "\n";
+        list.clear();
+        for (const auto& [name, p] : placed) list += placed_line(name, p);
         if (const int e = cache_.put("", "written", list)) {
             print_system_failure(err_, text::program_cache_failed, cache_.folder(), e);
         }
-        figures_["write"] = {written, names.size() - written, removed};
-        progress_ << text::build_step_write << written << text::build_step_unchanged << names.size() - written;
+        figures_["write"] = {written, placed.size() - written, removed};
+        progress_ << text::build_step_write << written << text::build_step_unchanged << placed.size() - written;
         if (removed != 0) progress_ << text::build_step_removed << removed;
         progress_ << text::build_step_end << '\n' << std::flush;
         return status;

@@ -83,7 +83,7 @@ std::uint64_t hash_compiler_identity(std::uint64_t hash, const std::vector<std::
 // Adds each file of `files` to `hash`, its name and its whole content. Returns false when one
 // cannot be read (the cached build it would name cannot be trusted).
 bool hash_files(std::uint64_t& hash, const std::vector<std::string>& files) {
-    std::vector<std::uint8_t> piece;
+    thread_local std::vector<std::uint8_t> piece;  // kept between files: cleared once, not once a file
     for (const std::string& file : files) {
         hash = fnv1a(hash, file.c_str(), file.size() + 1);
         std::uint64_t size = 0;
@@ -108,7 +108,7 @@ std::string hex_of(std::uint64_t hash) {
 std::vector<std::string> read_manifest(const fs::path& manifest) {
     std::vector<std::string> files;
     std::string text;
-    std::vector<std::uint8_t> piece;
+    thread_local std::vector<std::uint8_t> piece;
     if (read_in_pieces(manifest.string(), piece, [&](const char* d, std::size_t n) { text.append(d, n); }) != 0) {
         return files;
     }
