@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "judge/problem_model.h"
 #include "judge/test_data.h"
 #include "problem/test_lines.h"
 #include "run/run.h"
@@ -102,6 +103,11 @@ SourceKind source_kind(const std::string& name);
 // when the compile was interrupted.
 int prepare_program(const std::string& name, const std::vector<std::string>& args,
                     std::vector<std::string>& argv, std::ostream& err);
+
+// The problem the folder `dir` holds, for run and test: its ovelan.toml read into `model` with
+// `found` set, or `found` false when the folder has none. Returns 0, or 2 after the file's
+// faults on `err`.
+int folder_problem(const std::string& dir, judge::ProblemModel& model, bool& found, std::ostream& err);
 
 // Makes each program of `names` ready as prepare_program does (with no arguments of its own),
 // compiling those that need it up to `parallel` at once, into `argvs` (one a name). Returns 0, or
