@@ -1,7 +1,7 @@
 """ovelan.exe test and stress under Wine, with MinGW-built a+b programs (tests/judge/fixtures):
 AC, WA with its difference and TLE for test, which leaves the data folder as it was, a Kattis
-output validator started in a folder of its own, and a stress run that finds the round where
-a > 100."""
+output validator started in a folder of its own, a guessing game's interactor and solutions
+connected by pipes, and a stress run that finds the round where a > 100."""
 import os
 import shutil
 import unittest
@@ -71,7 +71,7 @@ class JudgeUnderWine(PipedTest):
             # the solution's argument, the status, lines of the report
             ("", 0, ["_1.in  AC", "    检查器：ok found 777777 in 17 questions", "共 2 组：AC 2"]),
             ("linear", 1, ["_1.in  WA", "    检查器：wrong answer too many questions"]),
-            # Both wait ("noflush" is no deadlock here: the C runtime flushes stdout before it reads stdin).
+            # Both wait ("noflush" was no deadlock here: the C runtime flushed stdout before reading stdin).
             ("wait", 1, ["共 2 组：TLE 2"]),
             ("quit", 1, ["_1.in  PE", "    检查器：wrong output format Unexpected end of file - token expected"]),
             ("flood", 0, ["共 2 组：AC 2"]),
