@@ -1,6 +1,7 @@
 #include "judge/subtask_plans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 
@@ -34,7 +35,8 @@ struct Abilities {
 //   reads no `require_pass` (DOMjudge/domjudge a023fd3ec375f6baec9a1293dfd2ba12c76a51b2,
 //   webapp/src/Service/ImportProblemService.php); the checker in output_validators/.
 // - qduoj: no subtasks, a score per case in OI mode (QingdaoU/OnlineJudge
-//   df873278ab1b29510aa3a0979677d7aa9a53ca0e, problem/views/admin.py `test_case_score`).
+//   df873278ab1b29510aa3a0979677d7aa9a53ca0e, problem/views/admin.py `test_case_score`); the
+//   special judge is source code in the problem's form (problem/serializers.py spj_code).
 // - luogu: config.yml gives each file one subtaskId and a score; the special judge is uploaded
 //   in the problem's settings, not with the data.
 Abilities abilities_of(const std::string& judge) {
@@ -50,6 +52,7 @@ Abilities abilities_of(const std::string& judge) {
     } else if (judge == "qduoj") {
         a.subtasks = false;
         a.dependencies = false;
+        a.checker_upload = false;
     } else if (judge == "luogu") {
         a.dependencies = false;
         a.shared_cases = false;
@@ -76,6 +79,16 @@ void note(SubtaskPlan& plan, SubtaskLoss loss) {
 }
 
 }  // namespace
+
+std::vector<long long> whole_shares(double total, std::size_t n) {
+    std::vector<long long> shares(n, 0);
+    if (n == 0) return shares;
+    const long long whole = std::llround(total);
+    const long long each = whole / static_cast<long long>(n);
+    const long long rest = whole - each * static_cast<long long>(n);
+    for (std::size_t i = 0; i < n; ++i) shares[i] = each + (static_cast<long long>(i) < rest ? 1 : 0);
+    return shares;
+}
 
 SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
     const Abilities a = abilities_of(judge);
@@ -165,7 +178,8 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
         note(plan, SubtaskLoss::scores_per_case);
         plan.case_scores.assign(plan.case_order.size(), 0);
         for (const PlannedSubtask& s : plan.subtasks) {
-            for (const std::size_t p : s.cases) plan.case_scores[p] += s.score / static_cast<double>(s.cases.size());
+            const std::vector<long long> shares = whole_shares(s.score, s.cases.size());
+            for (std::size_t i = 0; i < s.cases.size(); ++i) plan.case_scores[s.cases[i]] += static_cast<double>(shares[i]);
         }
         plan.subtasks.clear();
     }

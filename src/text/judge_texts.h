@@ -477,8 +477,7 @@ inline constexpr const char loss_set_in_editor[] = "子任务在平台的题目�
 // pack in a problem folder (ovelan.toml).
 inline constexpr const char pack_problem_file_faults[] = "ovelan.toml 有错误，没有打包：";
 inline constexpr const char pack_subtask_note[] = "注意：";
-inline constexpr const char pack_subtasks_not_written[] =
-    "pack 还不会为这个平台写子任务：包里的测试点各自计分，子任务需要在平台上另外设置";
 inline constexpr const char pack_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
+inline constexpr const char pack_setting_to_enter[] = " 的设置（在平台的题目编辑页里照此填写）：";
 
 }  // namespace ovelan::text
