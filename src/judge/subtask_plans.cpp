@@ -14,6 +14,7 @@ struct Abilities {
     bool dependencies = true;   // a subtask that counts only when others passed
     bool shared_cases = true;   // one case in several groups
     bool checker_upload = true; // the checker travels in the package
+    bool partial = true;        // a subtask scored case by case (ScoreRule::sum)
     bool contiguous = false;    // a group is a run of consecutive case numbers
     bool set_in_editor = false; // the groups are entered in the judge's editor, not read
 };
@@ -23,11 +24,13 @@ struct Abilities {
 //   pass first (hydro-dev/Hydro 409af9270b44eb85735d6b784c54b0b07dc9360e,
 //   packages/hydrojudge/src/flow.ts); checker_type testlib with the checker's source.
 // - dmoj: init.yml `batched` lists of files with `points` and `dependencies` on earlier batches
-//   (DMOJ/judge-server 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/problem.py); the checker
-//   as `bridged`.
+//   (DMOJ/judge-server 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/problem.py); a batch
+//   stops at its first failed case (dmoj/judge.py, the short circuit of a batch); the checker as
+//   `bridged`.
 // - uoj: a subtask ends at `subtask_end_K` and starts after the one before, so each is a run of
 //   consecutive numbers; `subtask_dependence_K` (UniversalOJ/UOJ-System
-//   cd327c03a12b4b54b11c29007079e8e009840e68, judger/uoj_judger/builtin/judger/judger.cpp);
+//   cd327c03a12b4b54b11c29007079e8e009840e68, judger/uoj_judger/builtin/judger/judger.cpp),
+//   whose subtask_type is packed (all or nothing) or min (the lowest case's share);
 //   chk.cpp in the data.
 // - loj: subtasks, their points and dependencies are fields of the judge info set in the
 //   problem's editor (lyrio-dev/lyrio f477a3d9), not read from the archive.
@@ -42,8 +45,11 @@ struct Abilities {
 Abilities abilities_of(const std::string& judge) {
     Abilities a;
     if (judge == "uoj") {
+        a.partial = false;
         a.shared_cases = false;
         a.contiguous = true;
+    } else if (judge == "dmoj") {
+        a.partial = false;
     } else if (judge == "loj") {
         a.set_in_editor = true;
     } else if (judge == "domjudge") {
@@ -148,6 +154,10 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
         s.name = m.subtasks[t].name;
         s.score = m.subtasks[t].score;
         s.rule = m.subtasks[t].rule;
+        if (s.rule == ScoreRule::sum && !a.partial && a.subtasks) {
+            note(plan, SubtaskLoss::partial_scores_lost);
+            s.rule = ScoreRule::all_or_nothing;
+        }
         if (a.dependencies) s.depends = m.subtasks[t].depends;
         for (const std::size_t c : wanted[t]) {
             if (runs) {

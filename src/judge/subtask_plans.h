@@ -20,6 +20,7 @@ enum class SubtaskLoss {
                           // copied, once for each further subtask
     scores_per_case,      // no subtasks: each subtask's score is shared out over its cases, so
                           // neither all-or-nothing scoring nor dependencies are kept
+    partial_scores_lost,  // a subtask scores all or nothing: one scored case by case is so too
     no_checker_upload,    // the checker cannot travel in the package: it is set up by hand
     set_in_editor,        // subtasks are set in the judge's web editor: a setting to paste
 };

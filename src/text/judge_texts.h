@@ -471,6 +471,8 @@ inline constexpr const char loss_dependencies_copied[] =
 inline constexpr const char loss_shared_cases_copied[] = "一个测试点只能属于一个子任务：多个子任务共用的测试点各复制一份";
 inline constexpr const char loss_scores_per_case[] =
     "不支持子任务：每个子任务的分数平分给它的测试点（不再整组计分，也没有依赖）";
+inline constexpr const char loss_partial_scores_lost[] =
+    "子任务只能整组计分：按测试点计分的子任务改为全对才得分";
 inline constexpr const char loss_no_checker_upload[] = "检查器不能随数据上传：需要在题目设置里另外配置";
 inline constexpr const char loss_set_in_editor[] = "子任务在平台的题目编辑页里设置，不从压缩包读取：照打出的设置填写";
 
