@@ -149,13 +149,17 @@ inline constexpr const char fix_pack_rename_qduoj[] = "按编号顺序改名为 
 
 // The judges' rules: where each comes from (listed by the help text), reasons, warnings and
 // what pack does for them.
-inline constexpr const char source_luogu[] = "洛谷帮助文档 help.luogu.com.cn/manual/luogu/problem/（没有公开代码）";
+inline constexpr const char source_luogu[] =
+    "洛谷帮助文档 help.luogu.com.cn/manual/luogu/problem/（没有公开代码）；子任务写进 config.yml，"
+    "它的键名只见于第三方工具，来源不确定";
 inline constexpr const char source_hydro[] = "hydro-dev/Hydro：packages/common/subtask.ts、packages/hydrojudge/src/cases.ts";
-inline constexpr const char source_loj[] = "lyrio-dev/lyrio：src/problem-type/common/auto-match-input-output.ts";
+inline constexpr const char source_loj[] =
+    "lyrio-dev/lyrio：src/problem-type/common/auto-match-input-output.ts、meta-and-subtasks.ts（子任务的设置）";
 inline constexpr const char source_uoj[] = "UniversalOJ/UOJ-System：judger/uoj_judger/include/uoj_judger.h、web/app/libs/uoj-judger-lib.php";
 inline constexpr const char source_dmoj[] = "DMOJ/judge-server：dmoj/problem.py；DMOJ/online-judge：judge/utils/problem_data.py";
-inline constexpr const char source_qduoj[] = "QingdaoU/OnlineJudge：problem/views/admin.py";
-inline constexpr const char source_domjudge[] = "DOMjudge/domjudge：webapp/src/Service/ImportProblemService.php";
+inline constexpr const char source_qduoj[] = "QingdaoU/OnlineJudge：problem/views/admin.py、problem/serializers.py（每个测试点的分数）";
+inline constexpr const char source_domjudge[] =
+    "DOMjudge/domjudge：webapp/src/Service/ImportProblemService.php、SubmissionService.php（测试组计分）";
 inline constexpr const char reason_hydro_reserved[] = "上传时文件名会被清理为空（保留的设备名等），上传失败：";
 inline constexpr const char warn_hydro_renamed[] = "上传时会改名：";
 inline constexpr const char warn_renamed_to[] = " → ";

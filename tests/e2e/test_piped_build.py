@@ -534,7 +534,7 @@ score = 40
 depends = ["mid"]
 tests = ["gen 1000000 {seed}"]
 """
-CHECKER = r"""// Compares tokens: chk input output answer, exit 0 accepts, 1 wrong.
+TOKEN_CHECKER = r"""// Compares tokens: chk input output answer, exit 0 accepts, 1 wrong.
 #include <fstream>
 #include <string>
 int main(int argc, char** argv) {
@@ -550,12 +550,12 @@ int main(int argc, char** argv) {
 class EveryJudgesPackageTest(ProblemFolder):
     def test_each_judge_reads_back_the_groups_scores_dependencies_and_checker(self):
         os.remove(os.path.join(self.folder, "hand.in"))
-        self.put("chk.cpp", CHECKER)
+        self.put("chk.cpp", TOKEN_CHECKER)
         self.put("ovelan.toml", EVERY_JUDGE)
         run = self.build()
         self.assertIn("_7.in", run.files(), run.stdout + run.stderr)
         case = {k: run.file(f"_{k}.in").encode() for k in range(1, 8)}
-        checker = CHECKER.encode()
+        checker = TOKEN_CHECKER.encode()
 
         def cases(*numbers):
             return [case[k] for k in numbers]
