@@ -18,6 +18,7 @@
 #include "actions/archive.h"
 #include "cli/build_cache.h"
 #include "cli/commands.h"
+#include "cli/program_options.h"
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"

@@ -7,7 +7,11 @@
 #include <set>
 
 #include "cli/cli_support.h"
+#include "cli/build_cache.h"
 #include "cli/commands.h"
+#include "problem/problem_file.h"
+#include "text/printable.h"
+#include "zip/zip_file_state.h"
 #include "text/judge_texts.h"
 
 namespace ovelan::cli {
@@ -250,6 +254,28 @@ int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, s
             cases.push_back(std::move(t));
         }
     }
+    return 0;
+}
+
+int folder_problem(const std::string& dir, judge::ProblemModel& model, bool& found, std::ostream& err) {
+    found = false;
+    const std::string path = join_path(dir, problem::kProblemFileName);
+    FileState state;
+    if (file_state(path, true, state) != 0 || !state.regular) return 0;
+    std::string text;
+    if (const int e = read_whole_file(path, text)) {
+        print_system_failure(err, text::check_read_failed, path, e);
+        return 2;
+    }
+    problem::ProblemFile file;
+    std::vector<problem::Diagnostic> faults, warnings;
+    if (!problem::read_problem_file(text, file, faults, warnings)) {
+        err << text::program_problem_file_faults << '\n';
+        for (const problem::Diagnostic& d : faults) err << printable_name(problem::diagnostic_line(path, d)) << '\n';
+        return 2;
+    }
+    model = std::move(file.model);
+    found = true;
     return 0;
 }
 

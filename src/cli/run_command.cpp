@@ -1,5 +1,7 @@
 // ovelan run: runs a solution on every case that has an input (or those of --cases) and
-// writes what it prints to the case's output file.
+// writes what it prints to the case's output file (in a problem folder, the answer's file that
+// ovelan.toml names and build writes).
+#include <map>
 #include <ostream>
 
 #include "cli/cli_support.h"
@@ -12,6 +14,14 @@ namespace ovelan::cli {
 int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<judge::TestCase> found;
     if (const int status = folder_cases(o, found, err)) return status;
+    // In a problem folder, a case of ovelan.toml gets its output where build writes its answer.
+    judge::ProblemModel problem;
+    bool in_problem = false;
+    if (const int status = folder_problem(o.dir, problem, in_problem, err)) return status;
+    std::map<std::string, std::string> answer_of;
+    for (const judge::ProblemCase& c : problem.cases) {
+        if (!c.answer.empty()) answer_of[c.input] = c.answer;
+    }
 
     std::vector<std::string> argv;
     std::vector<BatchCase> cases;
@@ -20,7 +30,10 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
         c.number = t.number;
         c.name = t.input;
         // The output of the same stem: the .out, or the .ans the case already has instead.
-        c.target = t.output.empty() ? judge::stem_of(t.input) + ".out" : t.output;
+        const auto answer = answer_of.find(t.input);
+        c.target = answer != answer_of.end() ? answer->second
+                   : t.output.empty()        ? judge::stem_of(t.input) + ".out"
+                                             : t.output;
         c.job.input_path = join_path(o.dir, t.input);
         c.job.output_path = join_path(o.dir, c.target);
         c.job.limits = {o.time_limit_ms != 0 ? o.time_limit_ms : 5000, o.memory_mib << 10, o.output_mib << 20};
