@@ -652,7 +652,13 @@ private:
         int status = 0;
         std::string list;
         std::map<std::string, Placed> before;
-        if (cache_.get("", "written", list)) before = read_placed(list);
+        // A file is trusted by its state only when its time is older than the list's: one
+        // changed in the same tick of the clock as the list was written shows the same time
+        // (as git's index treats a racily clean file).
+        FileState list_state;
+        if (cache_.get("", "written", list) && file_state(cache_.entry("", "written"), false, list_state) == 0) {
+            before = read_placed(list);
+        }
         for (std::size_t i = 0; i < m.cases.size(); ++i) {
             const CaseState& c = states_[i];
             const std::pair<bool, std::pair<std::string, std::string>> files[] = {
@@ -668,7 +674,8 @@ private:
                 // since holds its bytes (entries never change): it is not read again.
                 const auto earlier = before.find(paths.second);
                 if (earlier != before.end() && earlier->second.source == now.source &&
-                    file_state(target, false, now.state) == 0 && unchanged(earlier->second.state, now.state)) {
+                    earlier->second.state.mtime_ns < list_state.mtime_ns && file_state(target, false, now.state) == 0 &&
+                    unchanged(earlier->second.state, now.state)) {
                     continue;
                 }
                 bool replaced = false;

@@ -215,6 +215,16 @@ class BuildTest(ProblemFolder):
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(self.runs(run), ["val"] * 6)
 
+    def test_a_data_file_edited_by_hand_is_restored_even_at_the_same_size(self):
+        self.assertEqual(self.build().status, 0)
+        self.put("_2.in", "9 9\n")  # the same size as "5 6\n"
+        os.utime(os.path.join(self.folder, "_2.out"), ns=(0, 0))  # touched, not changed
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.runs(run), [])
+        self.assertEqual(run.file("_2.in"), "5 6\n")
+        self.assertIn("数据：更新 1 个文件，未变 11", run.stdout)
+
     def test_removed_cases_take_their_files_with_them(self):
         self.assertEqual(self.build().status, 0)
         self.put("ovelan.toml", PROBLEM.replace('"repeat 2 gen 100 {seed}"', '"gen 100 {seed}"'))
