@@ -225,6 +225,17 @@ class BuildTest(ProblemFolder):
         self.assertEqual(run.file("_2.in"), "5 6\n")
         self.assertIn("数据：更新 1 个文件，未变 11", run.stdout)
 
+    def test_the_same_input_twice_in_a_subtask_is_made_once_and_warned_of(self):
+        self.put("ovelan.toml", PROBLEM.replace('"repeat 2 gen 100 {seed}"', '"repeat 2 gen 100 {seed}", "gen 10 7", "gen 10 7"'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.file("_6.in"), run.file("_7.in"))
+        self.assertEqual(run.file("_6.out"), run.file("_7.out"))
+        self.assertIsNotNone(run.file("_7.out"))
+        self.assertIn("子任务 small 里有相同的输入：第 6 组", run.stderr)
+        # One generator, validator and main run for the pair.
+        self.assertEqual(self.runs(run), ["gen"] * 5 + ["std"] * 7 + ["val"] * 7)
+
     def test_removed_cases_take_their_files_with_them(self):
         self.assertEqual(self.build().status, 0)
         self.put("ovelan.toml", PROBLEM.replace('"repeat 2 gen 100 {seed}"', '"gen 100 {seed}"'))
