@@ -211,6 +211,27 @@ class BuildTest(ProblemFolder):
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(self.runs(run), ["val"] * 6)
 
+    def test_a_data_file_edited_by_hand_is_restored_even_at_the_same_size(self):
+        self.assertEqual(self.build().status, 0)
+        self.put("_2.in", "9 9\n")  # the same size as "5 6\n"
+        os.utime(os.path.join(self.folder, "_2.out"), ns=(0, 0))  # touched, not changed
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.runs(run), [])
+        self.assertEqual(run.file("_2.in"), "5 6\n")
+        self.assertIn("数据：更新 1 个文件，未变 11", run.stdout)
+
+    def test_the_same_input_twice_in_a_subtask_is_made_once_and_warned_of(self):
+        self.put("ovelan.toml", PROBLEM.replace('"repeat 2 gen 100 {seed}"', '"repeat 2 gen 100 {seed}", "gen 10 7", "gen 10 7"'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.file("_6.in"), run.file("_7.in"))
+        self.assertEqual(run.file("_6.out"), run.file("_7.out"))
+        self.assertIsNotNone(run.file("_7.out"))
+        self.assertIn("子任务 small 里有相同的输入：第 6 组", run.stderr)
+        # One generator, validator and main run for the pair.
+        self.assertEqual(self.runs(run), ["gen"] * 5 + ["std"] * 7 + ["val"] * 7)
+
     def test_removed_cases_take_their_files_with_them(self):
         self.assertEqual(self.build().status, 0)
         self.put("ovelan.toml", PROBLEM.replace('"repeat 2 gen 100 {seed}"', '"gen 100 {seed}"'))
