@@ -67,7 +67,13 @@ TEST(SubtaskPlans, AJudgeWithoutSubtasksSharesEachScoreOutOverItsCases) {
     EXPECT_EQ(plan.case_order, (Positions{0, 1, 2, 3, 3, 4, 5}));
     EXPECT_TRUE(plan.subtasks.empty());
     EXPECT_EQ(plan.case_scores, (std::vector<double>{0, 0, 15, 15, 15, 15, 40}));
-    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::shared_cases_copied, SubtaskLoss::scores_per_case}));
+    // QDUOJ's special judge is set in its problem form, not packed.
+    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::shared_cases_copied, SubtaskLoss::scores_per_case,
+                                                     SubtaskLoss::no_checker_upload}));
+    // Whole points that add up to the subtask's score.
+    ProblemModel thirds = three_subtasks();
+    thirds.subtasks[2].cases = {5, 4, 3};
+    EXPECT_EQ(plan_subtasks("qduoj", thirds).case_scores.back(), 13);  // 40 as 14 + 13 + 13
 }
 
 TEST(SubtaskPlans, CopiesForADependencyAloneAreNoLossOfSharing) {
@@ -83,7 +89,7 @@ TEST(SubtaskPlans, CopiesForADependencyAloneAreNoLossOfSharing) {
     for (const char* judge : {"uoj", "qduoj", "luogu"}) {
         const SubtaskPlan flat = plan_subtasks(judge, m);
         EXPECT_EQ(flat.case_order, (Positions{0, 1, 2, 3, 4, 5})) << judge;
-        EXPECT_EQ(flat.losses.empty(), std::string(judge) != "luogu") << judge;
+        EXPECT_EQ(flat.losses.empty(), std::string(judge) == "uoj") << judge;
     }
 }
 
