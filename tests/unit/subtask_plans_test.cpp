@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "judge/judge_configs.h"
 #include "judge/subtask_plans.h"
 
 namespace ovelan::judge {
@@ -90,6 +91,50 @@ TEST(SubtaskPlans, CopiesForADependencyAloneAreNoLossOfSharing) {
         const SubtaskPlan flat = plan_subtasks(judge, m);
         EXPECT_EQ(flat.case_order, (Positions{0, 1, 2, 3, 4, 5})) << judge;
         EXPECT_EQ(flat.losses.empty(), std::string(judge) == "uoj") << judge;
+    }
+}
+
+// The shared case 3 (in A and B) as each package holds it: where a case belongs to one group,
+// a copy under a name of its own; where groups may share, one file named twice.
+TEST(SubtaskPackages, ASharedCaseIsCopiedOnlyWhereTheJudgeCannotShareIt) {
+    const ProblemModel m = three_subtasks();
+    std::vector<DataFile> files;
+    for (const ProblemCase& c : m.cases) files.push_back({c.input, 1}), files.push_back({c.answer, 1});
+    const struct {
+        const char* judge;
+        std::size_t copies;        // entries holding 3.in
+        const char* config;        // a generated file, or "" for the setting
+        std::size_t mentions;      // how often it names the shared case's entries
+        const char* mentioned;
+    } rows[] = {
+        // Groups of folders, and A's cases copied into B and C for the dependencies: 3 copies.
+        {"domjudge", 3, "problem.yaml", 1, "type: scoring"},
+        // config.yml gives each numbered copy its own subtaskId.
+        {"luogu", 3, "config.yml", 11, "subtaskId"},
+        // One file, listed in A and in B.
+        {"loj", 1, "", 2, "\"inputFile\": \"3.in\""},
+        // No subtasks: the copy in B's run scores its own share.
+        {"qduoj", 2, "", 7, ".in"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.judge);
+        JudgeContext context;
+        context.subtask_plan = plan_subtasks(r.judge, m);
+        for (const std::size_t c : context.subtask_plan.case_order) {
+            context.planned_files.emplace_back(m.cases[c].input, m.cases[c].answer);
+        }
+        const PackLayout layout = pack_layout(r.judge, files, context);
+        std::size_t copies = 0;
+        for (const PackLayout::File& f : layout.files) copies += f.name == "3.in";
+        EXPECT_EQ(copies, r.copies);
+        std::string text = layout.setting;
+        for (const JudgeConfig& g : layout.generated) {
+            if (g.file == r.config) text = g.text;
+        }
+        std::size_t mentions = 0;
+        for (std::size_t at = text.find(r.mentioned); at != std::string::npos; at = text.find(r.mentioned, at + 1)) ++mentions;
+        EXPECT_EQ(mentions, r.mentions) << text;
+        EXPECT_TRUE(layout.left_out.empty());
     }
 }
 
