@@ -481,4 +481,21 @@ inline constexpr const char pack_subtasks_not_written[] =
     "pack 还不会为这个平台写子任务：包里的测试点各自计分，子任务需要在平台上另外设置";
 inline constexpr const char pack_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
 
+// Packages other tools wrote, read by check, pack, run and test (problem_source.h).
+inline constexpr const char package_faults[] = "软件包的配置有错误，无法读取：";
+inline constexpr const char package_archive_none[] = "压缩包里没有可读取的题目包（problem.xml、problem.yaml 或 config.yaml）：";
+inline constexpr const char package_read[] = "题目包：";
+inline constexpr const char package_cases_unit[] = " 个测试点，子任务 ";
+inline constexpr const char package_not_taken[] = "未使用的文件（";
+inline constexpr const char not_taken_outside_data[] = "不是测试数据：题面、解答、生成器等不随数据转换";
+inline constexpr const char not_taken_no_answer[] = "输入没有对应的答案";
+inline constexpr const char not_taken_no_input[] = "答案没有对应的输入";
+inline constexpr const char not_taken_not_a_case[] = "在测试数据目录里，但不是配置里的测试点";
+inline constexpr const char not_taken_not_judged[] = "评测时不运行的数据（无效输入、输出的样例等）";
+inline constexpr const char not_taken_case_extra[] = "测试点的附加文件（只转换输入和答案）";
+inline constexpr const char not_taken_not_in_group[] = "在 data/secret 的分组之外（格式不允许）";
+inline constexpr const char not_taken_checker_extra[] = "检查器源文件之外的文件（只转换一个源文件）";
+inline constexpr const char pack_target_is_source[] = "不能把包写到正在读取的压缩包上（用 -o 另起名字）：";
+inline constexpr const char package_archive_not_written[] = "run 不能把输出写进压缩包：请先解压：";
+
 }  // namespace ovelan::text
