@@ -219,7 +219,7 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
     run.left_out = layout.left_out;
     for (std::string& name : run.left_out) {
         const auto real = run.real_name.find(name);
-        if (real != run.real_name.end()) name = run.source.package_root + real->second;
+        if (real != run.real_name.end()) name = run.source.package_root + real->second;  // as under DIR
     }
 }
 
@@ -313,7 +313,7 @@ int choose_entries(PackRun& run) {
                 run.real_name[name] = path;
             }
         }
-        const std::string not_taken = not_taken_text(run.source);
+        const std::string not_taken = judge::not_taken_text(run.source.not_taken);
         if (!not_taken.empty()) {
             run.err << not_taken;
             run.status = std::max(run.status, 1);

@@ -1,6 +1,7 @@
 #include "cli/problem_source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <ostream>
 #include <set>
@@ -26,10 +27,10 @@ bool may_be_config(const std::string& path) {
            name == "testdata.yaml";
 }
 
-// Lists `dir` and its folders below (not through links), each file named by its path with '/'.
-// At most `limit` files: a walk through something far larger than a package stops there.
-int walk_folder(const std::string& dir, const std::string& prefix, int depth, std::vector<FolderFile>& files,
-                std::string& failed) {
+}  // namespace
+
+int list_folder_tree(const std::string& dir, const std::string& prefix, int depth, std::vector<FolderFile>& files,
+                     std::string& failed) {
     std::vector<FolderFile> here;
     if (const int e = list_folder_files(dir, here, failed)) return e;
     for (FolderFile& f : here) {
@@ -40,10 +41,12 @@ int walk_folder(const std::string& dir, const std::string& prefix, int depth, st
     std::vector<std::string> folders;
     if (const int e = list_subfolders(dir, folders, failed)) return e;
     for (const std::string& folder : folders) {
-        if (const int e = walk_folder(join_path(dir, folder), prefix + folder + "/", depth - 1, files, failed)) return e;
+        if (const int e = list_folder_tree(join_path(dir, folder), prefix + folder + "/", depth - 1, files, failed)) return e;
     }
     return 0;
 }
+
+namespace {
 
 // The kind a package reader found, as a source's kind.
 ProblemSourceKind source_kind(judge::PackageKind kind) {
@@ -162,6 +165,7 @@ int read_listed_package(judge::PackageKind kind, const std::string& root, const 
     source.package_root = root;
     source.model = std::move(reading.model);
     source.not_taken = std::move(reading.not_taken);
+    for (judge::NotTaken& n : source.not_taken) n.path = root + n.path;
     auto note = [&](const std::string& path) {
         const auto f = by_path.find(path);
         if (!path.empty() && f != by_path.end()) source.listed[path] = *f->second;
@@ -238,6 +242,17 @@ int load_archive(const std::string& path, ProblemSource& source, std::ostream& e
 
 }  // namespace
 
+const char* configuration_name(ProblemSourceKind kind) {
+    switch (kind) {
+        case ProblemSourceKind::problem_file: return problem::kProblemFileName;
+        case ProblemSourceKind::polygon: return "problem.xml";
+        case ProblemSourceKind::kattis: return "problem.yaml";
+        case ProblemSourceKind::hydro: return "config.yaml";
+        case ProblemSourceKind::plain: break;
+    }
+    return "";
+}
+
 const char* package_name(ProblemSourceKind kind) {
     switch (kind) {
         case ProblemSourceKind::polygon: return "Polygon";
@@ -301,7 +316,7 @@ int load_problem(const std::string& dir, ProblemSource& source, std::ostream& er
     // Deep enough for any package's folders; a link to a folder is not followed.
     constexpr int kPackageDepth = 8;
     std::vector<FolderFile> listed;
-    if (const int e = walk_folder(dir, "", kPackageDepth, listed, failed)) {
+    if (const int e = list_folder_tree(dir, "", kPackageDepth, listed, failed)) {
         print_system_failure(err, text::check_read_failed, failed, e);
         return 2;
     }
@@ -316,20 +331,6 @@ int load_problem(const std::string& dir, ProblemSource& source, std::ostream& er
     }
     source.root = root.empty() ? dir : join_path(dir, root.substr(0, root.size() - 1));
     return read_listed_package(kind, root, listed, texts, dir, source, err);
-}
-
-std::string not_taken_text(const ProblemSource& source) {
-    std::map<judge::NotTakenReason, std::vector<std::string>> by_reason;
-    for (const judge::NotTaken& n : source.not_taken) by_reason[n.reason].push_back(source.package_root + n.path);
-    std::string t;
-    for (const auto& [reason, paths] : by_reason) {
-        t += text::package_not_taken;
-        t += judge::not_taken_reason_text(reason);
-        t += "）：";
-        for (std::size_t i = 0; i < paths.size(); ++i) t += (i ? "、" : "") + printable_name(paths[i]);
-        t += '\n';
-    }
-    return t;
 }
 
 }  // namespace ovelan::cli

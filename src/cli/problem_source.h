@@ -32,7 +32,7 @@ struct ProblemSource {
     std::string package_root;  // the package's folder inside the folder or archive ("" or "NAME/")
     // Each file of a package the model names, as listed (size, time, mode), by model path.
     std::map<std::string, FolderFile> listed;
-    std::vector<judge::NotTaken> not_taken;  // paths below package_root, in path order
+    std::vector<judge::NotTaken> not_taken;  // paths in the folder or archive (package_root included)
     std::shared_ptr<ScratchFolder> scratch;  // holds an unpacked archive while the source lives
 };
 
@@ -50,9 +50,15 @@ inline bool is_package(ProblemSourceKind kind) {
 // cannot be read. The kind found is set even then.
 int load_problem(const std::string& dir, ProblemSource& source, std::ostream& err, const char* file_faults_head);
 
-// The human lines naming the package's files not taken, one line per reason; empty when all
-// were taken.
-std::string not_taken_text(const ProblemSource& source);
+// Lists `dir` and the folders below it down to `depth` levels (not through links), each file
+// named by its path below `dir` with '/' after `prefix`. Returns 0, or the errno with the path
+// in `failed`.
+int list_folder_tree(const std::string& dir, const std::string& prefix, int depth, std::vector<FolderFile>& files,
+                     std::string& failed);
+
+// The file the problem's subtasks are read from: ovelan.toml, problem.xml, problem.yaml or
+// config.yaml; empty for a plain folder.
+const char* configuration_name(ProblemSourceKind kind);
 
 // The package's name for messages ("Polygon", …); empty for the others.
 const char* package_name(ProblemSourceKind kind);

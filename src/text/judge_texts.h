@@ -463,7 +463,8 @@ inline constexpr const char stress_checked_unit[] = " 组不同的输入，跳�
 inline constexpr const char stress_skipped_unit[] = " 组重复的输入，用时 ";
 
 // What each judge can express of ovelan.toml's subtasks (check in a problem folder).
-inline constexpr const char check_subtasks[] = "子任务（ovelan.toml）在各平台：";
+inline constexpr const char check_subtasks[] = "子任务（";
+inline constexpr const char check_subtasks_per_judge[] = "）在各平台：";
 inline constexpr const char check_subtasks_as_written[] = "能照写的表达";
 inline constexpr const char check_subtasks_file_faults[] = "ovelan.toml 有错误，没有检查子任务：";
 inline constexpr const char loss_dependencies_copied[] =
