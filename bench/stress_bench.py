@@ -5,7 +5,9 @@
   `gen $i > in; ref < in > a; cand < in > b; cmp -s a b` with the same compiled programs
   (goal: at least 1.4 times the loop's rate, since no shell or cmp process is started);
 - rounds per second of `-j 2` against `-j 1` (goal: at least 1.7 times, on 2 idle cores: the
-  load average is printed beside the figures).
+  load average is printed beside the figures);
+- the floor: a bare C loop doing the same spawns (posix_spawn, wait4, outputs compared in
+  memory) with one and two worker processes, and Ovelan's rates against it.
 
 The programs are a correct a+b as both reference and candidate and a generator of two numbers
 up to 10^9 seeded by the round, compiled here with gcc -O2, so that no two rounds share an
@@ -42,6 +44,62 @@ int main(void) {
     return 0;
 }
 """
+# The floor: the same three programs per round started by a bare C loop (posix_spawn, wait4, the
+# outputs compared in memory), with its rounds shared out over N worker processes as -j N shares
+# them. What no runner can beat on this machine; its -j 2 against -j 1 is the scaling the cores
+# and the kernel's process creation allow.
+FLOOR = r"""
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+static int run(const char* prog, const char* arg, const char* in, const char* out) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (in) posix_spawn_file_actions_addopen(&fa, 0, in, O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char* args[] = {(char*)prog, (char*)arg, NULL};
+    pid_t pid;
+    int status;
+    struct rusage ru;
+    if (posix_spawn(&pid, prog, &fa, NULL, args, environ) != 0) return -1;
+    posix_spawn_file_actions_destroy(&fa);
+    if (wait4(pid, &status, 0, &ru) != pid) return -1;
+    return status;
+}
+static long slurp(const char* path, char* buf, long size) {
+    int fd = open(path, O_RDONLY);
+    long n = fd < 0 ? -1 : read(fd, buf, size);
+    if (fd >= 0) close(fd);
+    return n;
+}
+int main(int argc, char** argv) {
+    int rounds = atoi(argv[1]), jobs = atoi(argv[2]);
+    for (int w = 0; w < jobs; ++w) {
+        if (fork() != 0) continue;
+        char in[32], a[32], b[32], seed[32], x[4096], y[4096];
+        snprintf(in, sizeof in, "floor%d.in", w);
+        snprintf(a, sizeof a, "floor%d.a", w);
+        snprintf(b, sizeof b, "floor%d.b", w);
+        for (int i = 1 + w; i <= rounds; i += jobs) {
+            snprintf(seed, sizeof seed, "%d", i);
+            if (run("./gen", seed, NULL, in) != 0 || run("./ref", NULL, in, a) != 0 || run("./cand", NULL, in, b) != 0)
+                _exit(1);
+            long na = slurp(a, x, sizeof x), nb = slurp(b, y, sizeof y);
+            if (na < 0 || na != nb || memcmp(x, y, (size_t)na) != 0) _exit(1);
+        }
+        _exit(0);
+    }
+    int status, failed = 0;
+    while (wait(&status) > 0) failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    return failed;
+}
+"""
 LOOP = 'i=1; while [ $i -le "$1" ]; do ./gen $i > in; ./ref < in > a; ./cand < in > b; cmp -s a b || exit 1; i=$((i+1)); done'
 
 
@@ -51,6 +109,10 @@ def compile_programs(folder):
         with open(path, "w") as f:
             f.write(source)
         subprocess.run(["gcc", "-O2", "-o", os.path.join(folder, name), path], check=True)
+    path = os.path.join(folder, "floor.c")
+    with open(path, "w") as f:
+        f.write(FLOOR)
+    subprocess.run(["gcc", "-O2", "-o", os.path.join(folder, "floor"), path], check=True)
 
 
 def rate(cmd, folder, rounds):
@@ -75,6 +137,8 @@ def main():
         n = str(args.rounds)
         variants = {
             "sh loop": ["sh", "-c", LOOP, "sh", n],
+            "C floor -j 1": ["./floor", n, "1"],
+            "C floor -j 2": ["./floor", n, "2"],
             "stress -j 1": [program, "stress", "-j", "1", "--rounds", n, "./gen", "./ref", "./cand"],
             "stress -j 2": [program, "stress", "-j", "2", "--rounds", n, "./gen", "./ref", "./cand"],
         }
@@ -87,11 +151,14 @@ def main():
     median = {v: statistics.median(r) for v, r in rates.items()}
     print(f"\n{args.rounds} rounds a run, {args.trials} trials (medians); load average "
           + " ".join(f"{x:.2f}" for x in os.getloadavg()))
-    print(f"{'variant':<14}{'rounds/s':>10}")
+    print(f"{'variant':<16}{'rounds/s':>10}")
     for v in variants:
-        print(f"{v:<14}{median[v]:>10.0f}")
+        print(f"{v:<16}{median[v]:>10.0f}")
     print(f"stress -j 1 / sh loop: {median['stress -j 1'] / median['sh loop']:.2f}x (goal >= 1.4x)")
     print(f"stress -j 2 / -j 1:    {median['stress -j 2'] / median['stress -j 1']:.2f}x (goal >= 1.7x)")
+    print(f"C floor -j 2 / -j 1:   {median['C floor -j 2'] / median['C floor -j 1']:.2f}x (what the machine allows)")
+    print(f"stress -j 1 / C floor -j 1: {median['stress -j 1'] / median['C floor -j 1']:.2f}x, "
+          f"stress -j 2 / C floor -j 2: {median['stress -j 2'] / median['C floor -j 2']:.2f}x")
 
 
 if __name__ == "__main__":
