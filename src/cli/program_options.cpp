@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "text/judge_texts.h"
+#include "text/printable.h"
 
 namespace ovelan::cli {
 
@@ -232,7 +234,32 @@ std::uint64_t case_number_value(const std::string& digits) {
     return std::strtoull(digits.c_str(), nullptr, 10);
 }
 
-int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, std::ostream& err) {
+int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, ProblemSource& source, std::ostream& err) {
+    std::ostringstream loading;
+    const int loaded = load_problem(o.dir, source, loading, "");
+    auto wanted = [&](const std::string& number) {
+        return !o.cases_given || (case_number_value(number) >= o.first_case && case_number_value(number) <= o.last_case);
+    };
+    cases.clear();
+    if (is_package(source.kind) || source.from_archive) {
+        if (loaded != 0) {
+            err << loading.str();
+            return 2;
+        }
+        if (!is_package(source.kind)) {
+            err << text::package_archive_none << printable_name(o.dir) << '\n';
+            return 2;
+        }
+        for (std::size_t k = 0; k < source.model.cases.size(); ++k) {
+            const judge::ProblemCase& c = source.model.cases[k];
+            judge::TestCase t{std::to_string(k + 1), c.input, c.answer, source.listed.at(c.input).size};
+            if (wanted(t.number)) cases.push_back(std::move(t));
+        }
+        return 0;
+    }
+    // ovelan.toml's cases are the files build wrote: the folder's names, as in a plain folder.
+    source = ProblemSource();
+    source.root = o.dir;
     std::vector<FolderFile> files;
     std::string failed;
     if (const int e = list_test_data(o.dir, files, failed)) {
@@ -244,11 +271,8 @@ int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, s
     std::vector<judge::TestCase> found;
     std::vector<judge::CaseProblem> problems;
     judge::find_cases(names, found, problems);
-    cases.clear();
     for (judge::TestCase& t : found) {
-        if (!o.cases_given || (case_number_value(t.number) >= o.first_case && case_number_value(t.number) <= o.last_case)) {
-            cases.push_back(std::move(t));
-        }
+        if (wanted(t.number)) cases.push_back(std::move(t));
     }
     return 0;
 }

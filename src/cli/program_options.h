@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/problem_source.h"
 #include "judge/test_data.h"
 #include "problem/test_lines.h"
 #include "run/run.h"
@@ -87,8 +88,12 @@ std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms);
 std::uint64_t case_number_value(const std::string& digits);
 
 // The cases of the options' folder (as check finds them), only those numbered within --cases
-// when given. Returns 0, or 2 after saying on `err` that the folder cannot be read.
-int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& cases, std::ostream& err);
+// when given; in a package another tool wrote (problem_source.h), its cases numbered from 1 in
+// its order, named by their paths below source.root (an archive's unpacked copy, which lives
+// as long as `source`). Returns 0, or 2 after saying on `err` that the folder or the package
+// cannot be read.
+int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& cases, ProblemSource& source,
+                 std::ostream& err);
 
 // Makes `argv` the command that starts the program `name` with `args`: a `.cpp`, `.cc` or `.c`
 // source is compiled first (into a cache outside the data folder, by content), a `.py` runs

@@ -61,7 +61,8 @@ std::string test_json(const std::vector<JudgedCase>& cases, const std::vector<st
 
 int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<judge::TestCase> found;
-    if (const int status = folder_cases(o, found, err)) return status;
+    ProblemSource source;
+    if (const int status = folder_cases(o, found, source, err)) return status;
     std::string failed;
     std::vector<JudgedCase> cases;
     std::size_t without_answer = 0;
@@ -74,8 +75,8 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         c.number = t.number;
         c.input = t.input;
         c.answer = t.output;
-        c.input_path = join_path(o.dir, t.input);
-        c.answer_path = join_path(o.dir, t.output);
+        c.input_path = join_path(source.root, t.input);
+        c.answer_path = join_path(source.root, t.output);
         cases.push_back(std::move(c));
     }
     if (cases.empty()) {
