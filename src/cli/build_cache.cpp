@@ -106,7 +106,8 @@ int BuildCache::clean() const {
 
 int read_whole_file(const std::string& path, std::string& content) {
     content.clear();
-    std::vector<std::uint8_t> piece;
+    // Kept between files: a fresh piece would be cleared for every small cache entry read.
+    thread_local std::vector<std::uint8_t> piece;
     return read_in_pieces(path, piece, [&](const char* d, std::size_t n) { content.append(d, n); });
 }
 

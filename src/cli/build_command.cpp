@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <deque>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "cli/commands.h"
 #include "cli/judging.h"
 #include "cli/program_options.h"
+#include "cli/scratch.h"
 #include "console/line_editor.h"
 #include "problem/problem_file.h"
 #include "problem/validator_bounds.h"
@@ -29,6 +32,7 @@
 #include "text/judge_texts.h"
 #include "text/printable.h"
 #include "text/problem_texts.h"
+#include "zip/zip_file_state.h"
 #include "zip/zip_writer.h"
 
 namespace fs = std::filesystem;
@@ -95,6 +99,19 @@ struct CaseState {
     std::string answer_key;
     bool have_answer = false;
     std::int64_t main_cpu_ms = -1;
+    std::size_t validations_left = 0;  // the validator's runs still to end before the answer
+};
+
+// A run of the pipeline and what to do with its result.
+struct Task {
+    run::Job job;
+    std::function<void(const run::Result&)> done;
+};
+
+// How many runs a step started, how many of them failed, and how many results came from the
+// cache.
+struct StepCount {
+    std::size_t ran = 0, failed = 0, cached = 0;
 };
 
 class Build {
@@ -105,15 +122,22 @@ public:
 
     int run() {
         if (const int status = read_file()) return status;
-        if (const int status = prepare_programs()) return status;
         jobs_ = o_.jobs != 0 ? o_.jobs : run::processor_count();
+        if (const int status = prepare_programs()) return status;
         states_.resize(file_.model.cases.size());
-        for (int (Build::*step)() : {&Build::generate, &Build::validate, &Build::answer, &Build::write_data,
-                                     &Build::solve}) {
-            const int status = (this->*step)();
-            if (status == kInterrupted) return run::interrupted_status();
-            if (status != 0) worst_ = std::max(worst_, status);
-        }
+        prepare_solving();
+        // Steps 2 to 5 as one pipeline: each case goes on as soon as the step before is done
+        // for it, so that the runs of different steps fill every slot.
+        if (const int status = start_cases()) worst_ = std::max(worst_, status);
+        if (run_scheduled() == kInterrupted) return run::interrupted_status();
+        step_line("generate", text::build_step_generate, generated_);
+        if (!file_.model.validator.source.empty()) step_line("validate", text::build_step_validate, validated_);
+        if (!file_.model.main_solution.empty()) step_line("answer", text::build_step_answer, answered_);
+        progress_ << std::flush;
+        if (const int status = write_data()) worst_ = std::max(worst_, status);
+        const int solving = finish_solving();
+        if (solving == kInterrupted) return run::interrupted_status();
+        worst_ = std::max({worst_, solving, pipeline_status_});
         report_duplicates();
         if (o_.json) {
             out_ << json_report() << std::flush;
@@ -187,60 +211,85 @@ private:
         return name;
     }
 
-    // Makes `source` ready once; `path` is as given to prepare_program.
-    int prepare(const std::string& path, Program& program) {
-        if (const auto found = programs_.find(path); found != programs_.end()) {
-            program = found->second;
-            return 0;
-        }
-        if (const int status = prepare_program(path, {}, program.argv, err_)) return status;
-        ContentHash h;
-        for (const std::string& word : program.argv) h.add(word);
-        // The script for an interpreted program, the executable otherwise.
-        const std::string& content = program.argv.size() > 1 ? program.argv.back() : program.argv[0];
-        if (const int e = h.add_file(content)) {
-            print_system_failure(err_, text::program_not_found, content, e);
-            return 2;
-        }
-        program.key = h.hex();
-        programs_.emplace(path, program);
-        return 0;
-    }
-
+    // Makes every program ready, compiling those that need it several at once, and names each by
+    // its content (the script for an interpreted program, the executable otherwise).
     int prepare_programs() {
         const judge::ProblemModel& m = file_.model;
+        std::vector<std::string> paths;
+        auto want = [&](const std::string& path) {
+            if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+        };
         for (const problem::CaseRecipe& r : file_.recipes) {
-            if (r.kind != problem::CaseRecipe::Kind::command) continue;
-            Program p;
-            if (const int status = prepare(generator_path(r.words[0]), p)) return status;
+            if (r.kind == problem::CaseRecipe::Kind::command) want(generator_path(r.words[0]));
+        }
+        const std::string validator = join_path(o_.dir, m.validator.source);
+        const std::string main = join_path(o_.dir, m.main_solution);
+        // Absolute, since the checker runs in a folder of its own.
+        const std::string checker = absolute_path(join_path(o_.dir, m.checker.source));
+        if (!m.validator.source.empty()) want(validator);
+        if (!m.main_solution.empty()) want(main);
+        if (!m.checker.source.empty()) want(checker);
+        for (const judge::SolutionSource& s : m.solutions) want(join_path(o_.dir, s.source));
+        std::vector<std::vector<std::string>> argvs;
+        if (const int status = cli::prepare_programs(paths, jobs_, argvs, err_)) return status;
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            Program program;
+            program.argv = std::move(argvs[k]);
+            ContentHash h;
+            for (const std::string& word : program.argv) h.add(word);
+            const std::string& content = program.argv.size() > 1 ? program.argv.back() : program.argv[0];
+            if (const int e = h.add_file(content)) {
+                print_system_failure(err_, text::program_not_found, content, e);
+                return 2;
+            }
+            program.key = h.hex();
+            programs_.emplace(paths[k], std::move(program));
         }
         if (!m.validator.source.empty()) {
-            if (const int status = prepare(join_path(o_.dir, m.validator.source), validator_)) return status;
+            validator_ = programs_.at(validator);
             // A testlib validator reports the bounds its input reached when asked to.
             std::string source;
-            testlib_validator_ = read_whole_file(join_path(o_.dir, m.validator.source), source) == 0 &&
+            testlib_validator_ = read_whole_file(validator, source) == 0 &&
                                  source.find("registerValidation") != std::string::npos;
         }
-        if (!m.main_solution.empty()) {
-            if (const int status = prepare(join_path(o_.dir, m.main_solution), main_)) return status;
-        }
-        if (!m.checker.source.empty()) {
-            // Absolute, since the checker runs in a folder of its own.
-            if (const int status = prepare(absolute_path(join_path(o_.dir, m.checker.source)), checker_)) {
-                return status;
-            }
-        }
-        for (const judge::SolutionSource& s : m.solutions) {
-            Program p;
-            if (const int status = prepare(join_path(o_.dir, s.source), p)) return status;
-        }
+        if (!m.main_solution.empty()) main_ = programs_.at(main);
+        if (!m.checker.source.empty()) checker_ = programs_.at(checker);
         return 0;
     }
 
-    // Runs `jobs`, calling done(k, result) for each. Returns kInterrupted or 0.
-    int run_all(const std::vector<run::Job>& jobs, const std::function<void(std::size_t, const run::Result&)>& done) {
-        if (jobs.empty()) return 0;
-        if (run::run_jobs(jobs, jobs_, done) == run::BatchEnd::interrupted) {
+    // Adds a run to the pipeline, with what to do once it ended. `first` puts it before the runs
+    // waiting: a later step of a case already under way, so that each case is finished in turn.
+    void schedule(run::Job job, std::function<void(const run::Result&)> done, bool first) {
+        Task task{std::move(job), std::move(done)};
+        if (first) {
+            tasks_.push_front(std::move(task));
+        } else {
+            tasks_.push_back(std::move(task));
+        }
+    }
+
+    // Runs the scheduled runs, and those their results schedule, jobs_ at once. Returns
+    // kInterrupted or 0.
+    int run_scheduled() {
+        std::map<std::size_t, std::function<void(const run::Result&)>> running;
+        std::size_t given = 0;
+        const run::BatchEnd end = run::run_job_stream(
+            jobs_,
+            [&](run::Job& job) {
+                if (tasks_.empty()) return run::Supply::later;
+                job = std::move(tasks_.front().job);
+                running.emplace(given++, std::move(tasks_.front().done));
+                tasks_.pop_front();
+                return run::Supply::job;
+            },
+            [&](std::size_t id, const run::Result& r) {
+                const auto found = running.find(id);
+                const std::function<void(const run::Result&)> done = std::move(found->second);
+                running.erase(found);
+                done(r);
+            });
+        if (end == run::BatchEnd::interrupted) {
+            tasks_.clear();
             out_ << std::flush;
             err_ << text::program_interrupted << '\n';
             return kInterrupted;
@@ -273,22 +322,50 @@ private:
         return s;
     }
 
-    void input_ready(std::size_t i) {
+    void fail(int status) { pipeline_status_ = std::max(pipeline_status_, status); }
+
+    // The input of case i is in the cache: its content's hash names the steps after. An entry
+    // never changes once made, so the hash of one found in the cache is read from beside it
+    // (a rebuild reads no input); one made by this build is hashed afresh and noted there.
+    void input_ready(std::size_t i, bool made) {
         CaseState& c = states_[i];
-        ContentHash h;
-        c.have_input = h.add_file(cache_.entry("inputs", c.input_key)) == 0;
-        c.input_hash = h.hex();
+        const std::string hash_key = c.input_key + ".hash";
+        if (!made && cache_.get("inputs", hash_key, c.input_hash) && c.input_hash.size() == 32) {
+            c.have_input = true;
+        } else {
+            ContentHash h;
+            c.have_input = h.add_file(cache_.entry("inputs", c.input_key)) == 0;
+            c.input_hash = h.hex();
+            if (c.have_input) {
+                if (const int e = cache_.put("inputs", hash_key, c.input_hash)) {
+                    print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("inputs"), e);
+                }
+            }
+        }
+        if (c.have_input) validate_case(i);
     }
 
-    int generate() {
-        if (const int e = cache_.prepare("inputs")) {
-            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("inputs"), e);
-            return 2;
+    // Step 2 for every case: its input from the cache, from the file's text, or by its
+    // generator. Each case goes on to the next steps as soon as its input is there (the
+    // pipeline: validation, then the answer, then the solutions, all run by run_scheduled).
+    int start_cases() {
+        const judge::ProblemModel& m = file_.model;
+        for (const char* kind : {"inputs", "valid", "answers", "outputs"}) {
+            if (const int e = cache_.prepare(kind)) {
+                print_system_failure(err_, text::program_cache_failed, cache_.kind_folder(kind), e);
+                return 2;
+            }
         }
-        std::vector<run::Job> jobs;
-        std::vector<std::size_t> which;
+        // Each case is validated once for every subtask that holds it; a case of none (a sample,
+        // or a problem without subtasks) once without --group.
+        groups_of_.assign(m.cases.size(), {});
+        for (const judge::Subtask& s : m.subtasks) {
+            for (const std::size_t i : s.cases) groups_of_[i].push_back(s.name);
+        }
+        for (std::vector<std::string>& groups : groups_of_) {
+            if (groups.empty()) groups.push_back("");
+        }
         int status = 0;
-        std::size_t cached = 0;
         for (std::size_t i = 0; i < file_.recipes.size(); ++i) {
             const problem::CaseRecipe& r = file_.recipes[i];
             CaseState& c = states_[i];
@@ -300,8 +377,8 @@ private:
                 for (std::size_t w = 1; w < r.words.size(); ++w) h.add(r.words[w]);
                 c.input_key = h.hex();
                 if (cache_.has("inputs", c.input_key)) {
-                    input_ready(i);
-                    ++cached;
+                    ++generated_.cached;
+                    input_ready(i, false);
                     continue;
                 }
                 run::Job job;
@@ -309,8 +386,8 @@ private:
                 job.argv.insert(job.argv.end(), r.words.begin() + 1, r.words.end());
                 job.output_path = cache_.entry("inputs", c.input_key);
                 job.limits = {10000, 1024 << 10, 1024LL << 20};
-                jobs.push_back(std::move(job));
-                which.push_back(i);
+                ++generated_.ran;
+                schedule(std::move(job), [this, i](const run::Result& result) { generated(i, result); }, false);
                 continue;
             }
             std::string content = r.text;
@@ -325,197 +402,166 @@ private:
             h.add("text");
             h.add(content);
             c.input_key = h.hex();
-            if (!cache_.has("inputs", c.input_key)) {
+            const bool made = !cache_.has("inputs", c.input_key);
+            if (made) {
                 if (const int e = cache_.put("inputs", c.input_key, content)) {
                     print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("inputs"), e);
                     return 2;
                 }
             }
-            input_ready(i);
+            input_ready(i, made);
         }
-        std::size_t failed = 0;
-        const int end = run_all(jobs, [&](std::size_t k, const run::Result& r) {
-            const std::size_t i = which[k];
-            if (r.verdict == run::Verdict::ok) {
-                std::error_code ec;
-                if (fs::file_size(cache_.entry("inputs", states_[i].input_key), ec) == 0 && !ec) {
-                    // An empty input is a generator that wrote nothing; it is not kept.
-                    fs::remove(cache_.entry("inputs", states_[i].input_key), ec);
-                    err_ << case_place(i) << text::build_generator_empty << '\n';
-                    ++failed;
-                    return;
-                }
-                input_ready(i);
-                return;
-            }
-            err_ << case_place(i) << text::build_generator_failed << failure(r) << '\n';
-            ++failed;
-        });
-        if (end == kInterrupted) return end;
-        figures_["generate"] = {jobs.size() - failed, jobs.size(), cached};
-        progress_ << text::build_step_generate << jobs.size() - failed << text::build_step_of << jobs.size()
-             << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
-        return failed != 0 ? 2 : status;
+        return status;
     }
 
-    int validate() {
-        const judge::ProblemModel& m = file_.model;
-        if (m.validator.source.empty()) return 0;
-        // Each case once for every subtask that holds it; a case of none (a sample, or a problem
-        // without subtasks) once without --group.
-        std::vector<std::vector<std::string>> groups(m.cases.size());
-        for (const judge::Subtask& s : m.subtasks) {
-            for (const std::size_t i : s.cases) groups[i].push_back(s.name);
-        }
-        std::vector<run::Job> jobs;
-        std::vector<std::pair<std::size_t, std::string>> which;
-        std::vector<std::string> keys;
-        std::set<std::string> scheduled;
-        std::size_t cached = 0;
-        if (const int e = cache_.prepare("valid")) {
-            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("valid"), e);
-            return 2;
-        }
-        for (std::size_t i = 0; i < m.cases.size(); ++i) {
-            if (!states_[i].have_input) continue;
-            if (groups[i].empty()) groups[i].push_back("");
-            for (const std::string& group : groups[i]) {
-                ContentHash h;
-                h.add("valid");
-                h.add(validator_.key);
-                h.add(states_[i].input_hash);
-                h.add(group);
-                std::string log;
-                if (cache_.get("valid", h.hex(), log)) {
-                    problem::merge_overview_log(log, bounds_[group]);
-                    ++cached;
-                    continue;
-                }
-                // The same input twice in one subtask is validated once (and warned of below).
-                if (!scheduled.insert(h.hex()).second) continue;
-                run::Job job;
-                job.argv = validator_.argv;
-                if (!group.empty()) job.argv.insert(job.argv.end(), {"--group", group});
-                if (testlib_validator_) {
-                    job.argv.insert(job.argv.end(), {"--testOverviewLogFileName", cache_.entry("valid", h.hex() + ".log")});
-                }
-                job.input_path = cache_.entry("inputs", states_[i].input_key);
-                job.limits = {10000, 1024 << 10, 1024LL << 20};
-                jobs.push_back(std::move(job));
-                which.emplace_back(i, group);
-                keys.push_back(h.hex());
-            }
-        }
-        std::size_t refused = 0;
-        bool broken = false;
-        const int end = run_all(jobs, [&](std::size_t k, const run::Result& r) {
-            const auto& [i, group] = which[k];
-            // The bounds' log goes into the entry that marks the input valid.
-            std::string log;
-            const std::string log_path = cache_.entry("valid", keys[k] + ".log");
-            if (testlib_validator_) {
-                read_whole_file(log_path, log);
-                std::error_code ec;
-                fs::remove(log_path, ec);
-            }
-            if (r.verdict == run::Verdict::ok) {
-                problem::merge_overview_log(log, bounds_[group]);
-                if (const int e = cache_.put("valid", keys[k], log)) {
-                    print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("valid"), e);
-                }
+    void generated(std::size_t i, const run::Result& r) {
+        if (r.verdict == run::Verdict::ok) {
+            std::error_code ec;
+            if (fs::file_size(cache_.entry("inputs", states_[i].input_key), ec) == 0 && !ec) {
+                // An empty input is a generator that wrote nothing; it is not kept.
+                fs::remove(cache_.entry("inputs", states_[i].input_key), ec);
+                err_ << case_place(i) << text::build_generator_empty << '\n';
+                ++generated_.failed;
+                fail(2);
                 return;
             }
+            input_ready(i, true);
+            return;
+        }
+        err_ << case_place(i) << text::build_generator_failed << failure(r) << '\n';
+        ++generated_.failed;
+        fail(2);
+    }
+
+    // Step 3 for case i: once for every subtask that holds it; the answer waits for them.
+    void validate_case(std::size_t i) {
+        if (file_.model.validator.source.empty()) {
+            answer_case(i);
+            return;
+        }
+        CaseState& c = states_[i];
+        for (const std::string& group : groups_of_[i]) {
+            ContentHash h;
+            h.add("valid");
+            h.add(validator_.key);
+            h.add(c.input_hash);
+            h.add(group);
+            const std::string key = h.hex();
+            std::string log;
+            if (cache_.get("valid", key, log)) {
+                problem::merge_overview_log(log, bounds_[group]);
+                ++validated_.cached;
+                continue;
+            }
+            // The same input twice in one subtask is validated once (and warned of below).
+            if (!validations_scheduled_.insert(key).second) continue;
+            run::Job job;
+            job.argv = validator_.argv;
+            if (!group.empty()) job.argv.insert(job.argv.end(), {"--group", group});
+            if (testlib_validator_) {
+                job.argv.insert(job.argv.end(), {"--testOverviewLogFileName", cache_.entry("valid", key + ".log")});
+            }
+            job.input_path = cache_.entry("inputs", c.input_key);
+            job.limits = {10000, 1024 << 10, 1024LL << 20};
+            ++validated_.ran;
+            ++c.validations_left;
+            schedule(std::move(job), [this, i, group, key](const run::Result& r) { validated(i, group, key, r); }, true);
+        }
+        if (c.validations_left == 0) answer_case(i);
+    }
+
+    void validated(std::size_t i, const std::string& group, const std::string& key, const run::Result& r) {
+        // The bounds' log goes into the entry that marks the input valid.
+        std::string log;
+        const std::string log_path = cache_.entry("valid", key + ".log");
+        if (testlib_validator_) {
+            read_whole_file(log_path, log);
+            std::error_code ec;
+            fs::remove(log_path, ec);
+        }
+        if (r.verdict == run::Verdict::ok) {
+            problem::merge_overview_log(log, bounds_[group]);
+            if (const int e = cache_.put("valid", key, log)) {
+                print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("valid"), e);
+            }
+        } else {
             states_[i].valid = false;
-            ++refused;
-            if (r.verdict == run::Verdict::failed_to_start) broken = true;
+            ++validated_.failed;
+            fail(r.verdict == run::Verdict::failed_to_start ? 2 : 1);
             err_ << case_place(i) << text::build_validator_refused;
             if (!group.empty()) err_ << text::build_in_subtask << printable_name(group) << text::program_close;
             err_ << "：" << failure(r) << '\n';
-        });
-        if (end == kInterrupted) return end;
-        figures_["validate"] = {jobs.size() - refused, jobs.size(), cached};
-        progress_ << text::build_step_validate << jobs.size() - refused << text::build_step_of << jobs.size()
-             << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
-        return broken ? 2 : refused != 0 ? 1 : 0;
+        }
+        if (--states_[i].validations_left == 0) answer_case(i);
     }
 
-    int answer() {
+    // Step 4 for case i: the answer by the main solution, under the time limit when one is
+    // given, else under a cap the derived limit will be compared with.
+    void answer_case(std::size_t i) {
         const judge::ProblemModel& m = file_.model;
-        if (m.main_solution.empty()) return 0;
-        if (const int e = cache_.prepare("answers")) {
-            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("answers"), e);
-            return 2;
+        if (m.main_solution.empty()) return;
+        CaseState& c = states_[i];
+        ContentHash h;
+        h.add("answer");
+        h.add(main_.key);
+        h.add(c.input_hash);
+        c.answer_key = h.hex();
+        std::string cpu;
+        if (cache_.has("answers", c.answer_key) && cache_.get("answers", c.answer_key + ".cpu", cpu)) {
+            c.have_answer = true;
+            c.main_cpu_ms = std::atoll(cpu.c_str());
+            ++answered_.cached;
+            answer_ready(i);
+            return;
         }
-        // The main solution runs under the time limit when one is given, else under a cap the
-        // derived limit will be compared with.
         const std::int64_t cap = m.time_limit_ms != 0 ? std::max<std::int64_t>(m.time_limit_ms, 1000) * 4 : 30000;
-        std::vector<run::Job> jobs;
-        std::vector<std::size_t> which;
-        std::size_t cached = 0;
-        for (std::size_t i = 0; i < m.cases.size(); ++i) {
-            CaseState& c = states_[i];
-            if (!c.have_input) continue;
-            ContentHash h;
-            h.add("answer");
-            h.add(main_.key);
-            h.add(c.input_hash);
-            c.answer_key = h.hex();
-            std::string cpu;
-            if (cache_.has("answers", c.answer_key) && cache_.get("answers", c.answer_key + ".cpu", cpu)) {
-                c.have_answer = true;
-                c.main_cpu_ms = std::atoll(cpu.c_str());
-                ++cached;
-                continue;
-            }
-            run::Job job;
-            job.argv = main_.argv;
-            job.input_path = cache_.entry("inputs", c.input_key);
-            job.output_path = cache_.entry("answers", c.answer_key);
-            job.limits = {cap, file_.memory_limit_mib << 10, 1024LL << 20};
-            jobs.push_back(std::move(job));
-            which.push_back(i);
-        }
-        std::size_t failed = 0;
-        const int end = run_all(jobs, [&](std::size_t k, const run::Result& r) {
-            const std::size_t i = which[k];
-            CaseState& c = states_[i];
-            if (r.verdict == run::Verdict::ok) {
-                // The time goes beside the answer, for the time limit; the answer counts as
-                // cached only when both are there.
-                if (const int e = cache_.put("answers", c.answer_key + ".cpu", std::to_string(r.cpu_ms))) {
-                    print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("answers"), e);
-                }
-                c.have_answer = true;
-                c.main_cpu_ms = r.cpu_ms;
-                return;
-            }
-            ++failed;
-            err_ << case_place(i) << text::build_main_failed << failure(r) << '\n';
-        });
-        if (end == kInterrupted) return end;
-        figures_["answer"] = {jobs.size() - failed, jobs.size(), cached};
-        progress_ << text::build_step_answer << jobs.size() - failed << text::build_step_of << jobs.size()
-             << text::build_step_cached << cached << text::build_step_end << '\n' << std::flush;
-        return failed != 0 ? 2 : 0;
+        run::Job job;
+        job.argv = main_.argv;
+        job.input_path = cache_.entry("inputs", c.input_key);
+        job.output_path = cache_.entry("answers", c.answer_key);
+        job.limits = {cap, file_.memory_limit_mib << 10, 1024LL << 20};
+        ++answered_.ran;
+        schedule(std::move(job), [this, i](const run::Result& r) { answered(i, r); }, true);
     }
 
-    // True when the files at `a` and `b` hold the same bytes; false also when either cannot be
-    // read. Compared piece by piece, so that a rebuild reads large data without holding it.
-    bool same_content(const std::string& a, const std::string& b) {
-        std::error_code ec_a, ec_b;
-        if (fs::file_size(a, ec_a) != fs::file_size(b, ec_b) || ec_a || ec_b) return false;
-        InputFile first, second;
-        if (first.open(a) != 0 || second.open(b) != 0) return false;
-        constexpr std::size_t kPiece = 1u << 20;
-        piece_a_.resize(kPiece);
-        piece_b_.resize(kPiece);
-        for (;;) {
-            int e = 0;
-            const long long got_a = first.read_up_to(piece_a_.data(), kPiece, e);
-            const long long got_b = second.read_up_to(piece_b_.data(), kPiece, e);
-            if (got_a < 0 || got_a != got_b) return false;
-            if (std::memcmp(piece_a_.data(), piece_b_.data(), static_cast<std::size_t>(got_a)) != 0) return false;
-            if (static_cast<std::size_t>(got_a) < kPiece) return true;
+    void answered(std::size_t i, const run::Result& r) {
+        CaseState& c = states_[i];
+        if (r.verdict != run::Verdict::ok) {
+            ++answered_.failed;
+            fail(2);
+            err_ << case_place(i) << text::build_main_failed << failure(r) << '\n';
+            return;
+        }
+        // The time goes beside the answer, for the time limit; the answer counts as cached only
+        // when both are there.
+        if (const int e = cache_.put("answers", c.answer_key + ".cpu", std::to_string(r.cpu_ms))) {
+            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("answers"), e);
+        }
+        c.have_answer = true;
+        c.main_cpu_ms = r.cpu_ms;
+        answer_ready(i);
+    }
+
+    // Step 5 for case i, once its answer is there: every solution whose run bounds the time
+    // limit from below (or every one, with a given limit) runs now; the others wait for the
+    // limit derived from those (finish_solving).
+    void answer_ready(std::size_t i) {
+        if (solutions_.empty()) return;
+        const judge::ProblemModel& m = file_.model;
+        solutions_[0].ran[i] = true;
+        solutions_[0].cpu_ms[i] = states_[i].main_cpu_ms;
+        for (std::size_t k = 1; k < solutions_.size(); ++k) {
+            // A (solution, case) bounds the limit from below when an expectation that applies to
+            // the case (the subtask's, or the solution's own for a sample) permits no TLE.
+            bool lower = subtasks_of_[i].empty() && !problem::permits(solutions_[k].expected, problem::CaseVerdict::TLE);
+            for (const std::size_t t : subtasks_of_[i]) {
+                lower = lower || !problem::permits(expected_in(solutions_[k], t), problem::CaseVerdict::TLE);
+            }
+            if (lower || m.time_limit_ms != 0) {
+                solve_case(k, i, first_cap_);
+            } else {
+                later_.emplace_back(k, i);
+            }
         }
     }
 
@@ -523,7 +569,16 @@ private:
     // bytes. Returns 0 or the failure code, `written` set when the file was replaced.
     int place(const std::string& source, const std::string& name, bool& written) {
         written = false;
-        if (same_content(source, join_path(o_.dir, name))) return 0;
+        // Compared piece by piece (a rebuild reads large data without holding it); a target
+        // that cannot be read is written again.
+        const std::string target_path = join_path(o_.dir, name);
+        std::error_code ec_source, ec_target;
+        bool same = false;
+        std::string failed;
+        if (fs::file_size(source, ec_source) == fs::file_size(target_path, ec_target) && !ec_source && !ec_target &&
+            same_content(source, target_path, same, failed) == 0 && same) {
+            return 0;
+        }
         ReplacingFile target;
         if (const int e = target.create(o_.dir, name)) return e;
         try {
@@ -540,11 +595,64 @@ private:
         return 0;
     }
 
+    // What the list of written files records of each: the entry it was copied from and the
+    // file's state just after, so that a rebuild finds an untouched file without reading it.
+    struct Placed {
+        std::string source;
+        FileState state;
+    };
+
+    static std::string placed_line(const std::string& name, const Placed& p) {
+        return name + '\t' + p.source + '\t' + std::to_string(p.state.size) + '\t' + std::to_string(p.state.mtime_ns) +
+               '\t' + std::to_string(p.state.device) + '\t' + std::to_string(p.state.inode) + '\n';
+    }
+
+    // Reads the list of written files, one a line: "NAME" alone, or with its Placed fields after
+    // tabs.
+    static std::map<std::string, Placed> read_placed(const std::string& list) {
+        std::map<std::string, Placed> placed;
+        std::size_t at = 0;
+        while (at < list.size()) {
+            std::size_t end = list.find('\n', at);
+            if (end == std::string::npos) end = list.size();
+            std::vector<std::string> fields;
+            for (std::size_t from = at;;) {
+                const std::size_t tab = list.find('\t', from);
+                if (tab == std::string::npos || tab > end) {
+                    fields.push_back(list.substr(from, end - from));
+                    break;
+                }
+                fields.push_back(list.substr(from, tab - from));
+                from = tab + 1;
+            }
+            at = end + 1;
+            if (fields[0].empty()) continue;
+            Placed& p = placed[fields[0]];
+            if (fields.size() != 6) continue;
+            p.source = fields[1];
+            p.state.size = std::strtoull(fields[2].c_str(), nullptr, 10);
+            p.state.mtime_ns = std::strtoll(fields[3].c_str(), nullptr, 10);
+            p.state.device = std::strtoull(fields[4].c_str(), nullptr, 10);
+            p.state.inode = std::strtoull(fields[5].c_str(), nullptr, 10);
+        }
+        return placed;
+    }
+
+    // Whether the file of `now` is the one `before` recorded, untouched since: the same size,
+    // time and file (systems that do not say which file give 0 there, and compare alike).
+    static bool unchanged(const FileState& before, const FileState& now) {
+        return now.regular && before.size == now.size && before.mtime_ns == now.mtime_ns &&
+               before.device == now.device && before.inode == now.inode && now.mtime_ns != 0;
+    }
+
     int write_data() {
         const judge::ProblemModel& m = file_.model;
         std::size_t written = 0;
-        std::set<std::string> names;
+        std::map<std::string, Placed> placed;
         int status = 0;
+        std::string list;
+        std::map<std::string, Placed> before;
+        if (cache_.get("", "written", list)) before = read_placed(list);
         for (std::size_t i = 0; i < m.cases.size(); ++i) {
             const CaseState& c = states_[i];
             const std::pair<bool, std::pair<std::string, std::string>> files[] = {
@@ -553,37 +661,40 @@ private:
             };
             for (const auto& [ready, paths] : files) {
                 if (!ready) continue;
-                names.insert(paths.second);
+                const std::string target = join_path(o_.dir, paths.second);
+                Placed& now = placed[paths.second];
+                now.source = paths.first.substr(cache_.folder().size());
+                // A file this build's list says was copied from the same entry and not touched
+                // since holds its bytes (entries never change): it is not read again.
+                const auto earlier = before.find(paths.second);
+                if (earlier != before.end() && earlier->second.source == now.source &&
+                    file_state(target, false, now.state) == 0 && unchanged(earlier->second.state, now.state)) {
+                    continue;
+                }
                 bool replaced = false;
                 if (const int e = place(paths.first, paths.second, replaced)) {
-                    print_system_failure(err_, text::build_write_failed, join_path(o_.dir, paths.second), e);
+                    print_system_failure(err_, text::build_write_failed, target, e);
                     status = 2;
                 }
                 written += replaced ? 1 : 0;
+                if (file_state(target, false, now.state) != 0) now.state = FileState();
             }
         }
         // Files an earlier build wrote that this one does not (cases since removed) go, so that
         // check and pack do not take them; the list of written files is kept in the cache.
-        std::string before;
         std::size_t removed = 0;
-        if (cache_.get("", "written", before)) {
-            std::size_t at = 0;
-            while (at < before.size()) {
-                const std::size_t end = before.find('\n', at);
-                const std::string name = before.substr(at, end == std::string::npos ? std::string::npos : end - at);
-                at = end == std::string::npos ? before.size() : end + 1;
-                if (name.empty() || names.count(name) != 0) continue;
-                std::error_code ec;
-                if (fs::remove(join_path(o_.dir, name), ec)) ++removed;
-            }
+        for (const auto& [name, p] : before) {
+            if (placed.count(name) != 0) continue;
+            std::error_code ec;
+            if (fs::remove(join_path(o_.dir, name), ec)) ++removed;
         }
-        std::string list;
-        for (const std::string& n : names) list += n + "\n";
+        list.clear();
+        for (const auto& [name, p] : placed) list += placed_line(name, p);
         if (const int e = cache_.put("", "written", list)) {
             print_system_failure(err_, text::program_cache_failed, cache_.folder(), e);
         }
-        figures_["write"] = {written, names.size() - written, removed};
-        progress_ << text::build_step_write << written << text::build_step_unchanged << names.size() - written;
+        figures_["write"] = {written, placed.size() - written, removed};
+        progress_ << text::build_step_write << written << text::build_step_unchanged << placed.size() - written;
         if (removed != 0) progress_ << text::build_step_removed << removed;
         progress_ << text::build_step_end << '\n' << std::flush;
         return status;
@@ -631,13 +742,10 @@ private:
                 }
                 groups.push_back(std::move(g));
             };
-            std::vector<std::size_t> samples, all, in_subtask(m.cases.size(), 0);
-            for (const judge::Subtask& t : m.subtasks) {
-                for (const std::size_t i : t.cases) ++in_subtask[i];
-            }
+            std::vector<std::size_t> samples, all;
             for (std::size_t i = 0; i < m.cases.size(); ++i) {
                 all.push_back(i);
-                if (in_subtask[i] == 0) samples.push_back(i);
+                if (subtasks_of_[i].empty()) samples.push_back(i);
             }
             make("", s.expected, true, false, samples);
             for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
@@ -650,154 +758,16 @@ private:
         return groups;
     }
 
-    // Runs each (solution, case) of `which` under `cap_ms` and judges its output; results come from the cache where a run with the same key was judged before.
-    int run_solutions(const std::vector<std::pair<std::size_t, std::size_t>>& which, std::int64_t cap_ms) {
+    // The results of the main solution (its answers' runs) and of each other solution, to be
+    // filled as the runs end; the cap of the runs that bound the limit from below; how the
+    // outputs are judged.
+    void prepare_solving() {
         const judge::ProblemModel& m = file_.model;
-        const std::string outputs = cache_.kind_folder("outputs");
-        if (const int e = cache_.prepare("outputs")) {
-            print_system_failure(err_, text::program_cache_failed, outputs, e);
-            return 2;
+        subtasks_of_.assign(m.cases.size(), {});
+        for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
+            for (const std::size_t i : m.subtasks[t].cases) subtasks_of_[i].push_back(t);
         }
-        struct Pending {
-            std::size_t solution, case_index;
-            std::string key, output;
-        };
-        std::vector<run::Job> jobs;
-        std::vector<Pending> pending;
-        for (const auto& [k, i] : which) {
-            SolutionResults& s = solutions_[k];
-            {
-                ContentHash h;
-                h.add("solve");
-                h.add(s.program.key);
-                h.add(states_[i].input_hash);
-                h.add(states_[i].answer_key);
-                h.add(checker_.key);
-                h.add(m.exact_compare ? "exact" : "tokens");
-                h.add(static_cast<std::int64_t>(m.checker.style));
-                h.add(cap_ms);
-                h.add(file_.memory_limit_mib);
-                const std::string key = h.hex();
-                std::string record;
-                if (cache_.get("judged", key, record)) {
-                    const std::size_t space = record.find(' ');
-                    const std::string word = record.substr(0, space);
-                    for (const problem::CaseVerdict v : {problem::CaseVerdict::AC, problem::CaseVerdict::WA,
-                                                         problem::CaseVerdict::TLE, problem::CaseVerdict::MLE,
-                                                         problem::CaseVerdict::RTE}) {
-                        if (word == problem::case_verdict_name(v) && space != std::string::npos) {
-                            s.ran[i] = true;
-                            s.raw[i] = v;
-                            s.cpu_ms[i] = std::atoll(record.c_str() + space + 1);
-                        }
-                    }
-                    if (s.ran[i]) continue;
-                }
-                run::Job job;
-                job.argv = s.program.argv;
-                job.input_path = cache_.entry("inputs", states_[i].input_key);
-                const std::string output = join_path(outputs, std::to_string(k) + "-" + std::to_string(i) + ".out");
-                job.output_path = output;
-                job.limits = {cap_ms, file_.memory_limit_mib << 10, 1024LL << 20};
-                jobs.push_back(std::move(job));
-                pending.push_back({k, i, key, output});
-            }
-        }
-        int status = 0;
-        std::vector<run::Result> results(jobs.size());
-        if (run_all(jobs, [&](std::size_t j, const run::Result& r) { results[j] = r; }) == kInterrupted) return kInterrupted;
-        // Outputs of runs that ended OK are judged: compared here, or by the checker (a batch).
-        std::vector<run::Job> checks;
-        std::vector<std::size_t> checked;
-        std::vector<std::string> check_folders;
-        JudgeSettings checker_settings;
-        checker_settings.checker = checker_.argv;
-        checker_settings.style = m.checker.style == judge::ProgramStyle::kattis ? CheckerStyle::kattis
-                                                                                : CheckerStyle::testlib;
-        checker_settings.checker_limits = {kCheckerTimeLimitMs, 1024 << 10, 1024LL << 20};
-        auto record = [&](std::size_t j, problem::CaseVerdict v) {
-            const Pending& p = pending[j];
-            SolutionResults& s = solutions_[p.solution];
-            s.ran[p.case_index] = true;
-            s.raw[p.case_index] = v;
-            // A run stopped at the cap ran at least that long, whatever the clock showed when it
-            // was stopped for wall time.
-            s.cpu_ms[p.case_index] =
-                v == problem::CaseVerdict::TLE && results[j].verdict == run::Verdict::time_limit
-                    ? std::max(results[j].cpu_ms, cap_ms) : results[j].cpu_ms;
-            if (const int e = cache_.put("judged", p.key, std::string(problem::case_verdict_name(v)) + " " +
-                                                             std::to_string(s.cpu_ms[p.case_index]))) {
-                print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("judged"), e);
-            }
-        };
-        for (std::size_t j = 0; j < jobs.size(); ++j) {
-            const Pending& p = pending[j];
-            const run::Result& r = results[j];
-            switch (r.verdict) {
-                case run::Verdict::ok: break;
-                case run::Verdict::time_limit: record(j, problem::CaseVerdict::TLE); continue;
-                case run::Verdict::memory_limit: record(j, problem::CaseVerdict::MLE); continue;
-                case run::Verdict::failed_to_start:
-                    err_ << printable_name(solutions_[p.solution].name) << "：" << failure(r) << '\n';
-                    status = 2;
-                    continue;
-                default: record(j, problem::CaseVerdict::RTE); continue;
-            }
-            const std::string answer = cache_.entry("answers", states_[p.case_index].answer_key);
-            if (m.checker.style == judge::ProgramStyle::none) {
-                Judgement judgement;
-                std::string failed;
-                if (const int e = compare_files(answer, p.output, m.exact_compare ? judge::CompareMode::exact
-                                                                                  : judge::CompareMode::tokens,
-                                                judgement, failed)) {
-                    print_system_failure(err_, text::build_write_failed, failed, e);
-                    status = 2;
-                    continue;
-                }
-                record(j, judgement.verdict == JudgeVerdict::accepted ? problem::CaseVerdict::AC
-                                                                      : problem::CaseVerdict::WA);
-                continue;
-            }
-            // The checker runs in a folder of its own in the cache's outputs folder (removed below),
-            // so that whatever it writes there, such as Kattis' feedback, stays out of the
-            // problem folder.
-            const std::string input = cache_.entry("inputs", states_[p.case_index].input_key);
-            const std::string folder = p.output + ".check";
-            run::Job check = checker_job(checker_settings, folder, input, p.output, answer);
-            check_folders.push_back(folder);
-            checks.push_back(std::move(check));
-            checked.push_back(j);
-        }
-        std::vector<run::Result> verdicts(checks.size());
-        if (run_all(checks, [&](std::size_t c, const run::Result& r) { verdicts[c] = r; }) == kInterrupted) {
-            return kInterrupted;
-        }
-        for (std::size_t c = 0; c < checks.size(); ++c) {
-            const Judgement judgement = finish_checker(checker_settings, check_folders[c], verdicts[c]);
-            switch (judgement.verdict) {
-                case JudgeVerdict::accepted: record(checked[c], problem::CaseVerdict::AC); break;
-                // Partial points and a presentation error are answers the checker did not accept.
-                case JudgeVerdict::wrong_answer:
-                case JudgeVerdict::presentation_error:
-                case JudgeVerdict::points: record(checked[c], problem::CaseVerdict::WA); break;
-                default:
-                    err_ << case_place(pending[checked[c]].case_index) << text::build_checker_failed
-                         << printable_name(judgement.comment) << '\n';
-                    status = 2;
-                    break;
-            }
-        }
-        std::error_code ec;
-        fs::remove_all(outputs, ec);
-        solved_runs_ += jobs.size();
-        return status;
-    }
-
-    // Steps 5 and 6: every solution on every case, then the time limit by Kattis' rule, then
-    // each group judged against its expectation.
-    int solve() {
-        const judge::ProblemModel& m = file_.model;
-        if (m.main_solution.empty()) return 0;
+        if (m.main_solution.empty()) return;
         SolutionResults main_results;
         main_results.name = m.main_solution;
         main_results.is_main = true;
@@ -805,12 +775,6 @@ private:
         main_results.ran.assign(m.cases.size(), false);
         main_results.raw.assign(m.cases.size(), problem::CaseVerdict::AC);
         main_results.cpu_ms.assign(m.cases.size(), 0);
-        for (std::size_t i = 0; i < m.cases.size(); ++i) {
-            if (states_[i].have_answer) {
-                main_results.ran[i] = true;
-                main_results.cpu_ms[i] = states_[i].main_cpu_ms;
-            }
-        }
         solutions_.push_back(std::move(main_results));
         for (const judge::SolutionSource& source : m.solutions) {
             SolutionResults s;
@@ -823,40 +787,151 @@ private:
             s.cpu_ms.assign(m.cases.size(), 0);
             solutions_.push_back(std::move(s));
         }
-        // With a given limit every solution runs once under the limit × time_limit_to_tle (a
-        // little more, so that a run stopped there is surely past it). Without one, the
-        // solutions that bound it from below run first under a generous cap, the limit is
-        // derived from them, and then the others run under the derived limit × the factor.
-        auto cap_for = [&](std::int64_t limit) {
-            return static_cast<std::int64_t>(std::ceil(static_cast<double>(limit) * file_.time_rule.time_limit_to_tle)) + 50;
-        };
-        // A (solution, case) bounds the limit from below when an expectation that applies to the
-        // case (the subtask's, or the solution's own for a sample) permits no TLE.
-        std::vector<std::pair<std::size_t, std::size_t>> first, second;
-        std::vector<std::vector<std::size_t>> subtasks_of(m.cases.size());
-        for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
-            for (const std::size_t i : m.subtasks[t].cases) subtasks_of[i].push_back(t);
-        }
-        for (std::size_t k = 1; k < solutions_.size(); ++k) {
-            for (std::size_t i = 0; i < m.cases.size(); ++i) {
-                if (!states_[i].have_answer) continue;
-                bool lower = subtasks_of[i].empty() && !problem::permits(solutions_[k].expected, problem::CaseVerdict::TLE);
-                for (const std::size_t t : subtasks_of[i]) {
-                    lower = lower || !problem::permits(expected_in(solutions_[k], t), problem::CaseVerdict::TLE);
+        first_cap_ = m.time_limit_ms != 0 ? cap_for(m.time_limit_ms) : kAutoCapMs;
+        checker_settings_.checker = checker_.argv;
+        checker_settings_.style = m.checker.style == judge::ProgramStyle::kattis ? CheckerStyle::kattis
+                                                                                 : CheckerStyle::testlib;
+        checker_settings_.checker_limits = {kCheckerTimeLimitMs, 1024 << 10, 1024LL << 20};
+    }
+
+    // With a given limit every solution runs once under the limit × time_limit_to_tle (a little
+    // more, so that a run stopped there is surely past it). Without one, the solutions that bound
+    // it from below run first under a generous cap, the limit is derived from them, and then the
+    // others run under the derived limit × the factor.
+    std::int64_t cap_for(std::int64_t limit) const {
+        return static_cast<std::int64_t>(std::ceil(static_cast<double>(limit) * file_.time_rule.time_limit_to_tle)) + 50;
+    }
+
+    // Runs solution k on case i under `cap_ms` and judges its output, unless a run with the same
+    // key was judged before (its record in the cache).
+    void solve_case(std::size_t k, std::size_t i, std::int64_t cap_ms) {
+        const judge::ProblemModel& m = file_.model;
+        SolutionResults& s = solutions_[k];
+        ContentHash h;
+        h.add("solve");
+        h.add(s.program.key);
+        h.add(states_[i].input_hash);
+        h.add(states_[i].answer_key);
+        h.add(checker_.key);
+        h.add(m.exact_compare ? "exact" : "tokens");
+        h.add(static_cast<std::int64_t>(m.checker.style));
+        h.add(cap_ms);
+        h.add(file_.memory_limit_mib);
+        const std::string key = h.hex();
+        std::string record;
+        if (cache_.get("judged", key, record)) {
+            const std::size_t space = record.find(' ');
+            const std::string word = record.substr(0, space);
+            for (const problem::CaseVerdict v : {problem::CaseVerdict::AC, problem::CaseVerdict::WA,
+                                                 problem::CaseVerdict::TLE, problem::CaseVerdict::MLE,
+                                                 problem::CaseVerdict::RTE}) {
+                if (word == problem::case_verdict_name(v) && space != std::string::npos) {
+                    s.ran[i] = true;
+                    s.raw[i] = v;
+                    s.cpu_ms[i] = std::atoll(record.c_str() + space + 1);
                 }
-                (lower || m.time_limit_ms != 0 ? first : second).emplace_back(k, i);
             }
+            if (s.ran[i]) return;
         }
-        const std::int64_t first_cap = m.time_limit_ms != 0 ? cap_for(m.time_limit_ms) : kAutoCapMs;
-        int status = run_solutions(first, first_cap);
-        if (status == kInterrupted) return status;
+        run::Job job;
+        job.argv = s.program.argv;
+        job.input_path = cache_.entry("inputs", states_[i].input_key);
+        const std::string output =
+            join_path(cache_.kind_folder("outputs"), std::to_string(k) + "-" + std::to_string(i) + ".out");
+        job.output_path = output;
+        job.limits = {cap_ms, file_.memory_limit_mib << 10, 1024LL << 20};
+        ++solved_runs_;
+        schedule(std::move(job),
+                 [this, k, i, key, output, cap_ms](const run::Result& r) { solved(k, i, key, output, cap_ms, r); }, true);
+    }
+
+    // Keeps solution k's verdict on case i, in the results and in the cache. A run stopped at
+    // the cap ran at least that long, whatever the clock showed when it was stopped for wall time.
+    void record(std::size_t k, std::size_t i, const std::string& key, problem::CaseVerdict v, const run::Result& r,
+                std::int64_t cap_ms) {
+        SolutionResults& s = solutions_[k];
+        s.ran[i] = true;
+        s.raw[i] = v;
+        s.cpu_ms[i] = v == problem::CaseVerdict::TLE && r.verdict == run::Verdict::time_limit ? std::max(r.cpu_ms, cap_ms)
+                                                                                              : r.cpu_ms;
+        if (const int e = cache_.put("judged", key, std::string(problem::case_verdict_name(v)) + " " +
+                                                       std::to_string(s.cpu_ms[i]))) {
+            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("judged"), e);
+        }
+    }
+
+    // A solution's run ended: its output is compared here, or by the checker (a run of its own).
+    void solved(std::size_t k, std::size_t i, const std::string& key, const std::string& output, std::int64_t cap_ms,
+                const run::Result& r) {
+        const judge::ProblemModel& m = file_.model;
+        switch (r.verdict) {
+            case run::Verdict::ok: break;
+            case run::Verdict::time_limit: record(k, i, key, problem::CaseVerdict::TLE, r, cap_ms); return;
+            case run::Verdict::memory_limit: record(k, i, key, problem::CaseVerdict::MLE, r, cap_ms); return;
+            case run::Verdict::failed_to_start:
+                err_ << printable_name(solutions_[k].name) << "：" << failure(r) << '\n';
+                fail(2);
+                return;
+            default: record(k, i, key, problem::CaseVerdict::RTE, r, cap_ms); return;
+        }
+        const std::string answer = cache_.entry("answers", states_[i].answer_key);
+        if (m.checker.style == judge::ProgramStyle::none) {
+            Judgement judgement;
+            std::string failed;
+            const int e = compare_files(answer, output, m.exact_compare ? judge::CompareMode::exact
+                                                                        : judge::CompareMode::tokens,
+                                        judgement, failed);
+            remove_file(output);
+            if (e != 0) {
+                print_system_failure(err_, text::build_write_failed, failed, e);
+                fail(2);
+                return;
+            }
+            record(k, i, key, judgement.verdict == JudgeVerdict::accepted ? problem::CaseVerdict::AC : problem::CaseVerdict::WA,
+                   r, cap_ms);
+            return;
+        }
+        // The checker runs in a folder of its own in the cache's outputs folder (removed after),
+        // so that whatever it writes there, such as Kattis' feedback, stays out of the problem
+        // folder.
+        const std::string input = cache_.entry("inputs", states_[i].input_key);
+        const std::string folder = output + ".check";
+        schedule(checker_job(checker_settings_, folder, input, output, answer),
+                 [this, k, i, key, output, folder, cap_ms, r](const run::Result& verdict) {
+                     const Judgement judgement = finish_checker(checker_settings_, folder, verdict);
+                     remove_file(output);
+                     switch (judgement.verdict) {
+                         case JudgeVerdict::accepted: record(k, i, key, problem::CaseVerdict::AC, r, cap_ms); break;
+                         // Partial points and a presentation error are answers the checker did
+                         // not accept.
+                         case JudgeVerdict::wrong_answer:
+                         case JudgeVerdict::presentation_error:
+                         case JudgeVerdict::points: record(k, i, key, problem::CaseVerdict::WA, r, cap_ms); break;
+                         default:
+                             err_ << case_place(i) << text::build_checker_failed << printable_name(judgement.comment)
+                                  << '\n';
+                             fail(2);
+                             break;
+                     }
+                 },
+                 true);
+    }
+
+    // Step 6, once the runs that bound the time limit from below are done: the limit by
+    // Kattis' rule, then the other runs under it, then each group judged against its expectation.
+    int finish_solving() {
+        const judge::ProblemModel& m = file_.model;
+        if (solutions_.empty()) return 0;
+        int status = 0;
         limit_ = problem::derive_time_limit(run_groups(kNoLimit), file_.time_rule, m.time_limit_ms);
-        if (!second.empty()) {
-            const int later = run_solutions(second, cap_for(limit_.time_limit_ms));
-            if (later == kInterrupted) return later;
-            status = std::max(status, later);
+        if (!later_.empty()) {
+            const std::int64_t cap = cap_for(limit_.time_limit_ms);
+            for (const auto& [k, i] : later_) solve_case(k, i, cap);
+            if (run_scheduled() == kInterrupted) return kInterrupted;
             limit_ = problem::derive_time_limit(run_groups(kNoLimit), file_.time_rule, m.time_limit_ms);
         }
+        std::error_code ec;
+        fs::remove_all(cache_.kind_folder("outputs"), ec);
         groups_ = run_groups(limit_.time_limit_ms);
         for (const problem::RunGroup& g : groups_) {
             if (!problem::judge_group(g).as_expected) status = std::max(status, 1);
@@ -864,6 +939,13 @@ private:
         if (!limit_.fits) status = std::max(status, 1);
         solved_ = true;
         return status;
+    }
+
+    // The line of a step, and its figures for --json.
+    void step_line(const char* name, const char* title, const StepCount& count) {
+        figures_[name] = {count.ran - count.failed, count.ran, count.cached};
+        progress_ << title << count.ran - count.failed << text::build_step_of << count.ran << text::build_step_cached
+                  << count.cached << text::build_step_end << '\n';
     }
 
     static std::string milliseconds(double ms) {
@@ -1065,13 +1147,22 @@ private:
     problem::ProblemFile file_;
     std::map<std::string, Program> programs_;
     Program validator_, main_, checker_;
-    std::vector<std::uint8_t> piece_a_, piece_b_;  // buffers for comparing and copying data files
+    std::vector<std::uint8_t> piece_a_;  // the buffer for copying data files
     std::vector<CaseState> states_;
     std::vector<SolutionResults> solutions_;
     std::vector<problem::RunGroup> groups_;
     problem::TimeLimitDerivation limit_;
     bool solved_ = false;
     std::size_t solved_runs_ = 0;
+    std::deque<Task> tasks_;  // runs ready to start
+    std::vector<std::vector<std::string>> groups_of_;  // per case: its subtasks' names ("" for none)
+    std::vector<std::vector<std::size_t>> subtasks_of_;  // per case: its subtasks' indices
+    std::set<std::string> validations_scheduled_;
+    StepCount generated_, validated_, answered_;
+    std::int64_t first_cap_ = kAutoCapMs;
+    std::vector<std::pair<std::size_t, std::size_t>> later_;  // (solution, case) run under the derived limit
+    JudgeSettings checker_settings_;
+    int pipeline_status_ = 0;
     bool testlib_validator_ = false;
     // Per subtask ("" for the cases of none): the bounds a testlib validator saw reached.
     std::map<std::string, std::map<std::string, problem::VariableBounds>> bounds_;

@@ -110,38 +110,6 @@ int scan_file(const std::string& path, bool output, std::vector<std::uint8_t>& p
     return e;
 }
 
-// Compares two files of the same size piece by piece, stopping at the first difference. Sets
-// `same`; returns 0 or the errno value, with the file in `failed`.
-int same_content(const std::string& a, const std::string& b, bool& same, std::string& failed) {
-    InputFile fa, fb;
-    int e = fa.open(a);
-    if (e != 0) {
-        failed = a;
-        return e;
-    }
-    e = fb.open(b);
-    if (e != 0) {
-        failed = b;
-        return e;
-    }
-    constexpr std::size_t kPiece = 64u << 10;
-    std::vector<std::uint8_t> pa(kPiece), pb(kPiece);
-    for (;;) {
-        const long long na = fa.read_up_to(pa.data(), kPiece, e);
-        if (na < 0) {
-            failed = a;
-            return e;
-        }
-        const long long nb = fb.read_up_to(pb.data(), kPiece, e);
-        if (nb < 0) {
-            failed = b;
-            return e;
-        }
-        same = na == nb && std::equal(pa.begin(), pa.begin() + na, pb.begin());
-        if (!same || na < static_cast<long long>(kPiece)) return 0;
-    }
-}
-
 // An input as the scan saw it, for the search for duplicates.
 struct ScannedInput {
     std::string name;

@@ -82,6 +82,10 @@ int read_in_pieces(const std::string& path, std::vector<std::uint8_t>& piece, Ta
     }
 }
 
+// Compares the files at `a` and `b` piece by piece, stopping at the first difference. Sets
+// `same`; returns 0 or the errno value, with the path that could not be read in `failed`.
+int same_content(const std::string& a, const std::string& b, bool& same, std::string& failed);
+
 // Writes "`what``name`：`reason`" for a failed system call, the name escaped for the terminal.
 void print_system_failure(std::ostream& err, const char* what, const std::string& name, int e);
 

@@ -19,6 +19,7 @@
 #include "cli/build_cache.h"
 #include "cli/commands.h"
 #include "cli/problem_source.h"
+#include "cli/program_options.h"
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"
@@ -145,14 +146,7 @@ int read_problem_folder(PackRun& run) {
     const bool has_checker = m.checker.style != judge::ProgramStyle::none;
     // UOJ compiles chk.cpp and speaks testlib's protocol only; Hydro takes either protocol in
     // any language it knows by the file's ending.
-    const std::string& checker = m.checker.source;
-    const bool cpp = [&] {
-        for (const char* ending : {".cpp", ".cc", ".cxx"}) {
-            const std::size_t n = std::strlen(ending);
-            if (checker.size() > n && checker.compare(checker.size() - n, n, ending) == 0) return true;
-        }
-        return false;
-    }();
+    const bool cpp = source_kind(m.checker.source) == SourceKind::cplusplus;
     const bool checker_packed =
         run.judge == "hydro" || (run.judge == "uoj" && m.checker.style == judge::ProgramStyle::testlib && cpp);
     if (has_checker && checker_packed && !run.context.checker_given) {

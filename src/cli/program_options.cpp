@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include "cli/cli_support.h"
+#include "cli/build_cache.h"
 #include "cli/commands.h"
+#include "problem/problem_file.h"
+#include "text/printable.h"
+#include "zip/zip_file_state.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
 
@@ -235,17 +238,13 @@ std::uint64_t case_number_value(const std::string& digits) {
 }
 
 int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, ProblemSource& source, std::ostream& err) {
-    std::ostringstream loading;
-    const int loaded = load_problem(o.dir, source, loading, "");
+    // A problem file or package that cannot be read stops the command with its faults.
+    if (load_problem(o.dir, source, err, text::program_problem_file_faults) != 0) return 2;
     auto wanted = [&](const std::string& number) {
         return !o.cases_given || (case_number_value(number) >= o.first_case && case_number_value(number) <= o.last_case);
     };
     cases.clear();
     if (is_package(source.kind) || source.from_archive) {
-        if (loaded != 0) {
-            err << loading.str();
-            return 2;
-        }
         if (!is_package(source.kind)) {
             err << text::package_archive_none << printable_name(o.dir) << '\n';
             return 2;
@@ -258,8 +257,6 @@ int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, P
         return 0;
     }
     // ovelan.toml's cases are the files build wrote: the folder's names, as in a plain folder.
-    source = ProblemSource();
-    source.root = o.dir;
     std::vector<FolderFile> files;
     std::string failed;
     if (const int e = list_test_data(o.dir, files, failed)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/problem_source.h"
+#include "judge/problem_model.h"
 #include "judge/test_data.h"
 #include "problem/test_lines.h"
 #include "run/run.h"
@@ -95,13 +96,24 @@ std::uint64_t case_number_value(const std::string& digits);
 int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& cases, ProblemSource& source,
                  std::ostream& err);
 
-// Makes `argv` the command that starts the program `name` with `args`: a `.cpp`, `.cc` or `.c`
-// source is compiled first (into a cache outside the data folder, by content), a `.py` runs
+// What a program's file is, by its ending (any case): a C++ source (.cpp, .cc, .cxx), a C source
+// (.c), a Python script (.py), or anything else (run as it is).
+enum class SourceKind { cplusplus, c, python, other };
+SourceKind source_kind(const std::string& name);
+
+// Makes `argv` the command that starts the program `name` with `args`: a C or C++ source (source_kind)
+// is compiled first (into a cache outside the data folder, by content), a `.py` runs
 // with Python, anything else is found by its path or on PATH. Returns 0, or 2 after saying on
 // `err` why it cannot run (not found, no compiler, a compile error with its messages), or 130
 // when the compile was interrupted.
 int prepare_program(const std::string& name, const std::vector<std::string>& args,
                     std::vector<std::string>& argv, std::ostream& err);
+
+// Makes each program of `names` ready as prepare_program does (with no arguments of its own),
+// compiling those that need it up to `parallel` at once, into `argvs` (one a name). Returns 0, or
+// 2 after saying on `err` why each that cannot run cannot, or 130 when interrupted.
+int prepare_programs(const std::vector<std::string>& names, int parallel,
+                     std::vector<std::vector<std::string>>& argvs, std::ostream& err);
 
 // Whether `r` is a program that exists but could not be started (not executable, no shebang:
 // Exec format error), as against an output file that could not be made: the commands then end

@@ -83,7 +83,7 @@ std::uint64_t hash_compiler_identity(std::uint64_t hash, const std::vector<std::
 // Adds each file of `files` to `hash`, its name and its whole content. Returns false when one
 // cannot be read (the cached build it would name cannot be trusted).
 bool hash_files(std::uint64_t& hash, const std::vector<std::string>& files) {
-    std::vector<std::uint8_t> piece;
+    thread_local std::vector<std::uint8_t> piece;  // kept between files: cleared once, not once a file
     for (const std::string& file : files) {
         hash = fnv1a(hash, file.c_str(), file.size() + 1);
         std::uint64_t size = 0;
@@ -108,7 +108,7 @@ std::string hex_of(std::uint64_t hash) {
 std::vector<std::string> read_manifest(const fs::path& manifest) {
     std::vector<std::string> files;
     std::string text;
-    std::vector<std::uint8_t> piece;
+    thread_local std::vector<std::uint8_t> piece;
     if (read_in_pieces(manifest.string(), piece, [&](const char* d, std::size_t n) { text.append(d, n); }) != 0) {
         return files;
     }
@@ -140,15 +140,37 @@ void write_manifest(const fs::path& manifest, const std::vector<std::string>& fi
     if (ec) fs::remove(temporary, ec);
 }
 
-// Compiles `source` into the cache and sets `binary`. A build is named by the compiler's
-// command and identity and by every file the compiler read, as its own dependency list (-MD)
-// gave them: the manifest of a source (by its absolute path) lists those files, so a later run
-// finds the build when none has changed, and builds afresh when a header has.
-int compile(const std::string& source, bool cplusplus, std::string& binary, std::ostream& err) {
+// A compile in two halves, so that several run at once: plan_compile finds a cached build or
+// makes the compiler's job; finish_compile names the build by what the compiler read.
+struct CompileState {
+    std::string source;
+    std::string binary;          // set once the program is ready
+    std::uint64_t key = 0;       // the compiler's command and identity and the source's path
+    fs::path folder, manifest;
+    std::string stem, temporary_binary, dependencies, compiler;
+    run::Job job;
+};
+
+// Builds the path of the build named by `key` and the content of `files` into `path`. Returns
+// false when a file cannot be read.
+bool build_path_of(const CompileState& c, const std::vector<std::string>& files, std::string& path) {
+    std::uint64_t hash = c.key;
+    if (files.empty() || !hash_files(hash, files)) return false;
+    path = (c.folder / (c.stem + "-" + hex_of(hash) + run::executable_suffix())).string();
+    return true;
+}
+
+// Plans the compile of `source` into the cache. A build is named by the compiler's command and
+// identity and by every file the compiler read, as its own dependency list (-MD) gave them: the
+// manifest of a source (by its absolute path) lists those files, so a later run finds the build
+// when none has changed (c.binary set, no job), and builds afresh when a header has (c.job set).
+// Returns 0, or 2 after saying why on `err`.
+int plan_compile(const std::string& source, bool cplusplus, CompileState& c, std::ostream& err) {
     std::vector<std::string> command = compiler_command(cplusplus);
     command.push_back("-O2");
     if (cplusplus) command.push_back("-std=c++17");
     std::error_code ec;
+    c.source = source;
     const std::string absolute_source = fs::absolute(source, ec).lexically_normal().string();
     {
         InputFile file;
@@ -158,8 +180,8 @@ int compile(const std::string& source, bool cplusplus, std::string& binary, std:
         }
     }
     int error = 0;
-    const std::string compiler = run::find_program(command[0], error);
-    if (compiler.empty()) {
+    c.compiler = run::find_program(command[0], error);
+    if (c.compiler.empty()) {
         print_system_failure(err, text::program_no_compiler, command[0], error);
         return 2;
     }
@@ -167,54 +189,53 @@ int compile(const std::string& source, bool cplusplus, std::string& binary, std:
     for (const std::string& word : command) key = fnv1a(key, word.c_str(), word.size() + 1);
     key = hash_compiler_identity(key, command);
     key = fnv1a(key, absolute_source.c_str(), absolute_source.size() + 1);
-    command[0] = compiler;
+    c.key = key;
+    command[0] = c.compiler;
 
-    const fs::path folder = build_cache_folder();
-    const std::string stem = fs::path(source).stem().string();
-    const fs::path manifest = folder / (stem + "-" + hex_of(key) + ".deps");
-    const auto build_of = [&](const std::vector<std::string>& files, std::string& path) {
-        std::uint64_t hash = key;
-        if (files.empty() || !hash_files(hash, files)) return false;
-        path = (folder / (stem + "-" + hex_of(hash) + run::executable_suffix())).string();
-        return true;
-    };
-    if (build_of(read_manifest(manifest), binary) && fs::is_regular_file(binary, ec)) return 0;
+    c.folder = build_cache_folder();
+    c.stem = fs::path(source).stem().string();
+    c.manifest = c.folder / (c.stem + "-" + hex_of(key) + ".deps");
+    std::string binary;
+    if (build_path_of(c, read_manifest(c.manifest), binary) && fs::is_regular_file(binary, ec)) {
+        c.binary = binary;
+        return 0;
+    }
 
-    fs::create_directories(folder, ec);
+    fs::create_directories(c.folder, ec);
     if (ec) {
-        err << text::program_cache_failed << printable_name(folder.string()) << "：" << ec.message() << '\n';
+        err << text::program_cache_failed << printable_name(c.folder.string()) << "：" << ec.message() << '\n';
         return 2;
     }
     // Built under a name of its own and renamed, so a cached program is always whole.
-    const std::string temporary = (folder / (stem + "-" + hex_of(key))).string() + "." +
+    const std::string temporary = (c.folder / (c.stem + "-" + hex_of(key))).string() + "." +
                                   std::to_string(std::random_device{}()) + ".tmp";
-    const std::string temporary_binary = temporary + run::executable_suffix();
-    const std::string dependencies = temporary + ".d";
-    const auto clean_up = [&]() {
-        fs::remove(temporary_binary, ec);
-        fs::remove(dependencies, ec);
-    };
-    command.insert(command.end(), {"-MD", "-MF", dependencies, "-MT", "build", source, "-o", temporary_binary});
+    c.temporary_binary = temporary + run::executable_suffix();
+    c.dependencies = temporary + ".d";
+    command.insert(command.end(), {"-MD", "-MF", c.dependencies, "-MT", "build", source, "-o", c.temporary_binary});
     err << text::program_compiling << printable_name(source) << '\n' << std::flush;
-    run::Job job;
-    job.argv = command;
-    job.limits = kCompileLimits;
-    job.kept_error_bytes = kCompileMessageBytes;
-    run::Result result;
-    const run::BatchEnd end = run::run_jobs({job}, 1, [&](std::size_t, const run::Result& r) { result = r; });
-    if (end == run::BatchEnd::interrupted) {
-        clean_up();
-        err << text::program_interrupted << '\n';
-        return run::interrupted_status();
-    }
+    c.job.argv = command;
+    c.job.limits = kCompileLimits;
+    c.job.kept_error_bytes = kCompileMessageBytes;
+    return 0;
+}
+
+// Ends a planned compile with the compiler's `result`: the build goes into the cache under its
+// name and c.binary is set. Returns 0, or 2 after saying why on `err` (a compile error with its
+// messages).
+int finish_compile(CompileState& c, const run::Result& result, std::ostream& err) {
+    std::error_code ec;
+    const auto clean_up = [&]() {
+        fs::remove(c.temporary_binary, ec);
+        fs::remove(c.dependencies, ec);
+    };
     if (result.verdict == run::Verdict::failed_to_start) {
         clean_up();
-        print_system_failure(err, text::program_no_compiler, compiler, result.start_error);
+        print_system_failure(err, text::program_no_compiler, c.compiler, result.start_error);
         return 2;
     }
     if (result.verdict != run::Verdict::ok) {
         clean_up();
-        err << text::program_compile_failed << printable_name(source);
+        err << text::program_compile_failed << printable_name(c.source);
         if (result.verdict == run::Verdict::time_limit) {
             err << text::program_compile_time_limit << kCompileLimits.cpu_ms / 1000 << text::program_compile_seconds;
         }
@@ -225,17 +246,18 @@ int compile(const std::string& source, bool cplusplus, std::string& binary, std:
     }
     std::string listed;
     std::vector<std::uint8_t> piece;
-    read_in_pieces(dependencies, piece, [&](const char* d, std::size_t n) { listed.append(d, n); });
+    read_in_pieces(c.dependencies, piece, [&](const char* d, std::size_t n) { listed.append(d, n); });
     std::vector<std::string> files;
     for (const std::string& file : dependency_files(listed)) {
         files.push_back(fs::absolute(file, ec).lexically_normal().string());
     }
-    if (!build_of(files, binary)) {
+    std::string binary;
+    if (!build_path_of(c, files, binary)) {
         // No dependency list (a compiler without -MD): the build is named by the source alone.
-        files = {absolute_source};
-        build_of(files, binary);
+        files = {fs::absolute(c.source, ec).lexically_normal().string()};
+        build_path_of(c, files, binary);
     }
-    fs::rename(temporary_binary, binary, ec);
+    fs::rename(c.temporary_binary, binary, ec);
     if (ec) {
         clean_up();
         if (!fs::is_regular_file(binary, ec)) {
@@ -243,17 +265,12 @@ int compile(const std::string& source, bool cplusplus, std::string& binary, std:
             return 2;
         }
     }
-    fs::remove(dependencies, ec);
-    write_manifest(manifest, files);
+    fs::remove(c.dependencies, ec);
+    write_manifest(c.manifest, files);
+    c.binary = binary;
     return 0;
 }
 
-std::string extension_of(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    const std::size_t slash = name.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return judge::lower_ascii(name.substr(dot + 1));
-}
 
 const char* verdict_word(run::Verdict v) {
     switch (v) {
@@ -288,37 +305,87 @@ std::string case_json(const BatchCase& c, const run::Result& r) {
 
 }  // namespace
 
+int prepare_programs(const std::vector<std::string>& names, int parallel,
+                     std::vector<std::vector<std::string>>& argvs, std::ostream& err) {
+    argvs.assign(names.size(), {});
+    std::vector<CompileState> compiles(names.size());
+    std::vector<run::Job> jobs;
+    std::vector<std::size_t> compiled;  // the name of each job
+    int status = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        std::vector<std::string>& argv = argvs[k];
+        const SourceKind kind = source_kind(name);
+        int error = 0;
+        if (kind == SourceKind::cplusplus || kind == SourceKind::c) {
+            if (const int s = plan_compile(name, kind == SourceKind::cplusplus, compiles[k], err)) {
+                status = std::max(status, s);
+            } else if (compiles[k].binary.empty()) {
+                jobs.push_back(compiles[k].job);
+                compiled.push_back(k);
+            }
+        } else if (kind == SourceKind::python) {
+            InputFile script;
+            if (const int e = script.open(name)) {
+                print_system_failure(err, text::program_not_found, name, e);
+                status = 2;
+                continue;
+            }
+            argv = run::python_command(error);
+            if (argv.empty()) {
+                err << text::program_no_python << '\n';
+                status = 2;
+                continue;
+            }
+            argv.push_back(name);
+        } else {
+            const std::string path = run::find_program(name, error);
+            if (path.empty()) {
+                print_system_failure(err, text::program_not_found, name, error);
+                status = 2;
+                continue;
+            }
+            argv.push_back(path);
+        }
+    }
+    if (status != 0) return status;
+    std::vector<run::Result> results(jobs.size());
+    if (run::run_jobs(jobs, parallel, [&](std::size_t j, const run::Result& r) { results[j] = r; }) ==
+        run::BatchEnd::interrupted) {
+        for (const std::size_t k : compiled) {
+            std::error_code ec;
+            fs::remove(compiles[k].temporary_binary, ec);
+            fs::remove(compiles[k].dependencies, ec);
+        }
+        err << text::program_interrupted << '\n';
+        return run::interrupted_status();
+    }
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        status = std::max(status, finish_compile(compiles[compiled[j]], results[j], err));
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!compiles[k].binary.empty()) argvs[k] = {compiles[k].binary};
+    }
+    return status;
+}
+
 int prepare_program(const std::string& name, const std::vector<std::string>& args,
                     std::vector<std::string>& argv, std::ostream& err) {
-    const std::string extension = extension_of(name);
-    argv.clear();
-    int error = 0;
-    if (extension == "cpp" || extension == "cc" || extension == "c") {
-        std::string binary;
-        if (const int status = compile(name, extension != "c", binary, err)) return status;
-        argv.push_back(binary);
-    } else if (extension == "py") {
-        InputFile script;
-        if (const int e = script.open(name)) {
-            print_system_failure(err, text::program_not_found, name, e);
-            return 2;
-        }
-        argv = run::python_command(error);
-        if (argv.empty()) {
-            err << text::program_no_python << '\n';
-            return 2;
-        }
-        argv.push_back(name);
-    } else {
-        const std::string path = run::find_program(name, error);
-        if (path.empty()) {
-            print_system_failure(err, text::program_not_found, name, error);
-            return 2;
-        }
-        argv.push_back(path);
-    }
+    std::vector<std::vector<std::string>> argvs;
+    if (const int status = prepare_programs({name}, 1, argvs, err)) return status;
+    argv = std::move(argvs[0]);
     argv.insert(argv.end(), args.begin(), args.end());
     return 0;
+}
+
+SourceKind source_kind(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return SourceKind::other;
+    const std::string extension = judge::lower_ascii(name.substr(dot + 1));
+    if (extension == "cpp" || extension == "cc" || extension == "cxx") return SourceKind::cplusplus;
+    if (extension == "c") return SourceKind::c;
+    return extension == "py" ? SourceKind::python : SourceKind::other;
 }
 
 bool could_not_start(const run::Result& r) {

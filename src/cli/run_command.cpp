@@ -1,5 +1,7 @@
 // ovelan run: runs a solution on every case that has an input (or those of --cases) and
-// writes what it prints to the case's output file.
+// writes what it prints to the case's output file (in a problem folder, the answer's file that
+// ovelan.toml names and build writes).
+#include <map>
 #include <ostream>
 
 #include "cli/cli_support.h"
@@ -18,6 +20,11 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
         err << text::package_archive_not_written << printable_name(o.dir) << '\n';
         return 2;
     }
+    // In a problem folder, a case of ovelan.toml gets its output where build writes its answer.
+    std::map<std::string, std::string> answer_of;
+    for (const judge::ProblemCase& c : source.model.cases) {
+        if (!c.answer.empty()) answer_of[c.input] = c.answer;
+    }
 
     std::vector<std::string> argv;
     std::vector<BatchCase> cases;
@@ -26,7 +33,10 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
         c.number = t.number;
         c.name = t.input;
         // The output of the same stem: the .out, or the .ans the case already has instead.
-        c.target = t.output.empty() ? judge::stem_of(t.input) + ".out" : t.output;
+        const auto answer = answer_of.find(t.input);
+        c.target = answer != answer_of.end() ? answer->second
+                   : t.output.empty()        ? judge::stem_of(t.input) + ".out"
+                                             : t.output;
         // A Polygon package's case without its answer gets it where Polygon puts answers.
         if (t.output.empty() && source.kind == ProblemSourceKind::polygon) c.target = t.input + ".a";
         c.job.input_path = join_path(source.root, t.input);

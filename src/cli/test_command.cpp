@@ -1,7 +1,8 @@
 // ovelan test: runs a solution on every case that has an answer (.out or .ans) and judges each
-// output against it. The outputs go to a scratch folder outside the data folder, which is
+// output against it; in a problem folder, each subtask of ovelan.toml is scored after. The outputs go to a scratch folder outside the data folder, which is
 // never written.
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <ostream>
 
@@ -12,6 +13,7 @@
 #include "console/console.h"
 #include "judge/check_report.h"
 #include "judge/test_data.h"
+#include "problem/verdict_rules.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
 
@@ -39,7 +41,7 @@ std::string case_json(const JudgedCase& c) {
 // The whole JSON report: the cases in the order they were reported, then the summary (its
 // "slowest" null when no case ran).
 std::string test_json(const std::vector<JudgedCase>& cases, const std::vector<std::size_t>& order,
-                      std::size_t without_answer) {
+                      std::size_t without_answer, const std::string& subtasks = "") {
     std::map<JudgeVerdict, std::size_t> counts;
     std::size_t slowest = cases.size();
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -54,15 +56,68 @@ std::string test_json(const std::vector<JudgedCase>& cases, const std::vector<st
     j += slowest == cases.size() ? std::string("null")
                                  : "{\"case\": " + cases[slowest].number +
                                        ", \"cpu_ms\": " + std::to_string(cases[slowest].run.cpu_ms) + "}";
-    return j + ", \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}}\n";
+    return j + ", \"memory_measure\": " + judge::json_string(run::memory_measure()) + "}" + subtasks + "}\n";
+}
+
+// Each subtask of the problem with the cases it passed and the score it earns (nothing while
+// a subtask it depends on did not pass), then the total: as lines, and as the JSON report's
+// "subtasks" and "score" (after a comma).
+struct SubtaskReport {
+    std::string lines, json;
+};
+
+std::string score_text(double score) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", score);
+    return buffer;
+}
+
+SubtaskReport subtask_report(const judge::ProblemModel& m, const std::vector<JudgedCase>& cases) {
+    SubtaskReport report;
+    std::map<std::string, bool> accepted_by_input;
+    for (const JudgedCase& c : cases) accepted_by_input[c.input] = c.judgement.verdict == JudgeVerdict::accepted;
+    std::vector<bool> accepted(m.cases.size(), false);
+    for (std::size_t i = 0; i < m.cases.size(); ++i) {
+        const auto found = accepted_by_input.find(m.cases[i].input);
+        accepted[i] = found != accepted_by_input.end() && found->second;
+    }
+    const std::vector<problem::SubtaskScore> scores = problem::score_subtasks(m, accepted);
+    double earned = 0, total = 0;
+    report.json = ",\n \"subtasks\": [";
+    for (std::size_t t = 0; t < scores.size(); ++t) {
+        const judge::Subtask& subtask = m.subtasks[t];
+        const problem::SubtaskScore& s = scores[t];
+        earned += s.earned;
+        total += subtask.score;
+        report.lines += text::test_subtask + printable_name(subtask.name) + text::test_subtask_passed +
+                        std::to_string(s.passed) + " / " + std::to_string(s.cases) + text::test_subtask_score +
+                        score_text(s.earned) + " / " + score_text(subtask.score);
+        std::string depends = "[";
+        for (std::size_t k = 0; k < s.failed_depends.size(); ++k) {
+            const std::string& name = m.subtasks[s.failed_depends[k]].name;
+            report.lines += (k == 0 ? text::test_subtask_depends : "，") + printable_name(name);
+            depends += (k == 0 ? "" : ", ") + judge::json_string(name);
+        }
+        if (!s.failed_depends.empty()) report.lines += text::program_close;
+        report.lines += '\n';
+        report.json += std::string(t == 0 ? "" : ",\n  ") + "{\"name\": " + judge::json_string(subtask.name) +
+                       ", \"cases\": " + std::to_string(s.cases) + ", \"passed\": " + std::to_string(s.passed) +
+                       ", \"score\": " + score_text(subtask.score) + ", \"earned\": " + score_text(s.earned) +
+                       ", \"failed_depends\": " + depends + "]}";
+    }
+    report.lines += text::test_total_score + score_text(earned) + " / " + score_text(total) + '\n';
+    report.json += "],\n \"score\": {\"earned\": " + score_text(earned) + ", \"total\": " + score_text(total) + "}";
+    return report;
 }
 
 }  // namespace
 
 int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<judge::TestCase> found;
+    // In a problem folder or a package, its subtasks are scored after the cases.
     ProblemSource source;
     if (const int status = folder_cases(o, found, source, err)) return status;
+    const judge::ProblemModel& problem = source.model;
     std::string failed;
     std::vector<JudgedCase> cases;
     std::size_t without_answer = 0;
@@ -227,8 +282,9 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         if (slowest == cases.size() || cases[i].run.cpu_ms > cases[slowest].run.cpu_ms) slowest = i;
     }
     const bool all_accepted = counts[JudgeVerdict::accepted] == cases.size();
+    const SubtaskReport subtasks = problem.subtasks.empty() ? SubtaskReport() : subtask_report(problem, cases);
     if (o.json) {
-        out << test_json(cases, order, without_answer) << std::flush;
+        out << test_json(cases, order, without_answer, subtasks.json) << std::flush;
     } else {
         out << text::program_total << cases.size() << text::program_total_unit;
         bool first = true;
@@ -241,7 +297,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         if (without_answer != 0) out << text::test_without_answer << without_answer << text::check_case_unit << '\n';
         out << text::program_slowest << printable_name(cases[slowest].input) << text::program_cpu
             << cases[slowest].run.cpu_ms << " ms\n"
-            << std::flush;
+            << subtasks.lines << std::flush;
     }
     if (cannot_start) return 2;
     return all_accepted && read_failure == 0 ? 0 : 1;

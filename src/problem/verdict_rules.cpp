@@ -133,4 +133,26 @@ CaseVerdict apply_time_limit(CaseVerdict raw, std::int64_t cpu_ms, std::int64_t 
     return cpu_ms > time_limit_ms ? CaseVerdict::TLE : raw;
 }
 
+std::vector<SubtaskScore> score_subtasks(const judge::ProblemModel& m, const std::vector<bool>& accepted) {
+    std::vector<SubtaskScore> scores(m.subtasks.size());
+    for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
+        const judge::Subtask& subtask = m.subtasks[t];
+        SubtaskScore& s = scores[t];
+        s.cases = subtask.cases.size();
+        for (const std::size_t i : subtask.cases) s.passed += i < accepted.size() && accepted[i] ? 1 : 0;
+        // A subtask depends only on earlier ones, whose result is known by now.
+        for (const std::size_t d : subtask.depends) {
+            if (d >= t || !scores[d].passed_whole) s.failed_depends.push_back(d);
+        }
+        const bool all = s.passed == s.cases;
+        s.passed_whole = all && s.failed_depends.empty();
+        if (!s.failed_depends.empty() || s.cases == 0) continue;
+        s.earned = subtask.rule == judge::ScoreRule::sum ? subtask.score * static_cast<double>(s.passed) /
+                                                               static_cast<double>(s.cases)
+                   : all                                 ? subtask.score
+                                                         : 0;
+    }
+    return scores;
+}
+
 }  // namespace ovelan::problem

@@ -86,4 +86,19 @@ TimeLimitDerivation derive_time_limit(const std::vector<RunGroup>& groups, const
 // stopped), made TLE when its CPU time is over the time limit.
 CaseVerdict apply_time_limit(CaseVerdict raw, std::int64_t cpu_ms, std::int64_t time_limit_ms);
 
+// One subtask's result when a solution was judged on the problem's cases (`ovelan test`).
+struct SubtaskScore {
+    std::size_t cases = 0;   // the subtask's cases
+    std::size_t passed = 0;  // of them, those judged accepted
+    bool passed_whole = false;  // every case passed and every subtask it depends on passed whole
+    double earned = 0;
+    std::vector<std::size_t> failed_depends;  // the subtasks it depends on that did not pass whole
+};
+
+// Scores each subtask of `m` from `accepted` (one a case of m.cases; a case not judged is not
+// accepted): all_or_nothing earns the score when every case passed, sum its share of the cases
+// that passed; either earns nothing while a subtask it depends on has not passed whole (as
+// Hydro's `if`, DMOJ's dependencies and Kattis' require_pass judge it).
+std::vector<SubtaskScore> score_subtasks(const judge::ProblemModel& m, const std::vector<bool>& accepted);
+
 }  // namespace ovelan::problem

@@ -442,6 +442,12 @@ inline constexpr const char test_interactive_unsupported[] = "交互题（--inte
 inline constexpr const char test_pipe_failed[] = "无法创建管道";
 inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
 inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";
+inline constexpr const char program_problem_file_faults[] = "ovelan.toml 有错误，没有运行：";
+inline constexpr const char test_subtask[] = "子任务 ";
+inline constexpr const char test_subtask_passed[] = "：通过 ";
+inline constexpr const char test_subtask_score[] = "，得分 ";
+inline constexpr const char test_subtask_depends[] = "（依赖的子任务未通过：";
+inline constexpr const char test_total_score[] = "总分：";
 inline constexpr const char stress_three_programs[] = "stress 需要三个程序：生成器 标准程序 待测程序";
 inline constexpr const char stress_unsplittable[] =
     "无法拆分的程序命令（引号或反斜杠没有结束，或引号外有 ; | & < >）：";

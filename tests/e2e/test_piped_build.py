@@ -277,6 +277,47 @@ class BuildTest(ProblemFolder):
         self.assertIsNotNone(run.file("_1.in"))
 
 
+class ProblemFolderCommandsTest(ProblemFolder):
+    """test and run in a problem folder: subtasks scored from ovelan.toml, outputs where build
+    writes them."""
+
+    def test_test_scores_each_subtask_with_its_dependencies(self):
+        self.assertEqual(self.build().status, 0)
+        # wrong.py errs only when A > 100 (subtask large); off_small.py only when A <= 10 (a case
+        # of small, and the samples), so large, which depends on small, earns nothing either.
+        self.put("wrong.py", WRONG)
+        self.put("off_small.py", "import sys\na, b = map(int, sys.stdin.read().split())\nprint(a + b + (a <= 10))\n")
+        rows = [
+            ("std.py", 0, ["子任务 small：通过 3 / 3，得分 40 / 40", "子任务 large：通过 1 / 1，得分 60 / 60", "总分：100 / 100"]),
+            ("wrong.py", 1, ["子任务 small：通过 3 / 3，得分 40 / 40", "子任务 large：通过 0 / 1，得分 0 / 60", "总分：40 / 100"]),
+            ("off_small.py", 1, ["子任务 large：通过 1 / 1，得分 0 / 60（依赖的子任务未通过：small）", "总分：0 / 100"]),
+        ]
+        for solution, status, lines in rows:
+            run = self.run_piped("", args=["test", solution])
+            self.assertEqual(run.status, status, run.stdout + run.stderr)
+            for line in lines:
+                self.assertIn(line, run.stdout, solution)
+        report = json.loads(self.run_piped("", args=["test", "--json", "off_small.py"]).stdout)
+        self.assertEqual(report["score"], {"earned": 0, "total": 100})
+        self.assertEqual([(s["name"], s["earned"], s["failed_depends"]) for s in report["subtasks"]],
+                         [("small", 0, []), ("large", 0, ["small"])])
+
+    def test_run_writes_the_answer_build_writes_and_a_broken_file_stops_it(self):
+        self.assertEqual(self.build().status, 0)
+        os.remove(os.path.join(self.folder, "_3.out"))
+        self.put("_3.ans", "kept\n")
+        run = self.run_piped("", args=["run", "std.py"])
+        self.assertEqual(run.status, 0, run.stderr)
+        a, b = map(int, run.file("_3.in").split())
+        self.assertEqual(run.file("_3.out"), f"{a + b}\n")
+        self.assertEqual(run.file("_3.ans"), "kept\n")
+        self.put("ovelan.toml", "time_limt = 1\n" + PROBLEM)
+        for command in (["run", "std.py"], ["test", "std.py"]):
+            run = self.run_piped("", args=command)
+            self.assertEqual(run.status, 2, command)
+            self.assertIn("ovelan.toml:1:1: time_limt:", run.stderr)
+
+
 class SolutionsTest(ProblemFolder):
     def setUp(self):
         super().setUp()

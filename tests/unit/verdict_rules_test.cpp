@@ -115,3 +115,43 @@ TEST(ValidatorBounds, MergesLogsAndNamesTheBoundsNoInputReached) {
     EXPECT_FALSE(missed[1].maximum);
     EXPECT_EQ(missed[1].value, "");
 }
+
+TEST(SubtaskScores, DependenciesAndRules) {
+    ovelan::judge::ProblemModel m;
+    m.cases.resize(6);
+    auto subtask = [](const char* name, double score, std::vector<std::size_t> cases, std::vector<std::size_t> depends,
+                      ovelan::judge::ScoreRule rule = ovelan::judge::ScoreRule::all_or_nothing) {
+        ovelan::judge::Subtask t;
+        t.name = name;
+        t.score = score;
+        t.cases = std::move(cases);
+        t.depends = std::move(depends);
+        t.rule = rule;
+        return t;
+    };
+    // a: cases 0 1; b: 2 3, after a; c: 1 4, after b (a shared case); d: 5, summed.
+    m.subtasks = {subtask("a", 20, {0, 1}, {}), subtask("b", 30, {2, 3}, {0}), subtask("c", 40, {1, 4}, {1}),
+                  subtask("d", 10, {4, 5}, {}, ovelan::judge::ScoreRule::sum)};
+    struct Row {
+        std::vector<bool> accepted;
+        std::vector<double> earned;
+        std::vector<std::vector<std::size_t>> failed_depends;
+    };
+    const Row rows[] = {
+        {{true, true, true, true, true, true}, {20, 30, 40, 10}, {{}, {}, {}, {}}},
+        // a fails: b earns nothing though its cases pass, and so does c after b.
+        {{false, true, true, true, true, true}, {0, 0, 0, 10}, {{}, {0}, {1}, {}}},
+        // b fails on its own: c depends on it; d shares out its score.
+        {{true, true, true, false, true, false}, {20, 0, 0, 5}, {{}, {}, {1}, {}}},
+        // A case not judged (the list too short) is not accepted.
+        {{true, true, true, true}, {20, 30, 0, 0}, {{}, {}, {}, {}}},
+    };
+    for (const Row& row : rows) {
+        const std::vector<SubtaskScore> scores = score_subtasks(m, row.accepted);
+        ASSERT_EQ(scores.size(), 4u);
+        for (std::size_t t = 0; t < 4; ++t) {
+            EXPECT_DOUBLE_EQ(scores[t].earned, row.earned[t]) << t;
+            EXPECT_EQ(scores[t].failed_depends, row.failed_depends[t]) << t;
+        }
+    }
+}
