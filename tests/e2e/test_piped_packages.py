@@ -161,7 +161,8 @@ class PackageTest(PipedTest):
                 self.assertIn("data%d.out" % k, stored)
             self.assertEqual("chk.cpp" in stored, checker == "testlib")
         else:
-            init = yaml_value(open(os.path.join(self.folder, "init.yml"), "rb").read())
+            with open(os.path.join(self.folder, "init.yml"), "rb") as f:
+                init = yaml_value(f.read())
             self.assertEqual(init["archive"], archive)
             batches = [t for t in init["test_cases"] if "batched" in t]
             got = [(t["points"], [c["in"] for c in t["batched"]], t.get("dependencies")) for t in batches]
