@@ -239,17 +239,18 @@ Judgement finish_checker(const JudgeSettings& settings, const std::string& folde
     return checker_judgement(settings.style, result, message);
 }
 
-Judgement interactive_judgement(const run::Result& solution, const Judgement& interactor) {
-    Judgement j = interactor;
-    const bool judged = interactor.verdict == JudgeVerdict::checker_failed ||
-                        interactor.verdict == JudgeVerdict::wrong_answer || interactor.verdict == JudgeVerdict::points;
-    if (solution.verdict == run::Verdict::time_limit || solution.verdict == run::Verdict::memory_limit) {
-        j.verdict = verdict_of_run(solution.verdict);
-    } else if (!judged && solution.verdict != run::Verdict::ok && run::signal_name(solution.signal) != "SIGPIPE") {
-        j.verdict = verdict_of_run(solution.verdict);
+int copy_file_into(const std::string& from, const std::string& dir, const std::string& name) {
+    ReplacingFile target;
+    if (const int e = target.create(dir, name)) return e;
+    std::vector<std::uint8_t> piece;
+    try {
+        if (const int e = read_in_pieces(from, piece, [&](const char* data, std::size_t n) { target.write(data, n); })) {
+            return e;
+        }
+    } catch (const ZipWriteError& e) {
+        return e.error_number;
     }
-    if (j.verdict != JudgeVerdict::points) j.points.clear();
-    return j;
+    return target.commit();
 }
 
 std::string judgement_text(const Judgement& j) {

@@ -104,13 +104,9 @@ Judgement checker_judgement(CheckerStyle style, const run::Result& result, const
 // judges, and removes the folder with whatever the checker left in it.
 Judgement finish_checker(const JudgeSettings& settings, const std::string& folder, const run::Result& result);
 
-// The verdict of an interactive case from the solution's run and the interactor's judgement
-// (testlib's protocol): the solution's TLE or MLE counts first, then a failure of the
-// interactor, then the interactor's WA or points (it judged what it read; a solution that failed
-// after that only met the end of the exchange, by SIGPIPE or a failed read), then the
-// solution's other failures (the interactor's PE is then its reading the end of a dead
-// solution's output), then the interactor's verdict. The interactor's comment is kept.
-Judgement interactive_judgement(const run::Result& solution, const Judgement& interactor);
+// Copies the file `from` to `dir`/`name` (written whole or not at all). Returns 0 or the errno
+// value.
+int copy_file_into(const std::string& from, const std::string& dir, const std::string& name);
 
 // The verdict as a report line shows it: verdict_text, with the figure of points ("得分 0.5").
 std::string judgement_text(const Judgement& j);

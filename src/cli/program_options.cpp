@@ -73,7 +73,11 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
             o.json = true;
         } else if (flag && judging && s == "--exact") {
             o.exact = true;
-        } else if (judging && (name == "--checker" || name == "--checker-style" || (o.command == "test" && name == "--interactor") ||
+        } else if (flag && o.command == "stress" && s == "--log") {
+            o.log = true;
+        } else if (judging && (name == "--checker" || name == "--checker-style" || name == "--interactor" ||
+                               name == "--interactor-style" || name == "--interactor-time-limit" ||
+                               (o.command == "test" && name == "--log") ||
                                (o.command == "stress" && (name == "--rounds" || name == "--time")))) {
             if (!value()) return usage_error(err, text::cli_missing_value, name);
             std::int64_t number = 0;
@@ -81,9 +85,14 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
                 o.checker = v;
             } else if (name == "--interactor") {
                 o.interactor = v;
-            } else if (name == "--checker-style") {
+            } else if (name == "--log") {
+                o.log_path = v;
+            } else if (name == "--interactor-time-limit") {
+                if (!parse_positive(v, 1000, 1e6, o.interactor_time_ms)) return bad();
+            } else if (name == "--checker-style" || name == "--interactor-style") {
                 if (v != "testlib" && v != "kattis") return bad();
-                o.checker_style = v == "kattis" ? CheckerStyle::kattis : CheckerStyle::testlib;
+                (name == "--checker-style" ? o.checker_style : o.interactor_style) =
+                    v == "kattis" ? CheckerStyle::kattis : CheckerStyle::testlib;
             } else if (name == "--rounds") {
                 if (v.find('.') != std::string::npos || !parse_positive(v, 1, 1e15, number)) return bad();
                 o.rounds = static_cast<std::uint64_t>(number);
@@ -117,6 +126,14 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
             }
         } else {
             return usage_error(err, text::cli_unknown_option, s);
+        }
+    }
+    if (o.interactor.empty()) {
+        // These options say how to run an interactor: without one they would be silently ignored.
+        for (const auto& [given, option] : {std::pair{!o.log_path.empty() || o.log, "--log"},
+                                            std::pair{o.interactor_style != CheckerStyle::testlib, "--interactor-style"},
+                                            std::pair{o.interactor_time_ms != 0, "--interactor-time-limit"}}) {
+            if (given) return usage_error(err, text::program_needs_interactor, option);
         }
     }
     o.program.assign(args.begin() + static_cast<std::ptrdiff_t>(std::min(i, args.size())), args.end());

@@ -39,7 +39,11 @@ struct ProgramOptions {
     std::vector<std::string> program;  // the program and its arguments
     std::string checker;             // test, stress: --checker CHECKER
     CheckerStyle checker_style = CheckerStyle::testlib;  // test, stress: --checker-style
-    std::string interactor;          // test --interactor INTERACTOR
+    std::string interactor;          // test, stress: --interactor INTERACTOR
+    CheckerStyle interactor_style = CheckerStyle::testlib;  // --interactor-style
+    std::int64_t interactor_time_ms = 0;  // --interactor-time-limit (0: 10 x the solution's)
+    std::string log_path;            // test --log FILE: the exchanges of an interactive problem
+    bool log = false;                // stress --log: the kept round's exchange
     bool exact = false;              // test, stress: --exact (bytes, not tokens)
     std::uint64_t rounds = 0;        // stress --rounds N (0: no limit)
     std::int64_t stress_time_ms = 0; // stress --time SECONDS (0: no limit)

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "cli/cli_support.h"
+#include "cli/interactive.h"
 #include "cli/judging.h"
 #include "cli/program_options.h"
 #include "cli/scratch.h"
@@ -67,21 +68,6 @@ int hash_file(const std::string& path, std::uint64_t& hash) {
     });
     hash ^= size * 0x9E3779B97F4A7C15ull;
     return e;
-}
-
-// Copies the file `from` to `dir`/`name`. Returns 0 or the errno value.
-int copy_file_into(const std::string& from, const std::string& dir, const std::string& name) {
-    ReplacingFile target;
-    if (const int e = target.create(dir, name)) return e;
-    std::vector<std::uint8_t> piece;
-    try {
-        if (const int e = read_in_pieces(from, piece, [&](const char* data, std::size_t n) { target.write(data, n); })) {
-            return e;
-        }
-    } catch (const ZipWriteError& e) {
-        return e.error_number;
-    }
-    return target.commit();
 }
 
 // The progress line on a terminal: rounds done, rounds per second, time so far; redrawn in
@@ -169,6 +155,10 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     if (const int status = prepare_judging(o, settings, limits, scratch, err)) return status;
     const run::Limits generator_limits{std::max(kGeneratorTimeLimitMs, limits.cpu_ms), limits.memory_kib,
                                        limits.output_bytes};
+    if (!o.interactor.empty()) {
+        return run_interactive_stress(o, generator, reference, candidate, limits, generator_limits, scratch.path(), out,
+                                      err);
+    }
     const int jobs = o.jobs != 0 ? o.jobs : run::processor_count();
 
     std::map<std::uint64_t, Round> rounds;  // in flight

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/cli_support.h"
+#include "cli/interactive.h"
 #include "cli/judging.h"
 #include "cli/program_options.h"
 #include "cli/scratch.h"
@@ -16,6 +17,7 @@
 #include "problem/verdict_rules.h"
 #include "text/judge_texts.h"
 #include "text/printable.h"
+#include "zip/zip_files.h"
 
 namespace ovelan::cli {
 
@@ -157,14 +159,17 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     // An interactive problem: each case's solution and interactor run together, one case at a time.
     JudgeSettings interactor;
     if (!o.interactor.empty()) {
-        if (const int status = prepare_program(o.interactor, {}, interactor.checker, err)) return status;
-        interactor.checker.front() = absolute_path(interactor.checker.front());
-        interactor.checker.back() = absolute_path(interactor.checker.back());
-        interactor.checker_limits = {kInteractorTimeFactor * limits.cpu_ms, limits.memory_kib, limits.output_bytes};
+        if (const int status = prepare_interactor(o, limits, interactor, err)) return status;
     }
     std::size_t next_interactive = 0;
-    run::Pipe to_interactor, to_solution;
     int pipe_error = 0;
+    // With --log, the cases' exchanges, one after another under a line naming the case.
+    ReplacingFile log;
+    int log_error = 0;
+    if (!o.log_path.empty()) {
+        const auto [folder, name] = folder_and_name(o.log_path);
+        log_error = log.create(folder, name);
+    }
 
     // Solutions in case order; a checker's job goes first as soon as its solution is done.
     std::size_t next_solution = 0;
@@ -189,34 +194,33 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     auto run_interactive = [&]() {
         for (; next_interactive < cases.size(); ++next_interactive) {
             JudgedCase& c = cases[next_interactive];
-            const std::string folder = check_folder(next_interactive);
-            int e = run::make_pipe(to_interactor);
-            if (e == 0 && (e = run::make_pipe(to_solution)) != 0) {
-                run::close_pipe_end(to_interactor.read_end);
-                run::close_pipe_end(to_interactor.write_end);
-            }
-            if (e != 0) {
-                print_system_failure(err, e == ENOSYS ? text::test_interactive_unsupported : text::test_pipe_failed, "", e);
-                pipe_error = e;
+            const std::string case_log = o.log_path.empty() ? "" : join_path(scratch.path(), "exchange.log");
+            InteractiveRun run;
+            const run::BatchEnd end = run_interactive_case(solution, limits, interactor, check_folder(next_interactive),
+                                                           c.input_path, c.answer_path, "", case_log, run);
+            if (run.pipe_error != 0) {
+                print_system_failure(err, run.pipe_error == ENOSYS ? text::test_interactive_unsupported
+                                                                   : text::test_pipe_failed, "", run.pipe_error);
+                pipe_error = run.pipe_error;
                 return run::BatchEnd::finished;
             }
-            run::Job solution_job;
-            solution_job.argv = solution;
-            solution_job.limits = limits;
-            solution_job.input_end = to_solution.read_end;
-            solution_job.output_end = to_interactor.write_end;
-            run::Job interactor_job = checker_job(interactor, folder, c.input_path, c.output_path, c.answer_path);
-            interactor_job.input_end = to_interactor.read_end;
-            interactor_job.output_end = to_solution.write_end;
-            run::Result runs[2];
-            const run::BatchEnd end = run::run_jobs({solution_job, interactor_job}, 2,
-                                                    [&](std::size_t k, const run::Result& r) { runs[k] = r; });
-            if (end == run::BatchEnd::interrupted) {
-                remove_folder(folder);
-                return end;
+            if (!case_log.empty()) {
+                if (log_error == 0) {
+                    try {
+                        const std::string title = "== " + c.input + " ==\n";
+                        log.write(title.data(), title.size());
+                        std::vector<std::uint8_t> piece;
+                        log_error = read_in_pieces(case_log, piece, [&](const char* d, std::size_t n) { log.write(d, n); });
+                    } catch (const ZipWriteError& e) {
+                        log_error = e.error_number;
+                    }
+                }
+                remove_file(case_log);
             }
-            c.run = runs[0];
-            c.judgement = interactive_judgement(runs[0], finish_checker(interactor, folder, runs[1]));
+            if (end == run::BatchEnd::interrupted) return end;
+            cannot_start = cannot_start || could_not_start(run.solution);
+            c.run = run.solution;
+            c.judgement = run.judgement;
             report(next_interactive);
         }
         return run::BatchEnd::finished;
@@ -274,6 +278,8 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     }
 
     if (pipe_error != 0) return 2;  // nothing could run
+    if (!o.log_path.empty() && log_error == 0) log_error = log.commit();
+    if (log_error != 0) print_system_failure(err, text::test_log_failed, o.log_path, log_error);
 
     std::map<JudgeVerdict, std::size_t> counts;
     std::size_t slowest = cases.size();

@@ -53,6 +53,10 @@ struct Pipe {
 int make_pipe(Pipe& pipe);
 // Closes an end of a pipe (nothing for -1).
 void close_pipe_end(std::intptr_t end);
+// A second end for the same side of a pipe, kept from programs started later (their copies are
+// their own): while it is open, the other side sees no end of the pipe. Returns it, or -1 (the
+// errno value in `error`).
+std::intptr_t duplicate_pipe_end(std::intptr_t end, int& error);
 
 // The wall-time limit that goes with a CPU-time limit: max(2 x cpu, cpu + 1 s).
 std::int64_t wall_limit_ms(std::int64_t cpu_ms);

@@ -1265,6 +1265,12 @@ void close_pipe_end(std::intptr_t end) {
     if (end >= 0) ::close(static_cast<int>(end));
 }
 
+std::intptr_t duplicate_pipe_end(std::intptr_t end, int& error) {
+    const int copy = ::fcntl(static_cast<int>(end), F_DUPFD_CLOEXEC, 3);
+    error = copy < 0 ? errno : 0;
+    return copy;
+}
+
 int processor_count() {
     cpu_set_t set;
     if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));

@@ -604,6 +604,11 @@ int make_pipe(Pipe&) { return ENOSYS; }
 
 void close_pipe_end(std::intptr_t) {}
 
+std::intptr_t duplicate_pipe_end(std::intptr_t, int& error) {
+    error = ENOSYS;
+    return -1;
+}
+
 int processor_count() {
     const DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
     return n > 0 ? static_cast<int>(n) : 1;

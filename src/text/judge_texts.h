@@ -391,10 +391,17 @@ inline constexpr const char help_test[] =
     "                      显示反馈目录里 judgemessage.txt 的前几行\n"
     "                      其他退出码、崩溃或超限都是检查器出错\n"
     "  --interactor 交互器 交互题：程序的标准输出接交互器的标准输入，交互器的标准输出接程序的\n"
-    "                      标准输入；交互器按 testlib 调用（交互器 输入 输出 答案），其退出码\n"
-    "                      判定结果（0 AC，1 WA，2 PE，7 得分）；程序的 TLE、MLE 优先，程序因\n"
-    "                      交互器先结束而收到 SIGPIPE 时以交互器为准；交互器的 CPU 时间限制为\n"
-    "                      程序的 10 倍；逐组运行（暂不支持 Windows）\n"
+    "                      标准输入；交互器在临时目录里运行，其退出码判定结果；程序的 TLE、MLE\n"
+    "                      优先，程序因交互器先结束而收到 SIGPIPE 时以交互器为准；逐组运行\n"
+    "                      （暂不支持 Windows）\n"
+    "  --interactor-style 风格\n"
+    "                      testlib（默认）：交互器 输入 输出 答案；0 AC，1 WA，2 PE，7 得分\n"
+    "                      kattis：交互器 输入 答案 反馈目录/；42 AC，43 WA；显示 judgemessage.txt；\n"
+    "                      交互器先结束并判 WA 时以它为准，否则程序的 TLE、RE 优先\n"
+    "  --interactor-time-limit 秒\n"
+    "                      交互器的 CPU 时间限制；默认为程序的 10 倍\n"
+    "  --log 文件          把每组的交互过程写进文件：每行是时间（秒）、方向（> 程序到交互器，\n"
+    "                      < 交互器到程序）和内容；每组最多 1 MiB\n"
     "  --exact             逐字节比较。默认按词比较，与 testlib 的 wcmp 相同：只有空格、制表符、\n"
     "                      CR 和 LF 是空白（\\v、\\f 算作词的一部分），换行方式不计；输出开头的\n"
     "                      UTF-8 BOM 跳过\n"
@@ -423,6 +430,10 @@ inline constexpr const char help_stress[] =
     "  --checker-style 风格\n"
     "                      testlib（默认）或 kattis，与 test 相同\n"
     "  --exact             逐字节比较；默认按词比较，与 test 相同（testlib 的 wcmp）\n"
+    "  --interactor 交互器 交互题：标准程序和待测程序都与交互器对话（逐轮运行，忽略 -j）；\n"
+    "                      交互器与标准程序对话时写下的输出（testlib 的输出文件）作为待测程序\n"
+    "                      那一次的答案；--interactor-style、--interactor-time-limit 与 test 相同\n"
+    "  --log               交互题：把失败轮次中待测程序的交互过程保存为 exchange.log\n"
     "  --json              输出一个 JSON 对象而不是文字报告\n"
     "在终端上显示一行进度（轮数、每秒轮数、用时），原地刷新；Ctrl-C 结束所有程序并显示总结。\n"
     "退出状态：0 没有发现不同；1 输出不同或程序失败；2 无法运行（含程序无法启动），或生成器、检查器出错，\n"
@@ -440,6 +451,12 @@ inline constexpr const char judging_open[] = "（";
 inline constexpr const char judging_scratch_failed[] = "无法创建临时目录";
 inline constexpr const char test_interactive_unsupported[] = "交互题（--interactor）在这个系统上还不能运行：";
 inline constexpr const char test_pipe_failed[] = "无法创建管道";
+inline constexpr const char test_log_failed[] = "无法写入交互记录";
+inline constexpr const char program_needs_interactor[] = "这个选项只用于交互题，需要同时给出 --interactor：";
+// The record of an interactive exchange (--log).
+inline constexpr const char interaction_log_cut[] = "……（交互记录到 ";
+inline constexpr const char interaction_log_cut_end[] = " 字节为止，其后省略）";
+inline constexpr const char interaction_log_no_line_end[] = "（没有换行）";
 inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
 inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";
 inline constexpr const char program_problem_file_faults[] = "ovelan.toml 有错误，没有运行：";
@@ -464,6 +481,7 @@ inline constexpr const char stress_progress_rounds[] = "已完成 ";
 inline constexpr const char stress_progress_rate[] = " 轮，每秒 ";
 inline constexpr const char stress_progress_time[] = " 轮，用时 ";
 inline constexpr const char stress_seconds[] = " 秒";
+inline constexpr const char stress_interactive_rounds[] = " 轮，用时 ";
 inline constexpr const char stress_rounds_unit[] = " 轮：比较了 ";
 inline constexpr const char stress_checked_unit[] = " 组不同的输入，跳过 ";
 inline constexpr const char stress_skipped_unit[] = " 组重复的输入，用时 ";

@@ -20,6 +20,19 @@ def fixture(name):
     return os.path.join(FIXTURES, name)
 
 
+def processes_with(word):
+    """The ids of running processes whose command line holds `word` (Linux)."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if word.encode() in f.read():
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
 def seeded_input(round_number):
     """What gen_seeded prints for a round: the same arithmetic in Python."""
     mask = (1 << 64) - 1
@@ -142,21 +155,63 @@ class TestCommand(JudgeTest):
             ("linear", "WA WA", "    检查器：wrong answer too many questions"),
             ("noflush", "TLE TLE", "共 2 组：TLE 2"),
             ("quit", "PE PE", "    检查器：wrong output format Unexpected end of file - token expected"),
+            # Writing on after the interactor ended (and stopped reading): SIGPIPE, the interactor's AC.
+            ("flood", "AC AC", "    检查器：ok found 777777 in 17 questions"),
+            # The child that holds the pipes dies with the solution's tree: the interactor reads
+            # the end of the output at once, not at the wall limit.
+            ("fork", "PE PE", "    检查器：wrong output format Unexpected end of file - token expected"),
         ]
+        marker = f"ovelan-test-{os.getpid()}-{id(self)}"
         for how, verdicts, line in rows:
             with self.subTest(how=how):
                 run = self.ovelan("test", "-t", "0.3", "--interactor", fixture("interactor_guess"), fixture("guess"),
-                                  *([how] if how else []))
+                                  *([how, marker] if how else []))
                 self.assertEqual(run.status, 0 if verdicts == "AC AC" else 1, run.stdout + run.stderr)
                 self.assertEqual(self.verdicts(run.stdout), dict(zip(["_1.in", "_2.in"], verdicts.split())), run.stdout)
                 self.assertIn(line, run.stdout.splitlines())
                 self.assertEqual(self.snapshot(), before)
+                self.assertEqual(processes_with(marker), [], "a process of the solution survived")
         self.put_all({"_3.in": b"crash\n", "_3.out": b"1\n"})
         run = self.ovelan("test", "--cases", "3", "--interactor", fixture("interactor_guess"), fixture("guess"))
         self.assertEqual(run.status, 1, run.stdout + run.stderr)
         self.assertIn("_3.in  检查器出错", run.stdout)
 
-    def test_json_report(self):
+    def test_a_kattis_interactor_its_own_time_limit_and_the_log_of_the_exchange(self):
+        self.put_all({"_1.in": b"777777\n", "_1.out": b"777777\n", "_2.in": b"crash\n", "_2.out": b"1\n"})
+        run = self.ovelan("test", "--interactor-style", "kattis", "--interactor", fixture("interactor_guess"),
+                          fixture("guess"), "linear")
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        self.assertEqual(self.verdicts(run.stdout), {"_1.in": "WA"}, run.stdout)
+        self.assertIn("    检查器：wrong answer too many questions", run.stdout.splitlines())
+        self.assertIn("_2.in  检查器出错", run.stdout)
+        run = self.ovelan("test", "--cases", "1", "--interactor-style", "kattis", "--interactor",
+                          fixture("interactor_guess"), fixture("guess"))
+        self.assertEqual((run.status, self.verdicts(run.stdout)), (0, {"_1.in": "AC"}), run.stdout + run.stderr)
+
+        # The interactor's own limit: one that waits for a question as the solution does (both
+        # ask) ends at its wall limit, long before the solution's, and fails as the interactor.
+        run = self.ovelan("test", "--cases", "1", "--interactor-time-limit", "0.2", "--interactor", fixture("guess"),
+                          fixture("guess"))
+        self.assertIn("_1.in  检查器出错", run.stdout, run.stderr)
+
+        before = self.snapshot()
+        log = os.path.join(self.folder, "exchange.log")
+        run = self.ovelan("test", "-t", "0.5", "--log", log, "--interactor", fixture("interactor_guess"),
+                          fixture("guess"), "flood")
+        self.assertEqual(self.verdicts(run.stdout), {"_1.in": "AC"}, run.stdout + run.stderr)
+        with open(log, "rb") as f:
+            lines = f.read().decode().splitlines()
+        os.remove(log)
+        self.assertEqual(self.snapshot(), before)
+        self.assertEqual(lines[0], "== _1.in ==")
+        self.assertRegex(lines[1], r"^ +\d+\.\d{3} > \? 500000$")
+        self.assertRegex(lines[2], r"^ +\d+\.\d{3} < >$")
+        self.assertEqual(sum(line.endswith("< =") for line in lines), 1)
+        # What the solution wrote after the end: read by the relay until the interactor had gone.
+        self.assertTrue(lines[lines.index("== _2.in ==") - 1].endswith("!!!（没有换行）"), lines[-3:])
+        for options in (["--log", log], ["--interactor-style", "kattis"], ["--interactor-time-limit", "1"]):
+            self.assertEqual(self.ovelan("test", *options, fixture("aplusb")).status, 64, options)
+
         self.put_all(AB)
         report = json.loads(self.ovelan("test", "--json", fixture("aplusb_wrong")).stdout)
         case = next(c for c in report["cases"] if c["case"] == 2)
@@ -185,6 +240,31 @@ class StressCommand(JudgeTest):
             with open(os.path.join(self.folder, folder, name), "rb") as f:
                 found[name] = f.read()
         return found
+
+    def test_an_interactor_judges_both_solutions_and_the_failing_exchange_is_kept(self):
+        # gen_seeded's first number is the secret, in 1..200: asking 1, 2, 3, … takes more than
+        # 20 questions in round 1 (126).
+        guess = fixture("guess")
+        run = self.ovelan("stress", "--log", "--interactor", fixture("interactor_guess"), fixture("gen_seeded"),
+                          guess, guess + " linear")
+        self.assertEqual(run.status, 1, run.stdout + run.stderr)
+        lines = run.stdout.splitlines()
+        self.assertTrue(lines[0].startswith(f"第 1 轮：{guess} linear  WA"), lines)
+        self.assertIn("    检查器：wrong answer too many questions", lines)
+        self.assertIn("本轮文件已保存到 stress-failed-1/：input.in、reference.out、exchange.log", lines)
+        kept = self.kept("stress-failed-1")
+        self.assertEqual(kept["input.in"], b"126 44\n")
+        self.assertRegex(kept["reference.out"], rb"^asked \d+\n$")  # the interactor's output with the reference
+        self.assertEqual(kept["exchange.log"].decode().splitlines()[-1].split()[1:], [">", "?", "21"])
+
+        # A reference that fails is named; one that never fails ends at --rounds with status 0.
+        report = json.loads(self.ovelan("stress", "--json", "--interactor", fixture("interactor_guess"),
+                                        fixture("gen_seeded"), guess + " quit", guess).stdout)
+        self.assertEqual((report["ending"], report["failed"], report["verdict"], report["round"]),
+                         ("solution-failed", guess + " quit", "PE", 1))
+        run = self.ovelan("stress", "--rounds", "5", "--interactor", fixture("interactor_guess"), fixture("gen_seeded"),
+                          guess, guess)
+        self.assertEqual((run.status, run.stdout), (0, "共 5 轮，用时 " + run.stdout.split("用时 ")[-1]))
 
     def test_finds_the_round_where_a_exceeds_100_and_keeps_its_files(self):
         self.put_all(AB)

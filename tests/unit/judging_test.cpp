@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "cli/interactive.h"
 #include "cli/judging.h"
 
 using namespace ovelan;
@@ -113,22 +114,36 @@ TEST(Judging, CommandLinesQuoteWhatAShellWouldSplit) {
 
 TEST(Judging, AnInteractiveCaseBlamesWhoEndedTheExchange) {
     using R = run::Verdict;
+    using V = JudgeVerdict;
+    constexpr auto testlib = cli::CheckerStyle::testlib;
+    constexpr auto kattis = cli::CheckerStyle::kattis;
     const struct {
+        cli::CheckerStyle style;
         R solution;
         int exit_code, signal;
-        JudgeVerdict interactor, verdict;
+        V interactor;
+        bool interactor_first;
+        V verdict;
     } rows[] = {
-        {R::ok, 0, 0, JudgeVerdict::accepted, JudgeVerdict::accepted},
-        {R::ok, 0, 0, JudgeVerdict::presentation_error, JudgeVerdict::presentation_error},  // exited at once
-        {R::time_limit, -1, 9, JudgeVerdict::presentation_error, JudgeVerdict::time_limit},  // both waited
-        {R::memory_limit, -1, 9, JudgeVerdict::checker_failed, JudgeVerdict::memory_limit},
-        {R::runtime_error, -1, 11, JudgeVerdict::presentation_error, JudgeVerdict::runtime_error},  // died first
-        {R::runtime_error, 1, 0, JudgeVerdict::wrong_answer, JudgeVerdict::wrong_answer},  // read the end after WA
-        {R::runtime_error, -1, 13, JudgeVerdict::accepted, JudgeVerdict::accepted},        // SIGPIPE after the end
-        {R::runtime_error, 1, 0, JudgeVerdict::checker_failed, JudgeVerdict::checker_failed},  // the interactor crashed
+        {testlib, R::ok, 0, 0, V::accepted, false, V::accepted},
+        {testlib, R::ok, 0, 0, V::presentation_error, false, V::presentation_error},  // exited at once
+        {testlib, R::time_limit, -1, 9, V::presentation_error, false, V::time_limit},  // both waited
+        {testlib, R::memory_limit, -1, 9, V::checker_failed, false, V::memory_limit},
+        {testlib, R::runtime_error, -1, 11, V::presentation_error, false, V::runtime_error},  // died first
+        {testlib, R::runtime_error, 1, 0, V::wrong_answer, true, V::wrong_answer},  // read the end after WA
+        {testlib, R::runtime_error, -1, 13, V::accepted, true, V::accepted},        // SIGPIPE after the end
+        {testlib, R::runtime_error, 1, 0, V::checker_failed, true, V::checker_failed},  // the interactor crashed
+        // problemtools: a rejection counts over the submission's failure only when it came first.
+        {kattis, R::ok, 0, 0, V::accepted, true, V::accepted},
+        {kattis, R::runtime_error, 1, 0, V::wrong_answer, true, V::wrong_answer},
+        {kattis, R::runtime_error, -1, 11, V::wrong_answer, false, V::runtime_error},
+        {kattis, R::time_limit, -1, 9, V::wrong_answer, false, V::time_limit},
+        {kattis, R::time_limit, -1, 9, V::checker_failed, false, V::checker_failed},
+        {kattis, R::runtime_error, -1, 13, V::accepted, true, V::accepted},
+        {kattis, R::runtime_error, 3, 0, V::accepted, false, V::runtime_error},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.exit_code) + " " + std::to_string(row.signal));
+        SCOPED_TRACE(std::to_string(&row - rows));
         run::Result r;
         r.verdict = row.solution;
         r.exit_code = row.exit_code;
@@ -136,7 +151,7 @@ TEST(Judging, AnInteractiveCaseBlamesWhoEndedTheExchange) {
         cli::Judgement interactor;
         interactor.verdict = row.interactor;
         interactor.comment = "from the interactor";
-        const cli::Judgement j = cli::interactive_judgement(r, interactor);
+        const cli::Judgement j = cli::interactive_judgement(row.style, r, interactor, row.interactor_first);
         EXPECT_EQ(j.verdict, row.verdict);
         EXPECT_EQ(j.comment, "from the interactor");
     }
