@@ -381,13 +381,18 @@ private:
                     input_ready(i, false);
                     continue;
                 }
+                // The same line twice makes one input, generated once for both cases.
+                std::vector<std::size_t>& waiting = generating_[c.input_key];
+                waiting.push_back(i);
+                if (waiting.size() > 1) continue;
                 run::Job job;
                 job.argv = gen.argv;
                 job.argv.insert(job.argv.end(), r.words.begin() + 1, r.words.end());
                 job.output_path = cache_.entry("inputs", c.input_key);
                 job.limits = {10000, 1024 << 10, 1024LL << 20};
                 ++generated_.ran;
-                schedule(std::move(job), [this, i](const run::Result& result) { generated(i, result); }, false);
+                schedule(std::move(job), [this, key = c.input_key](const run::Result& result) { generated(key, result); },
+                         false);
                 continue;
             }
             std::string content = r.text;
@@ -414,23 +419,28 @@ private:
         return status;
     }
 
-    void generated(std::size_t i, const run::Result& r) {
-        if (r.verdict == run::Verdict::ok) {
-            std::error_code ec;
-            if (fs::file_size(cache_.entry("inputs", states_[i].input_key), ec) == 0 && !ec) {
-                // An empty input is a generator that wrote nothing; it is not kept.
-                fs::remove(cache_.entry("inputs", states_[i].input_key), ec);
-                err_ << case_place(i) << text::build_generator_empty << '\n';
-                ++generated_.failed;
-                fail(2);
-                return;
+    // The input of `key` was generated, for every case waiting for it.
+    void generated(const std::string& key, const run::Result& r) {
+        const std::vector<std::size_t> cases = std::move(generating_[key]);
+        generating_.erase(key);
+        std::error_code ec;
+        // An empty input is a generator that wrote nothing; it is not kept.
+        const bool empty = r.verdict == run::Verdict::ok && fs::file_size(cache_.entry("inputs", key), ec) == 0 && !ec;
+        if (r.verdict != run::Verdict::ok || empty) {
+            if (empty) fs::remove(cache_.entry("inputs", key), ec);
+            for (const std::size_t i : cases) {
+                err_ << case_place(i);
+                if (empty) {
+                    err_ << text::build_generator_empty << '\n';
+                } else {
+                    err_ << text::build_generator_failed << failure(r) << '\n';
+                }
             }
-            input_ready(i, true);
+            ++generated_.failed;
+            fail(2);
             return;
         }
-        err_ << case_place(i) << text::build_generator_failed << failure(r) << '\n';
-        ++generated_.failed;
-        fail(2);
+        for (std::size_t k = 0; k < cases.size(); ++k) input_ready(cases[k], k == 0);
     }
 
     // Step 3 for case i: once for every subtask that holds it; the answer waits for them.
@@ -514,6 +524,10 @@ private:
             answer_ready(i);
             return;
         }
+        // Two cases of the same input share one answer, written once.
+        std::vector<std::size_t>& waiting = answering_[c.answer_key];
+        waiting.push_back(i);
+        if (waiting.size() > 1) return;
         const std::int64_t cap = m.time_limit_ms != 0 ? std::max<std::int64_t>(m.time_limit_ms, 1000) * 4 : 30000;
         run::Job job;
         job.argv = main_.argv;
@@ -521,25 +535,29 @@ private:
         job.output_path = cache_.entry("answers", c.answer_key);
         job.limits = {cap, file_.memory_limit_mib << 10, 1024LL << 20};
         ++answered_.ran;
-        schedule(std::move(job), [this, i](const run::Result& r) { answered(i, r); }, true);
+        schedule(std::move(job), [this, key = c.answer_key](const run::Result& r) { answered(key, r); }, true);
     }
 
-    void answered(std::size_t i, const run::Result& r) {
-        CaseState& c = states_[i];
+    // The answer of `key` was written, for every case waiting for it.
+    void answered(const std::string& key, const run::Result& r) {
+        const std::vector<std::size_t> cases = std::move(answering_[key]);
+        answering_.erase(key);
         if (r.verdict != run::Verdict::ok) {
             ++answered_.failed;
             fail(2);
-            err_ << case_place(i) << text::build_main_failed << failure(r) << '\n';
+            for (const std::size_t i : cases) err_ << case_place(i) << text::build_main_failed << failure(r) << '\n';
             return;
         }
         // The time goes beside the answer, for the time limit; the answer counts as cached only
         // when both are there.
-        if (const int e = cache_.put("answers", c.answer_key + ".cpu", std::to_string(r.cpu_ms))) {
+        if (const int e = cache_.put("answers", key + ".cpu", std::to_string(r.cpu_ms))) {
             print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("answers"), e);
         }
-        c.have_answer = true;
-        c.main_cpu_ms = r.cpu_ms;
-        answer_ready(i);
+        for (const std::size_t i : cases) {
+            states_[i].have_answer = true;
+            states_[i].main_cpu_ms = r.cpu_ms;
+            answer_ready(i);
+        }
     }
 
     // Step 5 for case i, once its answer is there: every solution whose run bounds the time
@@ -652,7 +670,13 @@ private:
         int status = 0;
         std::string list;
         std::map<std::string, Placed> before;
-        if (cache_.get("", "written", list)) before = read_placed(list);
+        // A file is trusted by its state only when its time is older than the list's: one
+        // changed in the same tick of the clock as the list was written shows the same time
+        // (as git's index treats a racily clean file).
+        FileState list_state;
+        if (cache_.get("", "written", list) && file_state(cache_.entry("", "written"), false, list_state) == 0) {
+            before = read_placed(list);
+        }
         for (std::size_t i = 0; i < m.cases.size(); ++i) {
             const CaseState& c = states_[i];
             const std::pair<bool, std::pair<std::string, std::string>> files[] = {
@@ -668,7 +692,8 @@ private:
                 // since holds its bytes (entries never change): it is not read again.
                 const auto earlier = before.find(paths.second);
                 if (earlier != before.end() && earlier->second.source == now.source &&
-                    file_state(target, false, now.state) == 0 && unchanged(earlier->second.state, now.state)) {
+                    earlier->second.state.mtime_ns < list_state.mtime_ns && file_state(target, false, now.state) == 0 &&
+                    unchanged(earlier->second.state, now.state)) {
                     continue;
                 }
                 bool replaced = false;
@@ -1158,6 +1183,7 @@ private:
     std::vector<std::vector<std::string>> groups_of_;  // per case: its subtasks' names ("" for none)
     std::vector<std::vector<std::size_t>> subtasks_of_;  // per case: its subtasks' indices
     std::set<std::string> validations_scheduled_;
+    std::map<std::string, std::vector<std::size_t>> generating_, answering_;  // by key: the cases waiting
     StepCount generated_, validated_, answered_;
     std::int64_t first_cap_ = kAutoCapMs;
     std::vector<std::pair<std::size_t, std::size_t>> later_;  // (solution, case) run under the derived limit

@@ -23,6 +23,7 @@
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"
+#include "judge/subtask_packages.h"
 #include "judge/subtask_plans.h"
 #include "judge/test_data.h"
 #include "problem/problem_file.h"
@@ -69,7 +70,8 @@ struct PackRun {
     std::uint64_t archive_size = 0;
     bool accepted = true;  // the judge named takes the archive (true when none was named)
     judge::JudgeContext context;  // what the verdicts read besides the entries: names, limits, configs
-    judge::JudgeConfig beside;    // a configuration file written beside the archive (file empty: none)
+    std::vector<judge::JudgeConfig> beside;  // files written beside the archive (DMOJ's init.yml, its checker)
+    std::string setting;          // what the setter enters in the judge's editor; empty when none
     bool written = false;         // the archive was put in place
     std::vector<std::pair<std::string, judge::JudgeVerdict>> verdicts;  // for --json
     std::vector<std::string> subtask_notes;  // codes of what the package cannot hold as the problem file says
@@ -143,13 +145,14 @@ int read_problem_folder(PackRun& run) {
     if (run.judge.empty() || run.source.kind == ProblemSourceKind::plain) return 0;
     const judge::ProblemModel file_model = model_for_layout(run);
     const judge::ProblemModel& m = file_model;
+    // The problem's limits, unless given on the command line.
+    if (!run.context.time_limit_ms && m.time_limit_ms > 0) run.context.time_limit_ms = static_cast<std::uint64_t>(m.time_limit_ms);
+    if (!run.context.memory_limit_mb && m.memory_limit_mib > 0) {
+        run.context.memory_limit_mb = static_cast<std::uint64_t>(m.memory_limit_mib);
+    }
     const bool has_checker = m.checker.style != judge::ProgramStyle::none;
-    // UOJ compiles chk.cpp and speaks testlib's protocol only; Hydro takes either protocol in
-    // any language it knows by the file's ending.
-    const bool cpp = source_kind(m.checker.source) == SourceKind::cplusplus;
-    const bool checker_packed =
-        run.judge == "hydro" || (run.judge == "uoj" && m.checker.style == judge::ProgramStyle::testlib && cpp);
-    if (has_checker && checker_packed && !run.context.checker_given) {
+    const bool checker_packed = has_checker && judge::checker_travels(run.judge, m.checker.style, m.checker.source);
+    if (checker_packed && !run.context.checker_given) {
         const std::string source = join_path(run.data_dir, m.checker.source);
         if (const int e = read_whole_file(source, run.context.checker_source)) {
             print_system_failure(run.err, text::check_read_failed, source, e);
@@ -157,24 +160,32 @@ int read_problem_folder(PackRun& run) {
         }
         run.context.checker_given = true;
         run.context.checker_style = m.checker.style;
-        // Hydro finds the checker by its file name among the data.
+        // Judges find the checker by its file name among the data.
         const std::size_t slash = m.checker.source.find_last_of("/\\");
-        if (run.judge == "hydro") {
-            run.context.checker_name = slash == std::string::npos ? m.checker.source : m.checker.source.substr(slash + 1);
+        run.context.checker_name = slash == std::string::npos ? m.checker.source : m.checker.source.substr(slash + 1);
+        // DMOJ compiles the checker beside init.yml, with the testlib.h beside it when there is one.
+        const std::string header = join_path(run.data_dir, m.checker.source.substr(0, slash + 1) + "testlib.h");
+        FileState header_state;
+        if (run.judge == "dmoj" && file_state(header, true, header_state) == 0 && header_state.regular) {
+            if (const int e = read_whole_file(header, run.context.testlib_header)) {
+                print_system_failure(run.err, text::check_read_failed, header, e);
+                return 2;
+            }
         }
     }
     run.context.subtask_plan = judge::plan_subtasks(run.judge, m);
     for (const std::size_t c : run.context.subtask_plan.case_order) {
         run.context.planned_files.emplace_back(m.cases[c].input, m.cases[c].answer);
     }
-    if (!m.subtasks.empty() && run.judge != "hydro" && run.judge != "uoj" && run.judge != "dmoj") {
-        note_subtask_loss(run, "subtasks-not-written", text::pack_subtasks_not_written);
-    } else {
-        for (const judge::SubtaskLoss loss : run.context.subtask_plan.losses) {
-            note_subtask_loss(run, judge::subtask_loss_code(loss), judge::subtask_loss_text(loss));
-        }
+    // Each loss once: a checker the judge takes in no package is told by the plan already.
+    std::vector<judge::SubtaskLoss>& losses = run.context.subtask_plan.losses;
+    for (const judge::SubtaskLoss loss : losses) {
+        note_subtask_loss(run, judge::subtask_loss_code(loss), judge::subtask_loss_text(loss));
     }
-    if (has_checker && !checker_packed) note_subtask_loss(run, "checker-not-packed", text::pack_checker_not_packed);
+    const bool told = std::find(losses.begin(), losses.end(), judge::SubtaskLoss::no_checker_upload) != losses.end();
+    if (has_checker && !checker_packed && !told) {
+        note_subtask_loss(run, "checker-not-packed", text::pack_checker_not_packed);
+    }
     return 0;
 }
 
@@ -209,7 +220,8 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
     }
     if (layout.renamed_for_encoding) run.report() << text::pack_dmoj_renamed << '\n';
     run.beside = layout.beside;
-    if (!layout.beside.file.empty()) run.context.configs[layout.beside.file] = layout.beside.text;
+    for (const judge::JudgeConfig& b : layout.beside) run.context.configs[b.file] = b.text;
+    run.setting = layout.setting;
     run.left_out = layout.left_out;
     for (std::string& name : run.left_out) {
         const auto real = run.real_name.find(name);
@@ -400,26 +412,27 @@ void give_verdict(PackRun& run) {
     for (const judge::JudgeNote& w : v.warnings) run.err << run.judge << text::pack_judge_warns << printable_name(w.text) << '\n';
 }
 
-// Writes the configuration file the judge needs beside the archive (DMOJ's init.yml), through
-// a temporary file renamed over an old one. Returns 0, or 2 after the message.
+// Writes the files the judge needs beside the archive (DMOJ's init.yml and checker), each
+// through a temporary file renamed over an old one. Returns 0, or 2 after the message.
 int write_beside(PackRun& run) {
-    if (run.beside.file.empty()) return 0;
-    ReplacingFile file;
-    const std::string shown = join_path(run.target.dir == "." ? "" : run.target.dir, run.beside.file);
-    int e = file.create(run.target.dir, run.beside.file);
-    if (e == 0) {
-        try {
-            file.write(run.beside.text.data(), run.beside.text.size());
-            e = file.commit();
-        } catch (const ZipWriteError& failure) {
-            e = failure.error_number;
+    for (const judge::JudgeConfig& beside : run.beside) {
+        ReplacingFile file;
+        const std::string shown = join_path(run.target.dir == "." ? "" : run.target.dir, beside.file);
+        int e = file.create(run.target.dir, beside.file);
+        if (e == 0) {
+            try {
+                file.write(beside.text.data(), beside.text.size());
+                e = file.commit();
+            } catch (const ZipWriteError& failure) {
+                e = failure.error_number;
+            }
         }
+        if (e != 0) {
+            print_system_failure(run.err, text::pack_write_failed, shown, e);
+            return 2;
+        }
+        run.report() << text::pack_written << printable_name(shown) << '\n';
     }
-    if (e != 0) {
-        print_system_failure(run.err, text::pack_write_failed, shown, e);
-        return 2;
-    }
-    run.report() << text::pack_written << printable_name(shown) << '\n';
     return 0;
 }
 
@@ -441,6 +454,7 @@ int commit_archive(PackRun& run) {
                  << text::pack_entries_unit << '\n';
     if (run.judge == "domjudge" && !run.target.named) run.report() << text::pack_domjudge_named << run.target.name << '\n';
     if (write_beside(run) != 0) return 2;
+    if (!run.setting.empty()) run.report() << run.judge << text::pack_setting_to_enter << '\n' << run.setting;
     return run.accepted ? run.status : 2;
 }
 
@@ -452,7 +466,8 @@ void print_pack_json(PackRun& run) {
     for (std::size_t i = 0; i < run.left_out.size(); ++i) j += (i ? ", " : "") + judge::json_string(run.left_out[i]);
     j += "], \"subtask_notes\": [";
     for (std::size_t i = 0; i < run.subtask_notes.size(); ++i) j += (i ? ", " : "") + judge::json_string(run.subtask_notes[i]);
-    j += "],\n \"judges\": {";
+    j += "], \"setting\": " + (run.setting.empty() ? std::string("null") : judge::json_string(run.setting));
+    j += ",\n \"judges\": {";
     for (std::size_t i = 0; i < run.verdicts.size(); ++i) {
         j += (i ? ", " : "") + judge::json_string(run.verdicts[i].first) + ": " + judge::verdict_json(run.verdicts[i].second);
     }
@@ -498,10 +513,8 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
                                                          : folder_name(a.dir);
     if (find_target(run) != 0) return 2;
     run.context.archive_name = run.target.name;
-    // The limits given on the command line, else the problem's own.
-    run.context.time_limit_ms = a.time_limit_ms ? a.time_limit_ms : static_cast<std::uint64_t>(run.source.model.time_limit_ms);
-    run.context.memory_limit_mb =
-        a.memory_limit_mb ? a.memory_limit_mb : static_cast<std::uint64_t>(run.source.model.memory_limit_mib);
+    run.context.time_limit_ms = a.time_limit_ms;
+    run.context.memory_limit_mb = a.memory_limit_mb;
     if (read_checker(run) != 0 || read_problem_folder(run) != 0 || choose_entries(run) != 0) return 2;
     const TemporaryForgotten forget{run.archive, options};
     if (write_temporary(run, options) != 0 || verify_temporary(run) != 0) return 2;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "judge/check_report.h"
+#include "judge/subtask_packages.h"
 #include "judge/test_data.h"
 
 namespace ovelan::judge {
@@ -42,22 +43,19 @@ std::string seconds_text(std::uint64_t ms) {
     return s;
 }
 
-// A score as YAML reads a number: 40, 33.5 (at most 6 significant digits, as setters write them).
+}  // namespace
+
 std::string score_text(double score) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6g", score);
     return buffer;
 }
 
-// The number of decimal digits of `n`.
-std::size_t width_of(std::size_t n) { return std::to_string(n).size(); }
-
-std::string padded(std::size_t k, std::size_t width) {
-    std::string s = std::to_string(k);
+std::string zero_padded(std::size_t k, std::size_t last) {
+    const std::string s = std::to_string(k);
+    const std::size_t width = std::to_string(last).size();
     return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
 }
-
-}  // namespace
 
 std::vector<TestCase> numbered_pairs(const std::vector<DataFile>& files) {
     std::map<std::string, std::string> outs, answers;
@@ -194,11 +192,24 @@ std::string yaml_scalar(const std::string& s) {
     return q + "\"";
 }
 
+// A testlib checker as DMOJ runs it: the `bridged` checker compiles the files it names from
+// the problem's folder beside init.yml, not from the archive, choosing the language by the
+// file's ending, and reads the exit code as testlib's (DMOJ/judge-server
+// 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/checkers/bridged.py get_executor,
+// dmoj/utils/helper_files.py compile_with_auxiliary_files, dmoj/contrib/testlib.py; its
+// testsuite/testlib_partial/init.yml lists testlib.h beside the checker). Empty without one.
+std::string dmoj_checker_text(const JudgeContext& context) {
+    if (!context.checker_given || context.checker_style != ProgramStyle::testlib) return "";
+    std::string files = yaml_scalar(context.checker_name);
+    if (!context.testlib_header.empty()) files = "[" + files + ", testlib.h]";
+    return "checker:\n  name: bridged\n  args:\n    files: " + files + "\n    type: testlib\n";
+}
+
 // As DMOJ/online-judge judge/utils/problem_data.py (commit
 // 435839e6b3ec564fe228acb55066c99eca7c1203) writes it through yaml.safe_dump: keys sorted, one
 // mapping per case.
 std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>>& cases, const JudgeContext& context) {
-    std::string t = "archive: " + yaml_scalar(context.archive_name) + "\ntest_cases:\n";
+    std::string t = "archive: " + yaml_scalar(context.archive_name) + "\n" + dmoj_checker_text(context) + "test_cases:\n";
     for (const auto& [in, out] : cases) {
         t += "- in: " + yaml_scalar(in) + "\n  out: " + yaml_scalar(out) + "\n  points: 1\n";
     }
@@ -213,7 +224,7 @@ std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>
 static std::string dmoj_batched_init_text(const JudgeContext& context,
                                           const std::vector<std::pair<std::string, std::string>>& entry_of) {
     const SubtaskPlan& plan = context.subtask_plan;
-    std::string t = "archive: " + yaml_scalar(context.archive_name) + "\ntest_cases:\n";
+    std::string t = "archive: " + yaml_scalar(context.archive_name) + "\n" + dmoj_checker_text(context) + "test_cases:\n";
     std::size_t grouped = 0;
     for (const PlannedSubtask& s : plan.subtasks) grouped += s.cases.size();
     for (std::size_t p = 0; p + grouped < plan.case_order.size(); ++p) {
@@ -360,6 +371,15 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
         packed.push_back(c);
     }
     const std::size_t n = packed.size();
+    if (n > 0 && lay_out_subtask_package(judge, packed, context, layout)) {
+        std::set<std::string> laid;
+        for (const PackLayout::File& f : layout.files) laid.insert(f.name);
+        for (const DataFile& f : files) {
+            if (!laid.count(f.name)) layout.left_out.push_back(f.name);
+        }
+        std::sort(layout.left_out.begin(), layout.left_out.end(), natural_less);
+        return layout;
+    }
     if (judge == "uoj" && n > 0 && !context.subtask_plan.subtasks.empty() &&
         context.planned_files.size() == context.subtask_plan.case_order.size()) {
         std::set<std::string> planned;
@@ -395,7 +415,7 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
             in = "data" + k + ".in";
             out = "data" + k + ".out";
         } else if (judge == "domjudge") {
-            const std::string stem = "data/secret/" + padded(i + 1, width_of(n));
+            const std::string stem = "data/secret/" + zero_padded(i + 1, n);
             in = stem + ".in";
             out = stem + ".ans";
         }
@@ -412,7 +432,13 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
         layout.generated.push_back({"config.yaml", hydro_config_yaml(context)});
         if (context.checker_given) layout.generated.push_back({context.checker_name, context.checker_source});
     }
-    if (judge == "dmoj" && n > 0) layout.beside = {"init.yml", dmoj_init_text(listed, context)};
+    if (judge == "dmoj" && n > 0) {
+        layout.beside.push_back({"init.yml", dmoj_init_text(listed, context)});
+        if (!dmoj_checker_text(context).empty()) {
+            layout.beside.push_back({context.checker_name, context.checker_source});
+            if (!context.testlib_header.empty()) layout.beside.push_back({"testlib.h", context.testlib_header});
+        }
+    }
     if (judge == "dmoj" && n > 0 && !context.subtask_plan.subtasks.empty() &&
         context.planned_files.size() == context.subtask_plan.case_order.size()) {
         // Each planned case by the packed names of its files; a case not packed keeps the flat list.
@@ -425,7 +451,7 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
             entry_of.push_back(found->second);
         }
         if (entry_of.size() == context.planned_files.size()) {
-            layout.beside = {"init.yml", dmoj_batched_init_text(context, entry_of)};
+            layout.beside.front() = {"init.yml", dmoj_batched_init_text(context, entry_of)};
         }
     }
     for (const DataFile& f : files) {
@@ -448,7 +474,7 @@ static JudgeVerdict verdict_on_layout(const std::string& judge, const std::vecto
         entries.push_back({g.file, g.text.size()});
         context.configs[g.file] = g.text;
     }
-    if (!layout.beside.file.empty()) context.configs[layout.beside.file] = layout.beside.text;
+    for (const JudgeConfig& b : layout.beside) context.configs[b.file] = b.text;
     return judge_archive(judge, entries, context);
 }
 

@@ -51,6 +51,10 @@ private:
 std::string uoj_config_text(const UojScheme& scheme, std::size_t n_tests, const JudgeContext& context,
                             std::size_t n_samples = 0);
 
+// init.yml's `checker` entry for the context's testlib checker (DMOJ's `bridged`, the checker's
+// file and testlib.h beside init.yml); empty when there is none.
+std::string dmoj_checker_text(const JudgeContext& context);
+
 // init.yml naming the archive and listing each (input, output) case with 1 point, keys sorted
 // as the site writes them.
 std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>>& cases,
@@ -62,6 +66,12 @@ std::string domjudge_problem_yaml(const JudgeContext& context);
 // Hydro's config.yaml with the limits given (`time` in ms, `memory` in MiB); empty when
 // neither was given.
 std::string hydro_config_yaml(const JudgeContext& context);
+
+// A score as YAML and JSON read a number: 40, 33.5 (at most 6 significant digits).
+std::string score_text(double score);
+
+// `k` with leading zeros to the width of `last` (3 of 12 is "03"), so names sort as numbers.
+std::string zero_padded(std::size_t k, std::size_t last);
 
 // `s` as a YAML scalar: plain when that reads back as the same string, else double-quoted.
 std::string yaml_scalar(const std::string& s);

@@ -349,7 +349,8 @@ std::vector<std::pair<std::string, std::string>> dmoj_listed_cases(const std::st
 JudgeVerdict luogu(const std::vector<ArchiveEntry>& all_entries, const JudgeContext& context) {
     std::vector<ArchiveEntry> entries;
     for (const ArchiveEntry& e : all_entries) {
-        if (e.name.find('/') == std::string::npos) entries.push_back(e);
+        // config.yml, the cases' limits and scores, is no data file.
+        if (e.name.find('/') == std::string::npos && e.name != "config.yml") entries.push_back(e);
     }
     const OwnReading own(entries);
     JudgeVerdict v;

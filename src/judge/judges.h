@@ -72,6 +72,9 @@ struct JudgeContext {
     std::string checker_source;
     std::string checker_name = "chk.cpp";
     ProgramStyle checker_style = ProgramStyle::testlib;
+    // testlib.h found beside the problem's checker (empty when none): DMOJ compiles the checker
+    // from the files beside init.yml, so it goes there too.
+    std::string testlib_header;
     // In a problem folder: its subtasks as this judge gets them (plan_subtasks), with the names
     // of each planned case's input and answer in the folder, one per subtask_plan.case_order.
     SubtaskPlan subtask_plan;
@@ -95,7 +98,9 @@ struct PackLayout {
     };
     std::vector<File> files;                  // in archive order
     std::vector<JudgeConfig> generated;       // text entries written into the archive after the files
-    JudgeConfig beside;                       // a file written beside the archive; file empty when none
+    std::vector<JudgeConfig> beside;          // files written beside the archive (DMOJ's init.yml, its checker)
+    std::string setting;                      // what the setter enters in the judge's own editor (LibreOJ's
+                                              // judge info, QDUOJ's case scores); empty when none
     std::vector<std::string> left_out;        // the folder's test-data files not packed, natural order
     bool renamed_for_encoding = false;        // DMOJ: names not UTF-8 made every case k.in/k.out
 };

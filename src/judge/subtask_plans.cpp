@@ -1,6 +1,7 @@
 #include "judge/subtask_plans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 
@@ -13,6 +14,7 @@ struct Abilities {
     bool dependencies = true;   // a subtask that counts only when others passed
     bool shared_cases = true;   // one case in several groups
     bool checker_upload = true; // the checker travels in the package
+    bool partial = true;        // a subtask scored case by case (ScoreRule::sum)
     bool contiguous = false;    // a group is a run of consecutive case numbers
     bool set_in_editor = false; // the groups are entered in the judge's editor, not read
 };
@@ -22,11 +24,13 @@ struct Abilities {
 //   pass first (hydro-dev/Hydro 409af9270b44eb85735d6b784c54b0b07dc9360e,
 //   packages/hydrojudge/src/flow.ts); checker_type testlib with the checker's source.
 // - dmoj: init.yml `batched` lists of files with `points` and `dependencies` on earlier batches
-//   (DMOJ/judge-server 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/problem.py); the checker
-//   as `bridged`.
+//   (DMOJ/judge-server 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/problem.py); a batch
+//   stops at its first failed case (dmoj/judge.py, the short circuit of a batch); the checker as
+//   `bridged`.
 // - uoj: a subtask ends at `subtask_end_K` and starts after the one before, so each is a run of
 //   consecutive numbers; `subtask_dependence_K` (UniversalOJ/UOJ-System
-//   cd327c03a12b4b54b11c29007079e8e009840e68, judger/uoj_judger/builtin/judger/judger.cpp);
+//   cd327c03a12b4b54b11c29007079e8e009840e68, judger/uoj_judger/builtin/judger/judger.cpp),
+//   whose subtask_type is packed (all or nothing) or min (the lowest case's share);
 //   chk.cpp in the data.
 // - loj: subtasks, their points and dependencies are fields of the judge info set in the
 //   problem's editor (lyrio-dev/lyrio f477a3d9), not read from the archive.
@@ -34,14 +38,18 @@ struct Abilities {
 //   reads no `require_pass` (DOMjudge/domjudge a023fd3ec375f6baec9a1293dfd2ba12c76a51b2,
 //   webapp/src/Service/ImportProblemService.php); the checker in output_validators/.
 // - qduoj: no subtasks, a score per case in OI mode (QingdaoU/OnlineJudge
-//   df873278ab1b29510aa3a0979677d7aa9a53ca0e, problem/views/admin.py `test_case_score`).
+//   df873278ab1b29510aa3a0979677d7aa9a53ca0e, problem/views/admin.py `test_case_score`); the
+//   special judge is source code in the problem's form (problem/serializers.py spj_code).
 // - luogu: config.yml gives each file one subtaskId and a score; the special judge is uploaded
 //   in the problem's settings, not with the data.
 Abilities abilities_of(const std::string& judge) {
     Abilities a;
     if (judge == "uoj") {
+        a.partial = false;
         a.shared_cases = false;
         a.contiguous = true;
+    } else if (judge == "dmoj") {
+        a.partial = false;
     } else if (judge == "loj") {
         a.set_in_editor = true;
     } else if (judge == "domjudge") {
@@ -50,6 +58,7 @@ Abilities abilities_of(const std::string& judge) {
     } else if (judge == "qduoj") {
         a.subtasks = false;
         a.dependencies = false;
+        a.checker_upload = false;
     } else if (judge == "luogu") {
         a.dependencies = false;
         a.shared_cases = false;
@@ -76,6 +85,16 @@ void note(SubtaskPlan& plan, SubtaskLoss loss) {
 }
 
 }  // namespace
+
+std::vector<long long> whole_shares(double total, std::size_t n) {
+    std::vector<long long> shares(n, 0);
+    if (n == 0) return shares;
+    const long long whole = std::llround(total);
+    const long long each = whole / static_cast<long long>(n);
+    const long long rest = whole - each * static_cast<long long>(n);
+    for (std::size_t i = 0; i < n; ++i) shares[i] = each + (static_cast<long long>(i) < rest ? 1 : 0);
+    return shares;
+}
 
 SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
     const Abilities a = abilities_of(judge);
@@ -135,6 +154,10 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
         s.name = m.subtasks[t].name;
         s.score = m.subtasks[t].score;
         s.rule = m.subtasks[t].rule;
+        if (s.rule == ScoreRule::sum && !a.partial && a.subtasks) {
+            note(plan, SubtaskLoss::partial_scores_lost);
+            s.rule = ScoreRule::all_or_nothing;
+        }
         if (a.dependencies) s.depends = m.subtasks[t].depends;
         for (const std::size_t c : wanted[t]) {
             if (runs) {
@@ -165,7 +188,8 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
         note(plan, SubtaskLoss::scores_per_case);
         plan.case_scores.assign(plan.case_order.size(), 0);
         for (const PlannedSubtask& s : plan.subtasks) {
-            for (const std::size_t p : s.cases) plan.case_scores[p] += s.score / static_cast<double>(s.cases.size());
+            const std::vector<long long> shares = whole_shares(s.score, s.cases.size());
+            for (std::size_t i = 0; i < s.cases.size(); ++i) plan.case_scores[s.cases[i]] += static_cast<double>(shares[i]);
         }
         plan.subtasks.clear();
     }

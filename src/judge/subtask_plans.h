@@ -20,6 +20,7 @@ enum class SubtaskLoss {
                           // copied, once for each further subtask
     scores_per_case,      // no subtasks: each subtask's score is shared out over its cases, so
                           // neither all-or-nothing scoring nor dependencies are kept
+    partial_scores_lost,  // a subtask scores all or nothing: one scored case by case is so too
     no_checker_upload,    // the checker cannot travel in the package: it is set up by hand
     set_in_editor,        // subtasks are set in the judge's web editor: a setting to paste
 };
@@ -38,10 +39,14 @@ struct SubtaskPlan {
     // appears again. Samples (cases in no subtask) come first, as in the model.
     std::vector<std::size_t> case_order;
     std::vector<PlannedSubtask> subtasks;  // empty when the problem has none or the judge has none
-    std::vector<double> case_scores;       // for a judge that scores cases, not subtasks: one
+    std::vector<double> case_scores;       // for a judge that scores cases, not subtasks: whole points, one
                                            // per case_order entry (samples 0); otherwise empty
     std::vector<SubtaskLoss> losses;       // each kind once, in the order of the enum
 };
+
+// `total` shared out over `n` parts as whole numbers that add up to `total` rounded, the
+// larger parts first (QDUOJ and Luogu score cases in whole points).
+std::vector<long long> whole_shares(double total, std::size_t n);
 
 // The plan of `judge` (a name of known_judges()) for `model`. A model without subtasks gives
 // its cases in order, with no groups and no loss but the checker's (when the model has one and

@@ -149,13 +149,17 @@ inline constexpr const char fix_pack_rename_qduoj[] = "按编号顺序改名为 
 
 // The judges' rules: where each comes from (listed by the help text), reasons, warnings and
 // what pack does for them.
-inline constexpr const char source_luogu[] = "洛谷帮助文档 help.luogu.com.cn/manual/luogu/problem/（没有公开代码）";
+inline constexpr const char source_luogu[] =
+    "洛谷帮助文档 help.luogu.com.cn/manual/luogu/problem/（没有公开代码）；子任务写进 config.yml，"
+    "它的键名只见于第三方工具，来源不确定";
 inline constexpr const char source_hydro[] = "hydro-dev/Hydro：packages/common/subtask.ts、packages/hydrojudge/src/cases.ts";
-inline constexpr const char source_loj[] = "lyrio-dev/lyrio：src/problem-type/common/auto-match-input-output.ts";
+inline constexpr const char source_loj[] =
+    "lyrio-dev/lyrio：src/problem-type/common/auto-match-input-output.ts、meta-and-subtasks.ts（子任务的设置）";
 inline constexpr const char source_uoj[] = "UniversalOJ/UOJ-System：judger/uoj_judger/include/uoj_judger.h、web/app/libs/uoj-judger-lib.php";
 inline constexpr const char source_dmoj[] = "DMOJ/judge-server：dmoj/problem.py；DMOJ/online-judge：judge/utils/problem_data.py";
-inline constexpr const char source_qduoj[] = "QingdaoU/OnlineJudge：problem/views/admin.py";
-inline constexpr const char source_domjudge[] = "DOMjudge/domjudge：webapp/src/Service/ImportProblemService.php";
+inline constexpr const char source_qduoj[] = "QingdaoU/OnlineJudge：problem/views/admin.py、problem/serializers.py（每个测试点的分数）";
+inline constexpr const char source_domjudge[] =
+    "DOMjudge/domjudge：webapp/src/Service/ImportProblemService.php、SubmissionService.php（测试组计分）";
 inline constexpr const char reason_hydro_reserved[] = "上传时文件名会被清理为空（保留的设备名等），上传失败：";
 inline constexpr const char warn_hydro_renamed[] = "上传时会改名：";
 inline constexpr const char warn_renamed_to[] = " → ";
@@ -496,15 +500,16 @@ inline constexpr const char loss_dependencies_copied[] =
 inline constexpr const char loss_shared_cases_copied[] = "一个测试点只能属于一个子任务：多个子任务共用的测试点各复制一份";
 inline constexpr const char loss_scores_per_case[] =
     "不支持子任务：每个子任务的分数平分给它的测试点（不再整组计分，也没有依赖）";
+inline constexpr const char loss_partial_scores_lost[] =
+    "子任务只能整组计分：按测试点计分的子任务改为全对才得分";
 inline constexpr const char loss_no_checker_upload[] = "检查器不能随数据上传：需要在题目设置里另外配置";
 inline constexpr const char loss_set_in_editor[] = "子任务在平台的题目编辑页里设置，不从压缩包读取：照打出的设置填写";
 
 // pack in a problem folder (ovelan.toml).
 inline constexpr const char pack_problem_file_faults[] = "ovelan.toml 有错误，没有打包：";
 inline constexpr const char pack_subtask_note[] = "注意：";
-inline constexpr const char pack_subtasks_not_written[] =
-    "pack 还不会为这个平台写子任务：包里的测试点各自计分，子任务需要在平台上另外设置";
 inline constexpr const char pack_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
+inline constexpr const char pack_setting_to_enter[] = " 的设置（在平台的题目编辑页里照此填写）：";
 
 // Packages other tools wrote, read by check, pack, run and test (problem_source.h).
 inline constexpr const char package_faults[] = "软件包的配置有错误，无法读取：";

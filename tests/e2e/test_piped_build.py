@@ -14,6 +14,7 @@ import zipfile
 
 import yaml
 
+import judge_readers
 from harness import BIN, ON_WINDOWS, PipedTest, environment
 
 
@@ -180,22 +181,17 @@ class BuildTest(ProblemFolder):
                           "subtask_score_2": "60", "subtask_dependence_2": "1"})
         # DMOJ: the samples worth nothing, then a batch per subtask, as DMOJ's init.yml reader takes them.
         dmoj = self.run_piped("", args=["pack", "--judge", "dmoj", "--json", "-o", "dmoj.zip"])
-        self.assertEqual(json.loads(dmoj.stdout)["subtask_notes"], ["checker-not-packed"])
+        self.assertEqual(json.loads(dmoj.stdout)["subtask_notes"], [])
         init = yaml.safe_load(self.read_text("init.yml"))
+        self.assertEqual(init["checker"], {"name": "bridged", "args": {"files": "chk.py", "type": "testlib"}})
         self.assertEqual([(case.get("in"), case["points"]) for case in init["test_cases"]],
                          [("_1.in", 0), ("_2.in", 0), (None, 40), (None, 60)])
         self.assertEqual([[c["in"] for c in case["batched"]] for case in init["test_cases"][2:]],
                          [["_3.in", "_4.in", "_5.in"], ["_6.in"]])
         self.assertEqual(init["test_cases"][3]["dependencies"], [1])
         self.assertNotIn("dependencies", init["test_cases"][2])
-        # A judge pack does not write subtasks for yet, and one that takes no checker, say so.
-        for judge, code in (("luogu", "subtasks-not-written"), ("qduoj", "subtasks-not-written")):
-            with self.subTest(judge):
-                other = self.run_piped("", args=["pack", "--judge", judge, "--json", "-o", judge + ".zip"])
-                self.assertEqual(other.status, 1, other.stdout + other.stderr)
-                self.assertIn(code, json.loads(other.stdout)["subtask_notes"])
         human = self.run_piped("", args=["pack", "--judge", "luogu", "-o", "luogu.zip"])
-        self.assertIn("注意：luogu：pack 还不会为这个平台写子任务", human.stdout)
+        self.assertIn("注意：luogu：检查器不能随数据上传：需要在题目设置里另外配置", human.stdout)
 
     def read_text(self, name):
         with open(os.path.join(self.folder, name), encoding="utf-8") as f:
@@ -214,6 +210,27 @@ class BuildTest(ProblemFolder):
         run = self.build()
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(self.runs(run), ["val"] * 6)
+
+    def test_a_data_file_edited_by_hand_is_restored_even_at_the_same_size(self):
+        self.assertEqual(self.build().status, 0)
+        self.put("_2.in", "9 9\n")  # the same size as "5 6\n"
+        os.utime(os.path.join(self.folder, "_2.out"), ns=(0, 0))  # touched, not changed
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.runs(run), [])
+        self.assertEqual(run.file("_2.in"), "5 6\n")
+        self.assertIn("数据：更新 1 个文件，未变 11", run.stdout)
+
+    def test_the_same_input_twice_in_a_subtask_is_made_once_and_warned_of(self):
+        self.put("ovelan.toml", PROBLEM.replace('"repeat 2 gen 100 {seed}"', '"repeat 2 gen 100 {seed}", "gen 10 7", "gen 10 7"'))
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.file("_6.in"), run.file("_7.in"))
+        self.assertEqual(run.file("_6.out"), run.file("_7.out"))
+        self.assertIsNotNone(run.file("_7.out"))
+        self.assertIn("子任务 small 里有相同的输入：第 6 组", run.stderr)
+        # One generator, validator and main run for the pair.
+        self.assertEqual(self.runs(run), ["gen"] * 5 + ["std"] * 7 + ["val"] * 7)
 
     def test_removed_cases_take_their_files_with_them(self):
         self.assertEqual(self.build().status, 0)
@@ -550,6 +567,98 @@ class InitTest(PipedTest):
         self.assertEqual(again.status, 1)
         self.assertIn("已存在，未改动", again.stderr)
         self.assertTrue(again.file("p/ovelan.toml").endswith("# mine\n"))
+
+
+# Three subtasks, the second scored case by case and each depending on the one before, two
+# samples, limits and a checker of testlib's protocol (in C++ without testlib, so build compiles it).
+EVERY_JUDGE = """name = "aplusb"
+time_limit = 1
+memory_limit = 256
+main = "std.py"
+checker = "chk.cpp"
+samples = [{ in = "1 2\\n" }, { in = "3 4\\n" }]
+
+[[subtasks]]
+name = "small"
+score = 30
+tests = ["repeat 2 gen 10 {seed}"]
+
+[[subtasks]]
+name = "mid"
+score = 30
+scoring = "sum"
+depends = ["small"]
+tests = ["repeat 2 gen 1000 {seed}"]
+
+[[subtasks]]
+name = "large"
+score = 40
+depends = ["mid"]
+tests = ["gen 1000000 {seed}"]
+"""
+TOKEN_CHECKER = r"""// Compares tokens: chk input output answer, exit 0 accepts, 1 wrong.
+#include <fstream>
+#include <string>
+int main(int argc, char** argv) {
+    if (argc < 4) return 3;
+    std::ifstream out(argv[2]), ans(argv[3]);
+    std::string a, b;
+    while (ans >> b) if (!(out >> a) || a != b) return 1;
+    return out >> a ? 1 : 0;
+}
+"""
+
+
+class EveryJudgesPackageTest(ProblemFolder):
+    def test_each_judge_reads_back_the_groups_scores_dependencies_and_checker(self):
+        os.remove(os.path.join(self.folder, "hand.in"))
+        self.put("chk.cpp", TOKEN_CHECKER)
+        self.put("ovelan.toml", EVERY_JUDGE)
+        run = self.build()
+        self.assertIn("_7.in", run.files(), run.stdout + run.stderr)
+        case = {k: run.file(f"_{k}.in").encode() for k in range(1, 8)}
+        checker = TOKEN_CHECKER.encode()
+
+        def cases(*numbers):
+            return [case[k] for k in numbers]
+        small, mid, large = (3, 4), (5, 6), (7,)
+        kept = [(30, "min", cases(*small), []), (30, "sum", cases(*mid), [0]), (40, "min", cases(*large), [1])]
+        # Where the judge has no dependencies, the cases depended on are copied in.
+        copied = [(30, "min", cases(*small), []), (30, "sum", cases(*small, *mid), []),
+                  (40, "min", cases(*small, *mid, *large), [])]
+        all_or_nothing = [(s, "min", c, d) for s, _, c, d in kept]
+        # judge, what it reads, the notes, the samples, the groups, the checker
+        rows = [
+            ("hydro", judge_readers.hydro, [], None, kept, checker),
+            ("dmoj", judge_readers.dmoj, ["partial-scores-lost"], cases(1, 2), all_or_nothing, checker),
+            ("uoj", judge_readers.uoj, ["partial-scores-lost"], cases(1, 2), all_or_nothing, checker),
+            ("loj", judge_readers.loj, ["set-in-editor"], None, kept, checker),
+            ("domjudge", judge_readers.domjudge, ["dependencies-copied", "checker-not-packed"], cases(1, 2),
+             [(float(s), t, c, d) for s, t, c, d in copied], None),
+            ("qduoj", judge_readers.qduoj, ["scores-per-case", "no-checker-upload"], None,
+             [(p, "case", [case[k]], []) for k, p in zip(range(1, 8), (0, 0, 15, 15, 15, 15, 40))], None),
+            ("luogu", judge_readers.luogu, ["dependencies-copied", "no-checker-upload"], cases(1, 2),
+             [(s, "min", c, []) for s, _, c, _ in copied], None),
+        ]
+        for judge, reader, notes, samples, groups, packed_checker in rows:
+            with self.subTest(judge):
+                out = os.path.join(self.folder, "out", judge)
+                os.makedirs(out)
+                packed = self.run_piped("", args=["pack", "--judge", judge, "--json", "-o", f"out/{judge}/p.zip"])
+                result = json.loads(packed.stdout)
+                self.assertEqual(result["subtask_notes"], notes)
+                self.assertEqual(packed.status, 1 if notes else 0, packed.stdout + packed.stderr)
+                folder = out if judge == "dmoj" else judge_readers.unpack(os.path.join(out, "p.zip"), out + "/data")
+                setting = result["setting"]
+                read = reader(folder, setting) if judge in ("loj", "qduoj") else reader(folder)
+                if read is None:
+                    continue  # no node for LibreOJ's code
+                self.assertEqual(read["groups"], groups)
+                if samples is not None:
+                    self.assertEqual(read["samples"], samples)
+                self.assertEqual(read["checker"], packed_checker)
+                if judge == "domjudge":
+                    self.assertEqual(read["type"], "scoring")
 
 
 if __name__ == "__main__":

@@ -735,7 +735,9 @@ TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {
         for (const JudgeConfig& g : layout.generated) generated += g.file + " ";
         EXPECT_EQ(entries, r.entries) << r.judge;
         EXPECT_EQ(generated, r.generated) << r.judge;
-        EXPECT_EQ(layout.beside.file, r.beside) << r.judge;
+        std::string beside;
+        for (const JudgeConfig& b : layout.beside) beside += b.file;
+        EXPECT_EQ(beside, r.beside) << r.judge;
         // Every file not packed is named; _1.in loses to _1.IN, which sorts first.
         std::string left;
         for (const std::string& n : layout.left_out) left += n + " ";

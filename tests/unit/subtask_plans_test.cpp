@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "judge/judge_configs.h"
 #include "judge/subtask_plans.h"
 
 namespace ovelan::judge {
@@ -67,7 +68,13 @@ TEST(SubtaskPlans, AJudgeWithoutSubtasksSharesEachScoreOutOverItsCases) {
     EXPECT_EQ(plan.case_order, (Positions{0, 1, 2, 3, 3, 4, 5}));
     EXPECT_TRUE(plan.subtasks.empty());
     EXPECT_EQ(plan.case_scores, (std::vector<double>{0, 0, 15, 15, 15, 15, 40}));
-    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::shared_cases_copied, SubtaskLoss::scores_per_case}));
+    // QDUOJ's special judge is set in its problem form, not packed.
+    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::shared_cases_copied, SubtaskLoss::scores_per_case,
+                                                     SubtaskLoss::no_checker_upload}));
+    // Whole points that add up to the subtask's score.
+    ProblemModel thirds = three_subtasks();
+    thirds.subtasks[2].cases = {5, 4, 3};
+    EXPECT_EQ(plan_subtasks("qduoj", thirds).case_scores.back(), 13);  // 40 as 14 + 13 + 13
 }
 
 TEST(SubtaskPlans, CopiesForADependencyAloneAreNoLossOfSharing) {
@@ -83,7 +90,51 @@ TEST(SubtaskPlans, CopiesForADependencyAloneAreNoLossOfSharing) {
     for (const char* judge : {"uoj", "qduoj", "luogu"}) {
         const SubtaskPlan flat = plan_subtasks(judge, m);
         EXPECT_EQ(flat.case_order, (Positions{0, 1, 2, 3, 4, 5})) << judge;
-        EXPECT_EQ(flat.losses.empty(), std::string(judge) != "luogu") << judge;
+        EXPECT_EQ(flat.losses.empty(), std::string(judge) == "uoj") << judge;
+    }
+}
+
+// The shared case 3 (in A and B) as each package holds it: where a case belongs to one group,
+// a copy under a name of its own; where groups may share, one file named twice.
+TEST(SubtaskPackages, ASharedCaseIsCopiedOnlyWhereTheJudgeCannotShareIt) {
+    const ProblemModel m = three_subtasks();
+    std::vector<DataFile> files;
+    for (const ProblemCase& c : m.cases) files.push_back({c.input, 1}), files.push_back({c.answer, 1});
+    const struct {
+        const char* judge;
+        std::size_t copies;        // entries holding 3.in
+        const char* config;        // a generated file, or "" for the setting
+        std::size_t mentions;      // how often it names the shared case's entries
+        const char* mentioned;
+    } rows[] = {
+        // Groups of folders, and A's cases copied into B and C for the dependencies: 3 copies.
+        {"domjudge", 3, "problem.yaml", 1, "type: scoring"},
+        // config.yml gives each numbered copy its own subtaskId.
+        {"luogu", 3, "config.yml", 11, "subtaskId"},
+        // One file, listed in A and in B.
+        {"loj", 1, "", 2, "\"inputFile\": \"3.in\""},
+        // No subtasks: the copy in B's run scores its own share.
+        {"qduoj", 2, "", 7, ".in"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.judge);
+        JudgeContext context;
+        context.subtask_plan = plan_subtasks(r.judge, m);
+        for (const std::size_t c : context.subtask_plan.case_order) {
+            context.planned_files.emplace_back(m.cases[c].input, m.cases[c].answer);
+        }
+        const PackLayout layout = pack_layout(r.judge, files, context);
+        std::size_t copies = 0;
+        for (const PackLayout::File& f : layout.files) copies += f.name == "3.in";
+        EXPECT_EQ(copies, r.copies);
+        std::string text = layout.setting;
+        for (const JudgeConfig& g : layout.generated) {
+            if (g.file == r.config) text = g.text;
+        }
+        std::size_t mentions = 0;
+        for (std::size_t at = text.find(r.mentioned); at != std::string::npos; at = text.find(r.mentioned, at + 1)) ++mentions;
+        EXPECT_EQ(mentions, r.mentions) << text;
+        EXPECT_TRUE(layout.left_out.empty());
     }
 }
 
