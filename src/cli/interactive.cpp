@@ -32,6 +32,7 @@ public:
         std::string& pending = pending_[from_solution ? 0 : 1];
         for (std::size_t i = 0; i < size; ++i) {
             if (data[i] == '\n') {
+                if (!pending.empty() && pending.back() == '\r') pending.pop_back();  // a CR LF line end
                 add(interaction_log_line(seconds(), from_solution, pending, true));
                 pending.clear();
             } else if (written_ + pending.size() < kInteractionLogBytes) {

@@ -41,8 +41,8 @@ struct InteractiveRun {
 // interactor may write; copied to `interactor_output` when that is not empty and the file
 // exists), Kattis `INTERACTOR input answer feedback_dir/` (judgemessage.txt its comment). Each
 // tree is killed when its program ends or passes a limit. With `log_path`, the exchange goes
-// through a relay here and is written there (both directions with their times, cut after
-// kInteractionLogBytes). Returns the runner's end: interrupted when Ctrl-C or a signal ended it
+// through a relay here and is written there (both directions with their times, a line per line
+// written, LF or CR LF, cut after kInteractionLogBytes). Returns the runner's end: interrupted when Ctrl-C or a signal ended it
 // (both trees killed, nothing judged).
 run::BatchEnd run_interactive_case(const std::vector<std::string>& solution, const run::Limits& limits,
                                    const JudgeSettings& interactor, const std::string& folder,

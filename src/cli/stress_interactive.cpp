@@ -81,8 +81,7 @@ int run_interactive_stress(const ProgramOptions& o, const std::vector<std::strin
                 break;
             }
             if (run.pipe_error != 0) {
-                print_system_failure(err, run.pipe_error == ENOSYS ? text::test_interactive_unsupported
-                                                                   : text::test_pipe_failed, "", run.pipe_error);
+                print_system_failure(err, text::test_pipe_failed, "", run.pipe_error);
                 pipes_failed = true;
                 break;
             }

@@ -199,8 +199,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
             const run::BatchEnd end = run_interactive_case(solution, limits, interactor, check_folder(next_interactive),
                                                            c.input_path, c.answer_path, "", case_log, run);
             if (run.pipe_error != 0) {
-                print_system_failure(err, run.pipe_error == ENOSYS ? text::test_interactive_unsupported
-                                                                   : text::test_pipe_failed, "", run.pipe_error);
+                print_system_failure(err, text::test_pipe_failed, "", run.pipe_error);
                 pipe_error = run.pipe_error;
                 return run::BatchEnd::finished;
             }

@@ -47,9 +47,9 @@ struct Pipe {
     std::intptr_t read_end = -1, write_end = -1;
 };
 
-// Makes a pipe for Job::input_end and output_end; ends a job does not take are closed with
-// close_pipe_end. Returns 0 or the errno value (ENOSYS on Windows, where jobs are not connected
-// yet).
+// Makes a pipe for Job::input_end and output_end (its ends are never inherited as they are: a
+// job's program gets its own copy); ends a job does not take are closed with close_pipe_end.
+// Returns 0 or the errno value.
 int make_pipe(Pipe& pipe);
 // Closes an end of a pipe (nothing for -1).
 void close_pipe_end(std::intptr_t end);

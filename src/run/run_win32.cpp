@@ -354,19 +354,43 @@ struct Supervisor::State {
             if (error_writer != INVALID_HANDLE_VALUE) CloseHandle(error_writer);
             close_run(r);
         };
+        // Our handles of the job's pipe ends go once the child has its own copies (or never will).
+        struct PipeEnds {
+            const Job& job;
+            ~PipeEnds() {
+                close_pipe_end(job.input_end);
+                close_pipe_end(job.output_end);
+            }
+        } pipe_ends{job};
+        // A pipe's end reaches the child as an inheritable copy, made only now: the ends themselves
+        // are never inheritable, so no other program started meanwhile holds one.
+        auto inheritable = [](std::intptr_t end, HANDLE& copy) {
+            return DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(end), GetCurrentProcess(), &copy, 0,
+                                   TRUE, DUPLICATE_SAME_ACCESS) != 0;
+        };
         if (job.argv.empty()) return fail(ERROR_FILE_NOT_FOUND);
-        if (job.input_end >= 0 || job.output_end >= 0) {
-            fail(ERROR_CALL_NOT_IMPLEMENTED);
-            r.result.start_error = ENOSYS;
-            return;
-        }
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        input = CreateFileW(job.input_path.empty() ? L"NUL" : wide(job.input_path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (job.input_end >= 0) {
+            if (!inheritable(job.input_end, input)) {
+                const DWORD e = GetLastError();
+                input = INVALID_HANDLE_VALUE;
+                return fail(e);
+            }
+        } else {
+            input = CreateFileW(job.input_path.empty() ? L"NUL" : wide(job.input_path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+        }
         if (input == INVALID_HANDLE_VALUE) return fail(GetLastError());
-        // Standard output: the temporary file (watched for its size), or the null device.
+        // Standard output: the temporary file (watched for its size), a pipe, or the null device.
         HANDLE child_output = INVALID_HANDLE_VALUE;
-        if (job.output_path.empty()) {
+        if (job.output_end >= 0) {
+            if (!inheritable(job.output_end, child_output)) {
+                const DWORD e = GetLastError();
+                child_output = INVALID_HANDLE_VALUE;
+                return fail(e);
+            }
+        } else if (job.output_path.empty()) {
             child_output = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (child_output == INVALID_HANDLE_VALUE) return fail(GetLastError());
@@ -384,7 +408,7 @@ struct Supervisor::State {
                 return fail(e);
             }
         }
-        HANDLE output_for_child = job.output_path.empty() ? child_output : r.output;
+        HANDLE output_for_child = job.output_path.empty() || job.output_end >= 0 ? child_output : r.output;
 
         // Standard error: a named pipe we read overlapped through the port.
         wchar_t pipe_name[96];
@@ -600,13 +624,27 @@ std::vector<std::string> python_command(int& error) {
     return {};
 }
 
-int make_pipe(Pipe&) { return ENOSYS; }
+int make_pipe(Pipe& pipe) {
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return errno_of(GetLastError());
+    pipe.read_end = reinterpret_cast<std::intptr_t>(read_end);
+    pipe.write_end = reinterpret_cast<std::intptr_t>(write_end);
+    return 0;
+}
 
-void close_pipe_end(std::intptr_t) {}
+void close_pipe_end(std::intptr_t end) {
+    if (end != -1) CloseHandle(reinterpret_cast<HANDLE>(end));
+}
 
-std::intptr_t duplicate_pipe_end(std::intptr_t, int& error) {
-    error = ENOSYS;
-    return -1;
+std::intptr_t duplicate_pipe_end(std::intptr_t end, int& error) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(end), GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        error = errno_of(GetLastError());
+        return -1;
+    }
+    error = 0;
+    return reinterpret_cast<std::intptr_t>(copy);
 }
 
 int processor_count() {

@@ -397,7 +397,6 @@ inline constexpr const char help_test[] =
     "  --interactor 交互器 交互题：程序的标准输出接交互器的标准输入，交互器的标准输出接程序的\n"
     "                      标准输入；交互器在临时目录里运行，其退出码判定结果；程序的 TLE、MLE\n"
     "                      优先，程序因交互器先结束而收到 SIGPIPE 时以交互器为准；逐组运行\n"
-    "                      （暂不支持 Windows）\n"
     "  --interactor-style 风格\n"
     "                      testlib（默认）：交互器 输入 输出 答案；0 AC，1 WA，2 PE，7 得分\n"
     "                      kattis：交互器 输入 答案 反馈目录/；42 AC，43 WA；显示 judgemessage.txt；\n"
@@ -453,7 +452,6 @@ inline constexpr const char judging_checker_failed[] = "检查器出错";
 inline constexpr const char judging_points[] = "得分";
 inline constexpr const char judging_open[] = "（";
 inline constexpr const char judging_scratch_failed[] = "无法创建临时目录";
-inline constexpr const char test_interactive_unsupported[] = "交互题（--interactor）在这个系统上还不能运行：";
 inline constexpr const char test_pipe_failed[] = "无法创建管道";
 inline constexpr const char test_log_failed[] = "无法写入交互记录";
 inline constexpr const char program_needs_interactor[] = "这个选项只用于交互题，需要同时给出 --interactor：";
