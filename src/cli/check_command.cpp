@@ -14,6 +14,7 @@
 
 #include "cli/build_cache.h"
 #include "cli/commands.h"
+#include "cli/problem_source.h"
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"
@@ -193,7 +194,7 @@ bool is_config_name(const std::string& name) {
 }
 
 // Lists a problem package's folder `dir` as DOMjudge would see it zipped: its configuration
-// files and the files of data/sample/ and data/secret/ (not their subfolders), named by their
+// files and the files of data/sample/ and data/secret/ and their folders, named by their
 // path in the package; `configs` gets the configuration files' text. A missing data folder is
 // an empty one. Returns 0, or the errno with the path in `failed`.
 int list_package(const std::string& dir, const std::vector<FolderFile>& top, std::vector<FolderFile>& files,
@@ -210,17 +211,16 @@ int list_package(const std::string& dir, const std::vector<FolderFile>& top, std
             return e;
         }
     }
+    // Cases and groups at any depth below the two folders, as the importer walks them.
+    constexpr int kDataDepth = 8;
     for (const char* folder : {"data/sample", "data/secret"}) {
         std::vector<FolderFile> inside;
         const std::string path = join_path(join_path(dir, "data"), std::string(folder).substr(5));
-        if (const int e = list_folder_files(path, inside, failed)) {
+        if (const int e = list_folder_tree(path, std::string(folder) + "/", kDataDepth, inside, failed)) {
             if (e == ENOENT) continue;
             return e;
         }
-        for (FolderFile& f : inside) {
-            f.name = std::string(folder) + "/" + f.name;
-            files.push_back(std::move(f));
-        }
+        for (FolderFile& f : inside) files.push_back(std::move(f));
     }
     return 0;
 }
@@ -405,36 +405,69 @@ bool names_archive(const std::string& dir) {
 
 }  // namespace
 
-// In a problem folder, what each judge of `asked` cannot express of ovelan.toml's subtasks goes
-// into `result`. A folder without the file adds nothing; a file with faults is named on `err`
-// with each fault, and adds nothing.
-void subtasks_by_judge(const std::string& dir, const std::vector<std::string>& asked, judge::CheckResult& result,
-                       std::ostream& err) {
-    const std::string path = join_path(dir, problem::kProblemFileName);
-    std::string text;
-    FileState state;
-    if (file_state(path, true, state) != 0 || !state.regular) return;
-    if (const int e = read_whole_file(path, text)) {
-        print_system_failure(err, text::check_read_failed, path, e);
-        return;
+// A package whose configuration names its cases (Polygon's problem.xml, Hydro's config.yaml):
+// one reading of each case's files, named as under DIR or in the archive, its cases in the
+// package's order numbered from 1, and for the judges' verdicts the flat archive pack makes of
+// them (N.in, N.out).
+void read_package_cases(const ProblemSource& source, CheckInput& input, std::vector<judge::TestCase>& cases) {
+    std::map<std::string, std::string> path_of;  // name shown -> path to read
+    std::vector<std::uint8_t> piece;
+    const judge::ProblemModel& m = source.model;
+    for (std::size_t k = 0; k < m.cases.size(); ++k) {
+        const judge::ProblemCase& c = m.cases[k];
+        judge::TestCase t;
+        t.number = std::to_string(k + 1);
+        t.input = source.package_root + c.input;
+        t.output = c.answer.empty() ? "" : source.package_root + c.answer;
+        t.input_size = source.listed.at(c.input).size;
+        cases.push_back(t);
+        for (const auto& [path, entry] : {std::pair{c.input, t.number + ".in"}, std::pair{c.answer, t.number + ".out"}}) {
+            if (path.empty()) continue;
+            ScannedFile scanned;
+            scanned.name = source.package_root + path;
+            scanned.size = source.listed.at(path).size;
+            path_of[scanned.name] = join_path(source.root, path);
+            if (const int e = scan_file(path_of[scanned.name], is_output_name(entry), piece, scanned.faults, scanned.hash,
+                                        scanned.integers)) {
+                scanned.unreadable = std::strerror(e);
+            }
+            input.files.push_back(std::move(scanned));
+            input.entries.push_back({entry, source.listed.at(path).size});
+        }
     }
-    problem::ProblemFile file;
-    std::vector<problem::Diagnostic> faults, warnings;
-    if (!problem::read_problem_file(text, file, faults, warnings)) {
-        err << text::check_subtasks_file_faults << '\n';
-        for (const problem::Diagnostic& d : faults) err << printable_name(problem::diagnostic_line(path, d)) << '\n';
-        return;
-    }
-    // Nothing to tell of a problem whose cases all score alike and are compared as text.
-    if (file.model.subtasks.empty() && file.model.checker.style == judge::ProgramStyle::none) return;
-    for (const std::string& j : asked) result.subtask_losses.emplace_back(j, judge::plan_subtasks(j, file.model).losses);
+    input.confirm = [path_of](const std::string& earlier, const std::string& later, bool& same, std::string& failed_name) {
+        std::string failed_path;
+        const std::string earlier_path = path_of.at(earlier);
+        const int e = same_content(earlier_path, path_of.at(later), same, failed_path);
+        if (e != 0) failed_name = failed_path == earlier_path ? earlier : later;
+        return e;
+    };
 }
 
 int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     CheckInput input;
     judge::CheckResult result;
     std::string failed;
-    const int listed = read_folder(a.dir, input, failed);
+    // What the folder holds: a problem file or package with faults is named and the data is
+    // still checked; a package whose configuration cannot be read ends the check with status 2.
+    ProblemSource source;
+    const int loaded = load_problem(a.dir, source, err, text::check_subtasks_file_faults);
+    const bool package_unreadable = loaded != 0 && is_package(source.kind);
+    // Polygon's and Hydro's configurations name their cases, in any folder and by any name;
+    // a Kattis or DOMjudge package is read as DOMjudge reads it, below.
+    const bool own_cases = loaded == 0 && (source.kind == ProblemSourceKind::polygon ||
+                                           (source.kind == ProblemSourceKind::hydro &&
+                                            (source.from_archive || !source.package_root.empty() || !source.model.subtasks.empty())));
+    std::vector<judge::TestCase> package_cases;
+    int listed = 0;
+    if (own_cases) {
+        read_package_cases(source, input, package_cases);
+        input.package = true;
+        input.context.problem_name = source.model.name.empty() ? judge::stem_of(folder_name(a.dir)) : source.model.name;
+        result.from_archive = source.from_archive;
+    } else {
+        listed = read_folder(a.dir, input, failed);
+    }
     if (listed != 0 && names_archive(a.dir)) {
         // Not a folder: the archive itself, when it is a regular file (a FIFO would never end).
         FileState state;
@@ -459,7 +492,8 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     std::vector<judge::DataFile> data;
     for (const ScannedFile& f : input.files) data.push_back({f.name, f.size});
     std::vector<judge::CaseProblem> case_problems;
-    if (input.package) judge::find_package_cases(data, result.cases, case_problems);
+    if (own_cases) result.cases = package_cases;
+    else if (input.package) judge::find_package_cases(data, result.cases, case_problems);
     else judge::find_cases(data, result.cases, case_problems);
     result.package = input.package;
     for (const judge::CaseProblem& p : case_problems) {
@@ -500,8 +534,15 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     for (const judge::TestCase& c : result.cases) {
         if (!c.output.empty() && !integers[c.output]) input.context.answers_are_integers = false;
     }
+    // The limits given on the command line, else the package's own.
     input.context.time_limit_ms = a.time_limit_ms;
     input.context.memory_limit_mb = a.memory_limit_mb;
+    if (is_package(source.kind) && input.context.time_limit_ms == 0) {
+        input.context.time_limit_ms = static_cast<std::uint64_t>(source.model.time_limit_ms);
+    }
+    if (is_package(source.kind) && input.context.memory_limit_mb == 0) {
+        input.context.memory_limit_mb = static_cast<std::uint64_t>(source.model.memory_limit_mib);
+    }
     const std::vector<std::string>& asked = a.judges.empty() ? judge::known_judges() : a.judges;
     result.judges_named = !a.judges.empty();
     if (a.dir_given) result.dir_argument = a.dir;
@@ -509,8 +550,31 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     // data: the judges are shared between this thread and a second one.
     std::vector<judge::JudgeVerdict> verdicts(asked.size());
     std::vector<char> packs(asked.size(), 0);
+    // A package's cases are judged as pack --judge writes them: each judge's plan of the
+    // subtasks over the names N.in, N.out.
+    // A Kattis package goes to DOMjudge as it is, and to the others as pack converts it.
+    const bool as_packed = own_cases || (loaded == 0 && source.kind == ProblemSourceKind::kattis && !source.model.cases.empty());
+    std::vector<judge::DataFile> packed_names;
+    judge::ProblemModel packed_model = source.model;
+    for (std::size_t k = 0; as_packed && k < packed_model.cases.size(); ++k) {
+        judge::ProblemCase& c = packed_model.cases[k];
+        packed_names.push_back({std::to_string(k + 1) + ".in", source.listed.at(c.input).size});
+        c.input = packed_names.back().name;
+        if (c.answer.empty()) continue;
+        packed_names.push_back({std::to_string(k + 1) + ".out", source.listed.at(c.answer).size});
+        c.answer = packed_names.back().name;
+    }
     auto judge_some = [&](std::size_t first) {
         for (std::size_t i = first; i < asked.size(); i += 2) {
+            if (as_packed && !(source.kind == ProblemSourceKind::kattis && asked[i] == "domjudge")) {
+                judge::JudgeContext context = input.context;
+                context.subtask_plan = judge::plan_subtasks(asked[i], packed_model);
+                for (const std::size_t c : context.subtask_plan.case_order) {
+                    context.planned_files.emplace_back(packed_model.cases[c].input, packed_model.cases[c].answer);
+                }
+                verdicts[i] = judge::packed_verdict(asked[i], packed_names, context);
+                continue;
+            }
             verdicts[i] = judge::judge_archive(asked[i], input.entries, input.context);
             packs[i] = !result.from_archive && !result.package && judge::pack_accepted(asked[i], data, input.context);
         }
@@ -542,9 +606,17 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
         result.judges.emplace_back(asked[i], std::move(verdicts[i]));
         if (packs[i]) result.packs_accepted.insert(asked[i]);
     }
-    if (!result.from_archive) subtasks_by_judge(a.dir, asked, result, err);
+    // What each judge cannot express of the problem's subtasks and checker; nothing to tell of
+    // one whose cases all score alike and are compared as text.
+    const judge::ProblemModel& m = source.model;
+    if (loaded == 0 && source.kind != ProblemSourceKind::plain &&
+        (!m.subtasks.empty() || m.checker.style != judge::ProgramStyle::none)) {
+        for (const std::string& j : asked) result.subtask_losses.emplace_back(j, judge::plan_subtasks(j, m).losses);
+        result.subtasks_from = source.package_root + configuration_name(source.kind);
+    }
+    result.not_taken = source.not_taken;
     out << (a.json ? judge::check_json(result) : judge::check_text(result)) << std::flush;
-    return judge::check_status(result);
+    return package_unreadable ? 2 : judge::check_status(result);
 }
 
 }  // namespace ovelan::cli

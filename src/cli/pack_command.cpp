@@ -18,6 +18,7 @@
 #include "actions/archive.h"
 #include "cli/build_cache.h"
 #include "cli/commands.h"
+#include "cli/problem_source.h"
 #include "cli/program_options.h"
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
@@ -51,6 +52,12 @@ struct PackRun {
     PackRun(const Arguments& a, std::ostream& o, std::ostream& e) : args(a), out(o), err(e) {}
 
     const Arguments& args;
+    ProblemSource source;  // what the folder holds: ovelan.toml, a package or plain cases
+    // Where the files packed are read from: the folder, or a package's root (an archive's
+    // unpacked copy). A package's cases go through the layout under the names N.in and N.out
+    // (N from 1 in the model's order), which `real_name` maps back to their paths there.
+    std::string data_dir;
+    std::map<std::string, std::string> real_name;
     std::ostream& out;  // the report
     std::ostream& err;  // warnings and failures
     std::string judge;  // the judge named with --judge, or empty
@@ -82,12 +89,14 @@ void print_names(std::ostream& to, const char* head, const std::vector<std::stri
 
 // True when every output among the files `layout` packs reads as integers to UOJ's ncmp. A
 // file that cannot be read counts as not (packing it then reports the failure).
-bool answers_are_integers(const std::string& dir, const judge::PackLayout& layout) {
+bool answers_are_integers(const PackRun& run, const judge::PackLayout& layout) {
     std::vector<std::uint8_t> piece;
     for (const judge::PackLayout::File& f : layout.files) {
         if (judge::data_kind(f.name) == judge::DataKind::input || judge::data_kind(f.name) == judge::DataKind::other) continue;
         judge::NcmpReading reading;
-        const int e = read_in_pieces(join_path(dir, f.name), piece, [&](const char* data, std::size_t n) {
+        const auto real = run.real_name.find(f.name);
+        const std::string path = join_path(run.data_dir, real == run.real_name.end() ? f.name : real->second);
+        const int e = read_in_pieces(path, piece, [&](const char* data, std::size_t n) {
             reading.feed(data, n);
             return !reading.refuted();
         });
@@ -118,27 +127,24 @@ void note_subtask_loss(PackRun& run, const char* code, const char* text) {
     run.status = std::max(run.status, 1);
 }
 
-// In a problem folder (ovelan.toml), the judge's plan of the subtasks and the problem's checker
-// go into the context, and what the package cannot hold as written is told. Returns 0, or 2
-// after the faults of a problem file that cannot be read, or of a checker that cannot be read.
+// The model of a package with its cases under the names the layout packs them by (N.in, N.out).
+judge::ProblemModel model_for_layout(const PackRun& run) {
+    judge::ProblemModel m = run.source.model;
+    if (!is_package(run.source.kind)) return m;
+    for (std::size_t k = 0; k < m.cases.size(); ++k) {
+        m.cases[k].input = std::to_string(k + 1) + ".in";
+        if (!m.cases[k].answer.empty()) m.cases[k].answer = std::to_string(k + 1) + ".out";
+    }
+    return m;
+}
+
+// In a problem folder (ovelan.toml) or a package, the judge's plan of the subtasks and the
+// problem's checker go into the context, and what the package cannot hold as written is told.
+// Returns 0, or 2 after the message when the checker cannot be read.
 int read_problem_folder(PackRun& run) {
-    if (run.judge.empty()) return 0;
-    const std::string path = join_path(run.args.dir, problem::kProblemFileName);
-    FileState state;
-    if (file_state(path, true, state) != 0 || !state.regular) return 0;
-    std::string text;
-    if (const int e = read_whole_file(path, text)) {
-        print_system_failure(run.err, text::check_read_failed, path, e);
-        return 2;
-    }
-    problem::ProblemFile file;
-    std::vector<problem::Diagnostic> faults, warnings;
-    if (!problem::read_problem_file(text, file, faults, warnings)) {
-        run.err << text::pack_problem_file_faults << '\n';
-        for (const problem::Diagnostic& d : faults) run.err << printable_name(problem::diagnostic_line(path, d)) << '\n';
-        return 2;
-    }
-    const judge::ProblemModel& m = file.model;
+    if (run.judge.empty() || run.source.kind == ProblemSourceKind::plain) return 0;
+    const judge::ProblemModel file_model = model_for_layout(run);
+    const judge::ProblemModel& m = file_model;
     // The problem's limits, unless given on the command line.
     if (!run.context.time_limit_ms && m.time_limit_ms > 0) run.context.time_limit_ms = static_cast<std::uint64_t>(m.time_limit_ms);
     if (!run.context.memory_limit_mb && m.memory_limit_mib > 0) {
@@ -147,7 +153,7 @@ int read_problem_folder(PackRun& run) {
     const bool has_checker = m.checker.style != judge::ProgramStyle::none;
     const bool checker_packed = has_checker && judge::checker_travels(run.judge, m.checker.style, m.checker.source);
     if (checker_packed && !run.context.checker_given) {
-        const std::string source = join_path(run.args.dir, m.checker.source);
+        const std::string source = join_path(run.data_dir, m.checker.source);
         if (const int e = read_whole_file(source, run.context.checker_source)) {
             print_system_failure(run.err, text::check_read_failed, source, e);
             return 2;
@@ -158,7 +164,7 @@ int read_problem_folder(PackRun& run) {
         const std::size_t slash = m.checker.source.find_last_of("/\\");
         run.context.checker_name = slash == std::string::npos ? m.checker.source : m.checker.source.substr(slash + 1);
         // DMOJ compiles the checker beside init.yml, with the testlib.h beside it when there is one.
-        const std::string header = join_path(run.args.dir, m.checker.source.substr(0, slash + 1) + "testlib.h");
+        const std::string header = join_path(run.data_dir, m.checker.source.substr(0, slash + 1) + "testlib.h");
         FileState header_state;
         if (run.judge == "dmoj" && file_state(header, true, header_state) == 0 && header_state.regular) {
             if (const int e = read_whole_file(header, run.context.testlib_header)) {
@@ -198,12 +204,14 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
     judge::PackLayout layout = judge::pack_layout(run.judge, files, run.context);
     if (run.judge == "uoj" && !run.context.checker_given) {
         // UOJ's builtin checker follows the answers packed: ncmp only when all are integers.
-        run.context.answers_are_integers = answers_are_integers(run.args.dir, layout);
+        run.context.answers_are_integers = answers_are_integers(run, layout);
         layout = judge::pack_layout(run.judge, files, run.context);
     }
     for (const judge::PackLayout::File& f : layout.files) {
         PackFile entry = *by_name.at(f.name);
         entry.entry_name = f.entry_name;
+        const auto real = run.real_name.find(f.name);
+        if (real != run.real_name.end()) entry.name = real->second;
         run.entries.push_back(entry);
     }
     for (const judge::JudgeConfig& g : layout.generated) {
@@ -215,6 +223,10 @@ void lay_out_entries(PackRun& run, const std::vector<PackFile>& all) {
     for (const judge::JudgeConfig& b : layout.beside) run.context.configs[b.file] = b.text;
     run.setting = layout.setting;
     run.left_out = layout.left_out;
+    for (std::string& name : run.left_out) {
+        const auto real = run.real_name.find(name);
+        if (real != run.real_name.end()) name = run.source.package_root + real->second;  // as under DIR
+    }
 }
 
 // True when the file is UTF-16 text or holds NUL bytes: its line ends are not converted, as
@@ -247,6 +259,12 @@ int find_target(PackRun& run) {
         t.dir = slash == std::string::npos ? "." : a.output.substr(0, slash + 1);
         t.name = slash == std::string::npos ? a.output : a.output.substr(slash + 1);
         t.shown = a.output;
+    } else if (run.source.from_archive) {
+        // Beside the archive read.
+        const std::size_t slash = a.dir.find_last_of("/\\");
+        t.dir = slash == std::string::npos ? "." : a.dir.substr(0, slash + 1);
+        t.name = run.judge == "domjudge" ? judge::domjudge_archive_name(run.context.problem_name) : "data.zip";
+        t.shown = t.dir == "." ? t.name : t.dir + t.name;
     } else {
         t.dir = a.dir;
         // DOMjudge names the problem after the uploaded file: the folder's name, not "data".
@@ -261,6 +279,13 @@ int find_target(PackRun& run) {
         return 2;
     }
     t.exists = t.mode != 0;
+    if (run.source.from_archive && t.exists) {
+        bool same = false;
+        if (same_file(join_path(t.dir, t.name), a.dir, same) == 0 && same) {
+            run.err << text::pack_target_is_source << printable_name(t.shown) << '\n';
+            return 2;
+        }
+    }
     if (t.named && is_test_data_name(t.name)) {
         bool same = false;
         if (same_file(t.dir, a.dir, same) == 0 && same) {
@@ -277,7 +302,29 @@ int find_target(PackRun& run) {
 int choose_entries(PackRun& run) {
     std::vector<PackFile> all;
     std::string failed;
-    if (const int e = collect_pack_files(run.args.dir, "", all, failed)) {
+    if (is_package(run.source.kind)) {
+        // The package's cases under their layout names; its other files were named by the loader.
+        for (std::size_t k = 0; k < run.source.model.cases.size(); ++k) {
+            const judge::ProblemCase& c = run.source.model.cases[k];
+            for (const auto& [path, name] : {std::pair{c.input, std::to_string(k + 1) + ".in"},
+                                             std::pair{c.answer, std::to_string(k + 1) + ".out"}}) {
+                if (path.empty()) continue;
+                const FolderFile& f = run.source.listed.at(path);
+                PackFile file;
+                file.name = file.entry_name = name;
+                file.size = f.size;
+                file.mtime = f.mtime;
+                file.mode = f.mode;
+                all.push_back(file);
+                run.real_name[name] = path;
+            }
+        }
+        const std::string not_taken = judge::not_taken_text(run.source.not_taken);
+        if (!not_taken.empty()) {
+            run.err << not_taken;
+            run.status = std::max(run.status, 1);
+        }
+    } else if (const int e = collect_pack_files(run.args.dir, "", all, failed)) {
         print_system_failure(run.err, text::check_read_failed, failed, e);
         return 2;
     }
@@ -295,7 +342,7 @@ int choose_entries(PackRun& run) {
         std::vector<std::string> kept;
         std::vector<std::uint8_t> piece;
         for (PackFile& f : run.entries) {
-            f.to_lf = !f.in_memory && !keeps_its_bytes(join_path(run.args.dir, f.name), piece);
+            f.to_lf = !f.in_memory && !keeps_its_bytes(join_path(run.data_dir, f.name), piece);
             if (!f.in_memory && !f.to_lf) kept.push_back(f.name);
         }
         if (!kept.empty()) {
@@ -315,7 +362,7 @@ int write_temporary(PackRun& run, const PackOptions& options) {
     }
     if (options.on_temporary_file) options.on_temporary_file(run.archive.temporary_path());
     PackReport report;
-    if (write_archive(run.args.dir, run.entries, run.archive, run.err, options, report) != 0) return 2;
+    if (write_archive(run.data_dir, run.entries, run.archive, run.err, options, report) != 0) return 2;
     if (!report.grown.empty()) {
         print_names(run.err, text::pack_grown, report.grown);
         run.status = std::max(run.status, 1);
@@ -444,8 +491,27 @@ int run_pack(const Arguments& a, std::ostream& out, std::ostream& err) {
     PackRun run(a, out, err);
     run.judge = a.judges.empty() ? "" : a.judges.front();
     const PackOptions options = screen_pack_options(a.json ? err : out);
+    {
+        // Without a judge pack packs the folder's cases as they are; a problem file it cannot
+        // read does not stop that.
+        std::ostringstream faults;
+        const int loaded = load_problem(a.dir, run.source, faults, text::pack_problem_file_faults);
+        if (loaded != 0 && !(run.judge.empty() && run.source.kind == ProblemSourceKind::problem_file)) {
+            err << faults.str();
+            return loaded;
+        }
+        if (loaded != 0) run.source = ProblemSource();
+        if (run.source.from_archive && !is_package(run.source.kind)) {
+            err << text::package_archive_none << printable_name(a.dir) << '\n';
+            return 2;
+        }
+    }
+    run.data_dir = is_package(run.source.kind) ? run.source.root : a.dir;
+    const std::size_t slash = a.dir.find_last_of("/\\");
+    run.context.problem_name = !run.source.model.name.empty() && is_package(run.source.kind) ? run.source.model.name
+                               : run.source.from_archive ? judge::stem_of(a.dir.substr(slash == std::string::npos ? 0 : slash + 1))
+                                                         : folder_name(a.dir);
     if (find_target(run) != 0) return 2;
-    run.context.problem_name = folder_name(a.dir);
     run.context.archive_name = run.target.name;
     run.context.time_limit_ms = a.time_limit_ms;
     run.context.memory_limit_mb = a.memory_limit_mb;

@@ -13,6 +13,7 @@
 #include "text/printable.h"
 #include "zip/zip_file_state.h"
 #include "text/judge_texts.h"
+#include "text/printable.h"
 
 namespace ovelan::cli {
 
@@ -253,7 +254,26 @@ std::uint64_t case_number_value(const std::string& digits) {
     return std::strtoull(digits.c_str(), nullptr, 10);
 }
 
-int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, std::ostream& err) {
+int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, ProblemSource& source, std::ostream& err) {
+    // A problem file or package that cannot be read stops the command with its faults.
+    if (load_problem(o.dir, source, err, text::program_problem_file_faults) != 0) return 2;
+    auto wanted = [&](const std::string& number) {
+        return !o.cases_given || (case_number_value(number) >= o.first_case && case_number_value(number) <= o.last_case);
+    };
+    cases.clear();
+    if (is_package(source.kind) || source.from_archive) {
+        if (!is_package(source.kind)) {
+            err << text::package_archive_none << printable_name(o.dir) << '\n';
+            return 2;
+        }
+        for (std::size_t k = 0; k < source.model.cases.size(); ++k) {
+            const judge::ProblemCase& c = source.model.cases[k];
+            judge::TestCase t{std::to_string(k + 1), c.input, c.answer, source.listed.at(c.input).size};
+            if (wanted(t.number)) cases.push_back(std::move(t));
+        }
+        return 0;
+    }
+    // ovelan.toml's cases are the files build wrote: the folder's names, as in a plain folder.
     std::vector<FolderFile> files;
     std::string failed;
     if (const int e = list_test_data(o.dir, files, failed)) {
@@ -265,34 +285,9 @@ int folder_cases(const ProgramOptions& o, std::vector<judge::TestCase>& cases, s
     std::vector<judge::TestCase> found;
     std::vector<judge::CaseProblem> problems;
     judge::find_cases(names, found, problems);
-    cases.clear();
     for (judge::TestCase& t : found) {
-        if (!o.cases_given || (case_number_value(t.number) >= o.first_case && case_number_value(t.number) <= o.last_case)) {
-            cases.push_back(std::move(t));
-        }
+        if (wanted(t.number)) cases.push_back(std::move(t));
     }
-    return 0;
-}
-
-int folder_problem(const std::string& dir, judge::ProblemModel& model, bool& found, std::ostream& err) {
-    found = false;
-    const std::string path = join_path(dir, problem::kProblemFileName);
-    FileState state;
-    if (file_state(path, true, state) != 0 || !state.regular) return 0;
-    std::string text;
-    if (const int e = read_whole_file(path, text)) {
-        print_system_failure(err, text::check_read_failed, path, e);
-        return 2;
-    }
-    problem::ProblemFile file;
-    std::vector<problem::Diagnostic> faults, warnings;
-    if (!problem::read_problem_file(text, file, faults, warnings)) {
-        err << text::program_problem_file_faults << '\n';
-        for (const problem::Diagnostic& d : faults) err << printable_name(problem::diagnostic_line(path, d)) << '\n';
-        return 2;
-    }
-    model = std::move(file.model);
-    found = true;
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/problem_source.h"
 #include "judge/problem_model.h"
 #include "judge/test_data.h"
 #include "problem/test_lines.h"
@@ -92,8 +93,12 @@ std::int64_t suggested_time_limit_ms(std::int64_t slowest_cpu_ms);
 std::uint64_t case_number_value(const std::string& digits);
 
 // The cases of the options' folder (as check finds them), only those numbered within --cases
-// when given. Returns 0, or 2 after saying on `err` that the folder cannot be read.
-int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& cases, std::ostream& err);
+// when given; in a package another tool wrote (problem_source.h), its cases numbered from 1 in
+// its order, named by their paths below source.root (an archive's unpacked copy, which lives
+// as long as `source`). Returns 0, or 2 after saying on `err` that the folder or the package
+// cannot be read.
+int folder_cases(const ProgramOptions& options, std::vector<judge::TestCase>& cases, ProblemSource& source,
+                 std::ostream& err);
 
 // What a program's file is, by its ending (any case): a C++ source (.cpp, .cc, .cxx), a C source
 // (.c), a Python script (.py), or anything else (run as it is).
@@ -107,11 +112,6 @@ SourceKind source_kind(const std::string& name);
 // when the compile was interrupted.
 int prepare_program(const std::string& name, const std::vector<std::string>& args,
                     std::vector<std::string>& argv, std::ostream& err);
-
-// The problem the folder `dir` holds, for run and test: its ovelan.toml read into `model` with
-// `found` set, or `found` false when the folder has none. Returns 0, or 2 after the file's
-// faults on `err`.
-int folder_problem(const std::string& dir, judge::ProblemModel& model, bool& found, std::ostream& err);
 
 // Makes each program of `names` ready as prepare_program does (with no arguments of its own),
 // compiling those that need it up to `parallel` at once, into `argvs` (one a name). Returns 0, or

@@ -8,18 +8,21 @@
 #include "cli/program_options.h"
 #include "judge/test_data.h"
 #include "text/judge_texts.h"
+#include "text/printable.h"
 
 namespace ovelan::cli {
 
 int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<judge::TestCase> found;
-    if (const int status = folder_cases(o, found, err)) return status;
+    ProblemSource source;
+    if (const int status = folder_cases(o, found, source, err)) return status;
+    if (source.from_archive) {
+        err << text::package_archive_not_written << printable_name(o.dir) << '\n';
+        return 2;
+    }
     // In a problem folder, a case of ovelan.toml gets its output where build writes its answer.
-    judge::ProblemModel problem;
-    bool in_problem = false;
-    if (const int status = folder_problem(o.dir, problem, in_problem, err)) return status;
     std::map<std::string, std::string> answer_of;
-    for (const judge::ProblemCase& c : problem.cases) {
+    for (const judge::ProblemCase& c : source.model.cases) {
         if (!c.answer.empty()) answer_of[c.input] = c.answer;
     }
 
@@ -34,8 +37,10 @@ int run_run_command(const ProgramOptions& o, std::ostream& out, std::ostream& er
         c.target = answer != answer_of.end() ? answer->second
                    : t.output.empty()        ? judge::stem_of(t.input) + ".out"
                                              : t.output;
-        c.job.input_path = join_path(o.dir, t.input);
-        c.job.output_path = join_path(o.dir, c.target);
+        // A Polygon package's case without its answer gets it where Polygon puts answers.
+        if (t.output.empty() && source.kind == ProblemSourceKind::polygon) c.target = t.input + ".a";
+        c.job.input_path = join_path(source.root, t.input);
+        c.job.output_path = join_path(source.root, c.target);
         c.job.limits = {o.time_limit_ms != 0 ? o.time_limit_ms : 5000, o.memory_mib << 10, o.output_mib << 20};
         cases.push_back(std::move(c));
     }

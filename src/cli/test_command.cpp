@@ -116,11 +116,10 @@ SubtaskReport subtask_report(const judge::ProblemModel& m, const std::vector<Jud
 
 int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<judge::TestCase> found;
-    if (const int status = folder_cases(o, found, err)) return status;
-    // In a problem folder, the subtasks of ovelan.toml are scored after the cases.
-    judge::ProblemModel problem;
-    bool in_problem = false;
-    if (const int status = folder_problem(o.dir, problem, in_problem, err)) return status;
+    // In a problem folder or a package, its subtasks are scored after the cases.
+    ProblemSource source;
+    if (const int status = folder_cases(o, found, source, err)) return status;
+    const judge::ProblemModel& problem = source.model;
     std::string failed;
     std::vector<JudgedCase> cases;
     std::size_t without_answer = 0;
@@ -133,8 +132,8 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         c.number = t.number;
         c.input = t.input;
         c.answer = t.output;
-        c.input_path = join_path(o.dir, t.input);
-        c.answer_path = join_path(o.dir, t.output);
+        c.input_path = join_path(source.root, t.input);
+        c.answer_path = join_path(source.root, t.output);
         cases.push_back(std::move(c));
     }
     if (cases.empty()) {

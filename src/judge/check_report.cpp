@@ -1,6 +1,7 @@
 #include "judge/check_report.h"
 
 #include <cstdio>
+#include <map>
 
 #include "judge/check_problems.h"
 #include "text/judge_texts.h"
@@ -26,6 +27,10 @@ int check_status(const CheckResult& result) {
     }
     // A judge asked for by name that cannot express the subtasks as written is a warning.
     for (const auto& [name, losses] : result.subtask_losses) warned = warned || (result.judges_named && !losses.empty());
+    for (const NotTaken& n : result.not_taken) {
+        warned = warned || n.reason == NotTakenReason::no_answer || n.reason == NotTakenReason::no_input ||
+                 n.reason == NotTakenReason::not_a_case || n.reason == NotTakenReason::not_in_group;
+    }
     return result.problems.empty() && !warned ? 0 : 1;
 }
 
@@ -110,6 +115,15 @@ std::string check_json(const CheckResult& result) {
         j += (i ? ", " : "") + json_string(result.judges[i].first) + ": " + verdict_json(result.judges[i].second);
     }
     j += "}";
+    if (!result.not_taken.empty()) {
+        j += ",\n \"not_taken\": [";
+        for (std::size_t i = 0; i < result.not_taken.size(); ++i) {
+            const NotTaken& n = result.not_taken[i];
+            j += (i ? ", " : "") + std::string("{\"file\": ") + json_string(n.path) + ", \"code\": " +
+                 json_string(not_taken_code(n.reason)) + ", \"text\": " + json_string(not_taken_reason_text(n.reason)) + "}";
+        }
+        j += "]";
+    }
     if (!result.subtask_losses.empty()) {
         j += ",\n \"subtasks\": {";
         for (std::size_t i = 0; i < result.subtask_losses.size(); ++i) {
@@ -179,6 +193,18 @@ std::string verdict_text(const std::string& name, const JudgeVerdict& v, bool fu
     return t;
 }
 
+std::string not_taken_text(const std::vector<NotTaken>& files) {
+    std::map<NotTakenReason, std::vector<std::string>> by_reason;
+    for (const NotTaken& n : files) by_reason[n.reason].push_back(n.path);
+    std::string t;
+    for (const auto& [reason, paths] : by_reason) {
+        t += std::string(text::package_not_taken) + not_taken_reason_text(reason) + "）：";
+        for (std::size_t i = 0; i < paths.size(); ++i) t += (i ? "、" : "") + printable_name(paths[i]);
+        t += "\n";
+    }
+    return t;
+}
+
 std::string check_text(const CheckResult& result) {
     std::string t;
     if (result.cases.empty()) {
@@ -194,12 +220,13 @@ std::string check_text(const CheckResult& result) {
         t += std::string(text::check_problems) + "\n";
         t += problems_text(result.problems);
     }
+    t += not_taken_text(result.not_taken);
     if (!result.judges.empty()) {
         t += std::string(text::check_judges) + "\n";
         for (const auto& [name, v] : result.judges) t += verdict_text(name, v, result.judges_named);
     }
     if (!result.subtask_losses.empty()) {
-        t += std::string(text::check_subtasks) + "\n";
+        t += text::check_subtasks + printable_name(result.subtasks_from) + text::check_subtasks_per_judge + "\n";
         for (const auto& [name, losses] : result.subtask_losses) {
             t += "  " + name + "：";
             if (losses.empty()) t += text::check_subtasks_as_written;

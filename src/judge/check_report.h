@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "judge/judges.h"
+#include "judge/package_readers.h"
 #include "judge/subtask_plans.h"
 #include "judge/test_data.h"
 
@@ -34,13 +35,19 @@ struct CheckResult {
     bool from_archive = false;  // the entries of an archive were checked, not a folder
     bool package = false;       // a problem package: its cases are in folders fix and pack do not read
     std::set<std::string> packs_accepted;  // judges whose pack --judge would write an accepted archive
-    // In a problem folder (ovelan.toml): what each judge cannot express of its subtasks, in
-    // the order asked; empty when the folder holds no problem file.
+    // In a problem folder (ovelan.toml) or a package: what each judge cannot express of its
+    // subtasks, in the order asked; empty when the folder holds neither.
     std::vector<std::pair<std::string, std::vector<SubtaskLoss>>> subtask_losses;
+    std::string subtasks_from;  // the file the subtasks were read from ("ovelan.toml", "problem.xml")
+    // In a package another tool wrote: its files that no command takes, with the reason (paths
+    // as under DIR or in the archive).
+    std::vector<NotTaken> not_taken;
 };
 
 // 2 when a judge asked for by name does not accept or a file could not be read, else 1 when
-// a problem was found or a judge asked for by name accepts with a warning, else 0. Judges
+// a problem was found, a judge asked for by name accepts with a warning, or a package's file
+// looks like data left out by mistake (an input without answer, a file in the tests' folder
+// that is no case), else 0. Judges
 // listed without being asked for never change the status.
 int check_status(const CheckResult& result);
 
@@ -63,6 +70,9 @@ const char* subtask_loss_text(SubtaskLoss loss);
 // The human report: cases, problems and each judge's verdict, one item a line; names are shown
 // with control characters escaped (printable_name).
 std::string check_text(const CheckResult& result);
+
+// A package's files not taken, one line per reason naming them (printable); empty for none.
+std::string not_taken_text(const std::vector<NotTaken>& files);
 
 // `s` as a JSON string literal, quotes included; control characters escaped, and each byte
 // that is not part of valid UTF-8 written as U+FFFD, so the result is always valid JSON.

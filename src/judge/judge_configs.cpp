@@ -461,9 +461,11 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
     return layout;
 }
 
-bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context) {
+// The verdict on what pack writes; `nothing` tells whether the layout packs no file.
+static JudgeVerdict verdict_on_layout(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context,
+                                      bool& nothing) {
     const PackLayout layout = pack_layout(judge, files, context);
-    if (layout.files.empty()) return false;
+    nothing = layout.files.empty();
     std::map<std::string, std::uint64_t> sizes;
     for (const DataFile& f : files) sizes[f.name] = f.size;
     std::vector<ArchiveEntry> entries;
@@ -473,7 +475,18 @@ bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files,
         context.configs[g.file] = g.text;
     }
     for (const JudgeConfig& b : layout.beside) context.configs[b.file] = b.text;
-    return judge_archive(judge, entries, context).accepts;
+    return judge_archive(judge, entries, context);
+}
+
+bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context) {
+    bool nothing = false;
+    const JudgeVerdict v = verdict_on_layout(judge, files, std::move(context), nothing);
+    return !nothing && v.accepts;
+}
+
+JudgeVerdict packed_verdict(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context) {
+    bool nothing = false;
+    return verdict_on_layout(judge, files, std::move(context), nothing);
 }
 
 }  // namespace ovelan::judge

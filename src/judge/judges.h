@@ -116,6 +116,10 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
 // would write is an acceptance (the archive's compressed size is not known here).
 bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context);
 
+// The judge's verdict on what `pack --judge JUDGE` over `files` would write (as pack_accepted
+// sees it); a refusal when the layout packs nothing.
+JudgeVerdict packed_verdict(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context);
+
 // The identifier DOMjudge gives a problem uploaded as `archive_name`: the name without a final
 // ".zip", keeping only ASCII letters, digits, '-' and '_'; empty when nothing is left (DOMjudge
 // then refuses the upload).

@@ -489,7 +489,8 @@ inline constexpr const char stress_checked_unit[] = " 组不同的输入，跳�
 inline constexpr const char stress_skipped_unit[] = " 组重复的输入，用时 ";
 
 // What each judge can express of ovelan.toml's subtasks (check in a problem folder).
-inline constexpr const char check_subtasks[] = "子任务（ovelan.toml）在各平台：";
+inline constexpr const char check_subtasks[] = "子任务（";
+inline constexpr const char check_subtasks_per_judge[] = "）在各平台：";
 inline constexpr const char check_subtasks_as_written[] = "能照写的表达";
 inline constexpr const char check_subtasks_file_faults[] = "ovelan.toml 有错误，没有检查子任务：";
 inline constexpr const char loss_dependencies_copied[] =
@@ -507,5 +508,22 @@ inline constexpr const char pack_problem_file_faults[] = "ovelan.toml 有错误�
 inline constexpr const char pack_subtask_note[] = "注意：";
 inline constexpr const char pack_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
 inline constexpr const char pack_setting_to_enter[] = " 的设置（在平台的题目编辑页里照此填写）：";
+
+// Packages other tools wrote, read by check, pack, run and test (problem_source.h).
+inline constexpr const char package_faults[] = "软件包的配置有错误，无法读取：";
+inline constexpr const char package_archive_none[] = "压缩包里没有可读取的题目包（problem.xml、problem.yaml 或 config.yaml）：";
+inline constexpr const char package_read[] = "题目包：";
+inline constexpr const char package_cases_unit[] = " 个测试点，子任务 ";
+inline constexpr const char package_not_taken[] = "未使用的文件（";
+inline constexpr const char not_taken_outside_data[] = "不是测试数据：题面、解答、生成器等不随数据转换";
+inline constexpr const char not_taken_no_answer[] = "输入没有对应的答案";
+inline constexpr const char not_taken_no_input[] = "答案没有对应的输入";
+inline constexpr const char not_taken_not_a_case[] = "在测试数据目录里，但不是配置里的测试点";
+inline constexpr const char not_taken_not_judged[] = "评测时不运行的数据（无效输入、输出的样例等）";
+inline constexpr const char not_taken_case_extra[] = "测试点的附加文件（只转换输入和答案）";
+inline constexpr const char not_taken_not_in_group[] = "在 data/secret 的分组之外（格式不允许）";
+inline constexpr const char not_taken_checker_extra[] = "检查器源文件之外的文件（只转换一个源文件）";
+inline constexpr const char pack_target_is_source[] = "不能把包写到正在读取的压缩包上（用 -o 另起名字）：";
+inline constexpr const char package_archive_not_written[] = "run 不能把输出写进压缩包：请先解压：";
 
 }  // namespace ovelan::text

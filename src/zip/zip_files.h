@@ -41,6 +41,11 @@ enum class Hidden { skipped, only };
 int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed,
                       Hidden hidden = Hidden::skipped);
 
+// The names of the non-hidden folders directly in `dir`, in no particular order; a link to a
+// folder is passed over, so a walk down them ends. Returns 0, or the errno of the failing call
+// with the folder it concerns in `failed`.
+int list_subfolders(const std::string& dir, std::vector<std::string>& names, std::string& failed);
+
 // `dir` and `name` joined with the platform's separator.
 std::string join_path(const std::string& dir, const std::string& name);
 

@@ -130,6 +130,41 @@ int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, st
     return result;
 }
 
+int list_subfolders(const std::string& dir, std::vector<std::string>& names, std::string& failed) {
+    names.clear();
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        failed = dir;
+        return errno;
+    }
+    int result = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* ent = ::readdir(d);
+        if (ent == nullptr) {
+            if (errno != 0) {
+                result = errno;
+                failed = dir;
+            }
+            break;
+        }
+        const std::string name = ent->d_name;
+        if (name.empty() || name[0] == '.') continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;  // removed meanwhile
+            result = errno;
+            failed = join_path(dir, name);
+            break;
+        }
+        if (S_ISDIR(st.st_mode)) names.push_back(name);
+    }
+    if (::closedir(d) != 0) {
+        // The listing was complete (or already failed); a read-only close loses nothing.
+    }
+    return result;
+}
+
 std::string join_path(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;

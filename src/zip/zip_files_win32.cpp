@@ -159,6 +159,32 @@ int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, st
     return result;
 }
 
+int list_subfolders(const std::string& dir, std::vector<std::string>& names, std::string& failed) {
+    names.clear();
+    WIN32_FIND_DATAA data;
+    const HANDLE find = FindFirstFileA(join_path(dir, "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        failed = dir;
+        return last_error_number();
+    }
+    int result = 0;
+    do {
+        const std::string name = data.cFileName;
+        const DWORD attributes = data.dwFileAttributes;
+        if (name.empty() || name[0] == '.' || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
+        names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        result = last_error_number();
+        failed = dir;
+    }
+    if (!FindClose(find)) {
+        // The listing is complete (or already failed); nothing depends on the close.
+    }
+    return result;
+}
+
 std::string join_path(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     const char last = dir.back();

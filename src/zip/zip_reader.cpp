@@ -211,8 +211,9 @@ bool place_entries(std::ifstream& f, std::uint64_t cd_offset, std::vector<Centra
 // can wrap; memory stays within the central directory's size (itself within the file) and
 // two 1 MiB buffers. The whole directory is read and every entry placed before any is
 // inflated, so a hostile archive is refused before its data costs anything.
+// Reads the archive's directory and, when `inflate`, every entry (handed to `sink` if any).
 bool read_archive(const std::string& path, ZipEntrySink* sink, std::vector<ZipEntrySummary>& entries,
-                  std::uint64_t& archive_size, std::string& problem) {
+                  std::uint64_t& archive_size, std::string& problem, bool inflate = true) {
     entries.clear();
     std::ifstream f(path, std::ios::binary);
     if (!f) {
@@ -273,6 +274,10 @@ bool read_archive(const std::string& path, ZipEntrySink* sink, std::vector<ZipEn
     if (!read_central_records(path, cd, count, records, problem)) return false;
     cd = std::string();
     if (!place_entries(f, cd_offset, records, problem)) return false;
+    if (!inflate) {
+        for (const CentralRecord& r : records) entries.push_back(r.summary);
+        return true;
+    }
     std::string in(1u << 20, '\0'), out(1u << 20, '\0');
     for (const CentralRecord& r : records) {
         if (sink != nullptr) sink->begin(r.summary);
@@ -287,6 +292,11 @@ bool read_archive(const std::string& path, ZipEntrySink* sink, std::vector<ZipEn
 bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
                 std::uint64_t& archive_size, std::string& problem) {
     return read_archive(path, nullptr, entries, archive_size, problem);
+}
+
+bool list_zip_entries(const std::string& path, std::vector<ZipEntrySummary>& entries, std::uint64_t& archive_size,
+                      std::string& problem) {
+    return read_archive(path, nullptr, entries, archive_size, problem, false);
 }
 
 bool read_zip_entries(const std::string& path, ZipEntrySink& sink, std::vector<ZipEntrySummary>& entries,

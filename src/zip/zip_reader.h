@@ -26,6 +26,11 @@ struct ZipEntrySummary {
 bool verify_zip(const std::string& path, std::vector<ZipEntrySummary>& entries,
                 std::uint64_t& archive_size, std::string& problem);
 
+// The entries the archive's central directory lists, in archive order, checked as verify_zip
+// checks them before inflating anything; nothing is inflated. Same results otherwise.
+bool list_zip_entries(const std::string& path, std::vector<ZipEntrySummary>& entries, std::uint64_t& archive_size,
+                      std::string& problem);
+
 // Takes the entries of an archive as read_zip_entries inflates them, one after the other.
 class ZipEntrySink {
 public:

@@ -1,0 +1,40 @@
+// The values of a small YAML file (a judge's configuration: Hydro's config.yaml, a Kattis
+// problem.yaml or test_group.yaml) as a tree, read by a strict reader of the part of YAML such
+// files are written in: block mappings and sequences, flow sequences and mappings on one line,
+// plain and quoted scalars, comments. It refuses what goes past that part rather than guess.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovelan::judge {
+
+struct YamlValue {
+    enum class Kind { null, scalar, sequence, mapping };
+    Kind kind = Kind::null;
+    std::string text;                                      // a scalar's text, quotes taken off
+    std::vector<YamlValue> items;                          // a sequence's
+    std::vector<std::pair<std::string, YamlValue>> keys;   // a mapping's, in the file's order
+    std::size_t line = 0;                                  // where it starts (1-based)
+
+    // The value of `key` in a mapping; nullptr when this is no mapping or has no such key.
+    const YamlValue* find(const std::string& key) const;
+    // A scalar's text; empty for anything else.
+    std::string scalar() const { return kind == Kind::scalar ? text : std::string(); }
+};
+
+struct YamlReading {
+    bool ok = true;
+    YamlValue root;
+    std::size_t line = 0;  // the line of the fault when not ok
+    std::string fault;     // what the reader stops at (English, for messages)
+};
+
+// Reads `text` (UTF-8, an optional byte-order mark, LF or CR LF). Not ok, with the line: a tab
+// in the indentation, a line indented where no value may start, an unclosed quote or flow
+// collection, anchors, aliases, tags, block scalars (| >) and several documents.
+YamlReading read_yaml(const std::string& text);
+
+}  // namespace ovelan::judge
