@@ -253,6 +253,20 @@ int copy_file_into(const std::string& from, const std::string& dir, const std::s
     return target.commit();
 }
 
+std::string make_kept_round_folder(const std::string& dir, std::uint64_t round, std::ostream& err) {
+    const std::string base = "stress-failed-" + std::to_string(round);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        const int e = make_folder(join_path(dir, name));
+        if (e == 0) return name;
+        if (e != EEXIST) {
+            print_system_failure(err, text::stress_keep_failed, join_path(dir, name), e);
+            break;
+        }
+    }
+    return {};
+}
+
 std::string judgement_text(const Judgement& j) {
     std::string shown = verdict_text(j.verdict);
     if (j.verdict == JudgeVerdict::points && !j.points.empty()) shown += ' ' + j.points;

@@ -108,6 +108,11 @@ Judgement finish_checker(const JudgeSettings& settings, const std::string& folde
 // value.
 int copy_file_into(const std::string& from, const std::string& dir, const std::string& name);
 
+// Makes the folder a failing stress round's files are kept in, stress-failed-ROUND in `dir`
+// (stress-failed-ROUND-2, … when that exists). Returns its name, or empty after telling `err`
+// why none could be made.
+std::string make_kept_round_folder(const std::string& dir, std::uint64_t round, std::ostream& err);
+
 // The verdict as a report line shows it: verdict_text, with the figure of points ("得分 0.5").
 std::string judgement_text(const Judgement& j);
 

@@ -319,17 +319,7 @@ int run_stress_command(const ProgramOptions& o, std::ostream& out, std::ostream&
     std::vector<const char*> saved;  // the files of `kept` really written
     if (ending != Ending::no_difference && ending != Ending::generator_failed && ending != Ending::unreadable &&
         ending != Ending::generator_repeats) {
-        const std::string base = "stress-failed-" + std::to_string(failing.number);
-        for (int attempt = 1; attempt < 100 && kept.empty(); ++attempt) {
-            const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-            const int e = make_folder(join_path(o.dir, name));
-            if (e == 0) {
-                kept = name;
-            } else if (e != EEXIST) {
-                print_system_failure(err, text::stress_keep_failed, join_path(o.dir, name), e);
-                break;
-            }
-        }
+        kept = make_kept_round_folder(o.dir, failing.number, err);
         if (!kept.empty()) {
             const std::string folder = join_path(o.dir, kept);
             const std::pair<const std::string*, const char*> files[] = {

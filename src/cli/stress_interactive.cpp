@@ -101,17 +101,7 @@ int run_interactive_stress(const ProgramOptions& o, const std::vector<std::strin
     std::string kept;
     std::vector<const char*> saved;
     if (failed_name != nullptr && !generator_failed) {
-        const std::string base = "stress-failed-" + std::to_string(round);
-        for (int attempt = 1; attempt < 100 && kept.empty(); ++attempt) {
-            const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-            const int e = make_folder(join_path(o.dir, name));
-            if (e == 0) {
-                kept = name;
-            } else if (e != EEXIST) {
-                print_system_failure(err, text::stress_keep_failed, join_path(o.dir, name), e);
-                break;
-            }
-        }
+        kept = make_kept_round_folder(o.dir, round, err);
         if (!kept.empty()) {
             for (const auto& [from, name] : {std::pair{&input, "input.in"}, std::pair{&answer, "reference.out"},
                                              std::pair{&log, "exchange.log"}}) {

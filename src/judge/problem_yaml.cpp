@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "judge/check_report.h"
+#include "judge/yaml_values.h"
 #include "text/judge_texts.h"
 
 namespace ovelan::judge {
@@ -18,23 +19,6 @@ namespace ovelan::judge {
 namespace {
 
 using Outcome = ProblemYamlReading::Outcome;
-
-// The end of the quoted scalar opening at s[at] (just past its closing quote), or npos.
-std::size_t quoted_end(const std::string& s, std::size_t at) {
-    const char q = s[at];
-    for (std::size_t i = at + 1; i < s.size(); ++i) {
-        if (q == '"' && s[i] == '\\') {
-            ++i;
-        } else if (s[i] == q) {
-            if (q == '\'' && i + 1 < s.size() && s[i + 1] == '\'') {
-                ++i;
-                continue;
-            }
-            return i + 1;
-        }
-    }
-    return std::string::npos;
-}
 
 // A line's content without its comment and trailing blanks. A quote opens a quoted scalar
 // only where a scalar starts (the line's start, after ": ", "- ", or inside flow brackets

@@ -24,23 +24,6 @@ struct Stop {
     std::string fault;
 };
 
-// The end of the quoted scalar opening at s[at] (just past its closing quote), or npos.
-std::size_t quoted_end(const std::string& s, std::size_t at) {
-    const char q = s[at];
-    for (std::size_t i = at + 1; i < s.size(); ++i) {
-        if (q == '"' && s[i] == '\\') {
-            ++i;
-        } else if (s[i] == q) {
-            if (q == '\'' && i + 1 < s.size() && s[i + 1] == '\'') {
-                ++i;
-                continue;
-            }
-            return i + 1;
-        }
-    }
-    return std::string::npos;
-}
-
 // `s` without its comment and trailing blanks. A quote opens a scalar only where one starts.
 std::string without_comment(const std::string& s, std::size_t number) {
     bool scalar_start = true;
@@ -319,6 +302,22 @@ YamlReading read_yaml(const std::string& text) {
         result.fault = stop.fault;
     }
     return result;
+}
+
+std::size_t quoted_end(const std::string& s, std::size_t at) {
+    const char q = s[at];
+    for (std::size_t i = at + 1; i < s.size(); ++i) {
+        if (q == '"' && s[i] == '\\') {
+            ++i;
+        } else if (s[i] == q) {
+            if (q == '\'' && i + 1 < s.size() && s[i + 1] == '\'') {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    }
+    return std::string::npos;
 }
 
 }  // namespace ovelan::judge

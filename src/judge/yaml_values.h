@@ -37,4 +37,9 @@ struct YamlReading {
 // collection, anchors, aliases, tags, block scalars (| >) and several documents.
 YamlReading read_yaml(const std::string& text);
 
+// The end of the YAML quoted scalar opening at s[at] (' or "): just past its closing quote, or
+// npos when it does not close on this text. '' inside single quotes and \x inside double quotes
+// do not close it.
+std::size_t quoted_end(const std::string& s, std::size_t at);
+
 }  // namespace ovelan::judge
