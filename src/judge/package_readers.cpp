@@ -329,7 +329,7 @@ PackageReading read_polygon(Gathering& g) {
 }
 
 // ---- Kattis and DOMjudge ----------------------------------------------------------------
-// Kattis/problem-package-format b03c6a2f0162f4a087b95c48444daa1045d87477, spec/2025-09.md
+// Kattis/problem-package-format b03c6a2f0162f4a087b95c48444daa1045d87477, its 2025-09 format document,
 // "Test data": a case is X.in with X.ans beside it, under data/sample/ or data/secret/ at any
 // depth, used in lexicographic order of their names; a subfolder of data/secret/ holding
 // test_group.yaml is a group (max_score, score_aggregation pass-fail/sum/min, require_pass);

@@ -79,10 +79,10 @@ def dmoj(folder):
     archive = zipfile.ZipFile(os.path.join(folder, init["archive"]))
     checker = None
     if "checker" in init:
-        spec = init["checker"]
-        if spec["name"] != "bridged" or spec["args"].get("type") != "testlib":
+        setting = init["checker"]
+        if setting["name"] != "bridged" or setting["args"].get("type") != "testlib":
             raise Refused("not a bridged testlib checker")
-        files = spec["args"]["files"]
+        files = setting["args"]["files"]
         files = [files] if isinstance(files, str) else files
         checker = read(folder, check_file(folder, files[0], "checker"))
     samples, groups, batch = [], [], 0
