@@ -134,7 +134,13 @@ public:
         if (!file_.model.validator.source.empty()) step_line("validate", text::build_step_validate, validated_);
         if (!file_.model.main_solution.empty()) step_line("answer", text::build_step_answer, answered_);
         progress_ << std::flush;
-        if (const int status = write_data()) worst_ = std::max(worst_, status);
+        // A case without its input or answer leaves the data as the last whole build wrote it.
+        if (worst_ >= 2 || generated_.failed != 0 || answered_.failed != 0) {
+            worst_ = 2;
+            progress_ << text::build_data_kept << '\n' << std::flush;
+        } else if (const int status = write_data()) {
+            worst_ = std::max(worst_, status);
+        }
         const int solving = finish_solving();
         if (solving == kInterrupted) return run::interrupted_status();
         worst_ = std::max({worst_, solving, pipeline_status_});
@@ -313,13 +319,18 @@ private:
                     s += std::string(text::program_exit_code) + std::to_string(r.exit_code) + text::program_close;
                 }
         }
+        return s + last_error_line(r);
+    }
+
+    // The last line of what a program wrote on its standard error (at most 200 bytes of it),
+    // after "：", or empty when it wrote nothing there.
+    static std::string last_error_line(const run::Result& r) {
         std::string e = r.error_output;
         while (!e.empty() && (e.back() == '\n' || e.back() == '\r')) e.pop_back();
         const std::size_t cut = e.find_last_of('\n');
         if (cut != std::string::npos) e = e.substr(cut + 1);
         if (e.size() > 200) e.resize(200);
-        if (!e.empty()) s += "：" + printable_name(e);
-        return s;
+        return e.empty() ? e : "：" + printable_name(e);
     }
 
     void fail(int status) { pipeline_status_ = std::max(pipeline_status_, status); }
@@ -431,7 +442,7 @@ private:
             for (const std::size_t i : cases) {
                 err_ << case_place(i);
                 if (empty) {
-                    err_ << text::build_generator_empty << '\n';
+                    err_ << text::build_generator_empty << last_error_line(r) << '\n';
                 } else {
                     err_ << text::build_generator_failed << failure(r) << '\n';
                 }

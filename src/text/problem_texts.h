@@ -94,6 +94,7 @@ inline constexpr const char build_step_write[] = "数据：更新 ";
 inline constexpr const char build_step_unchanged[] = " 个文件，未变 ";
 inline constexpr const char build_step_removed[] = "，删除多余的 ";
 inline constexpr const char build_step_end[] = "";
+inline constexpr const char build_data_kept[] = "数据：未改动（有测试点没能生成输入或写出答案）";
 inline constexpr const char build_subtask[] = "子任务 ";
 inline constexpr const char build_duplicate[] = " 里有相同的输入：";
 inline constexpr const char build_and[] = " 与 ";

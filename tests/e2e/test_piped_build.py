@@ -29,6 +29,8 @@ LOG = "import sys\nwith open('runs.log', 'a') as log:\n    log.write(' '.join(['
 GEN = LOG.format(name="gen") + (
     "import os, random\n"
     "if os.path.exists('fail'):\n    sys.exit('gen: told to fail')\n"
+    "if os.path.exists('raise'):\n    raise ValueError('gen: told to raise')\n"
+    "if os.path.exists('empty'):\n    sys.stderr.write('gen: told to write nothing\\n')\n    sys.exit(0)\n"
     "random.seed(int(sys.argv[2]))\n"
     "n = int(sys.argv[1])\n"
     "print(random.randint(0, n), random.randint(0, n))\n")
@@ -241,14 +243,29 @@ class BuildTest(ProblemFolder):
         self.assertIsNone(run.file("_6.out"))
         self.assertIn("删除多余的 2", run.stdout)
 
-    def test_a_failing_generator_is_named_by_its_line_and_not_cached(self):
-        self.put("fail", "")
-        run = self.build()
-        self.assertEqual(run.status, 2)
-        self.assertIn("第 3 组（ovelan.toml:9:10 gen 10 {seed} > $）：生成器失败：RE（退出码 1）：gen: told to fail",
-                      run.stderr)
-        self.assertIsNone(run.file("_3.in"))
-        os.remove(os.path.join(self.folder, "fail"))
+    def test_a_failing_generator_is_named_by_its_line_and_not_cached_and_the_data_stays(self):
+        # setUp's build wrote the data; a failing build leaves every file of it as it was.
+        def read(name):
+            with open(os.path.join(self.folder, name), "rb") as f:
+                return f.read()
+        data = {name: read(name) for name in os.listdir(self.folder) if name.startswith("_")}
+        place = "第 3 组（ovelan.toml:9:10 gen 10 {seed} > $）："
+        rows = [
+            # the file that tells gen how to fail, the line on standard error
+            ("fail", place + "生成器失败：RE（退出码 1）：gen: told to fail"),
+            ("raise", place + "生成器失败：RE（退出码 1）：ValueError: gen: told to raise"),
+            ("empty", place + "生成器没有输出任何内容：gen: told to write nothing"),
+        ]
+        for how, line in rows:
+            with self.subTest(how):
+                self.put(how, "")
+                run = self.build()
+                os.remove(os.path.join(self.folder, how))
+                self.assertEqual(run.status, 2)
+                self.assertIn(line, run.stderr.splitlines())
+                self.assertIn("数据：未改动（有测试点没能生成输入或写出答案）", run.stdout)
+                self.assertEqual({name: read(name) for name in data}, data)
+                self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith("_")), sorted(data))
         run = self.build()
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(self.runs(run).count("gen"), 4)
