@@ -113,6 +113,7 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
                 if (!parse_positive(v, 1000, 1e6, o.time_limit_ms)) return bad();
             } else if (name == "-m" || name == "--memory-limit") {
                 if (!parse_positive(v, 1, 1 << 24, o.memory_mib)) return bad();
+                o.memory_given = true;
             } else if (name == "--output-limit") {
                 if (!parse_positive(v, 1, 1 << 24, o.output_mib)) return bad();
             } else if (name == "-j" || name == "--jobs") {

@@ -31,6 +31,7 @@ struct ProgramOptions {
     std::uint64_t first_case = 0, last_case = 0;
     std::int64_t time_limit_ms = 0;  // 0: the command's default
     std::int64_t memory_mib = 1024;
+    bool memory_given = false;       // -m given (test takes the problem's limit otherwise)
     std::int64_t output_mib = 1024;
     int jobs = 0;                    // 0: one per processor
     bool json = false;

@@ -112,13 +112,57 @@ SubtaskReport subtask_report(const judge::ProblemModel& m, const std::vector<Jud
     return report;
 }
 
+// The options with what the problem's file or package says where the command line says
+// nothing: its checker (or exact comparison) and interactor, its time and memory limits. What
+// was taken is told on `err` in one line, so that a verdict is never judged otherwise unseen.
+ProgramOptions with_problem_settings(const ProgramOptions& given, const ProblemSource& source, std::ostream& err) {
+    ProgramOptions o = given;
+    const judge::ProblemModel& m = source.model;
+    if (source.kind == ProblemSourceKind::plain) return o;
+    std::string taken;
+    const auto add = [&](const std::string& part) { taken += (taken.empty() ? "" : "，") + part; };
+    const auto style_of = [](judge::ProgramStyle s) {
+        return s == judge::ProgramStyle::kattis ? CheckerStyle::kattis : CheckerStyle::testlib;
+    };
+    const bool judged_given = !o.checker.empty() || !o.interactor.empty() || o.exact;
+    if (!judged_given && m.interactor.style != judge::ProgramStyle::none) {
+        o.interactor = join_path(source.root, m.interactor.source);
+        o.interactor_style = style_of(m.interactor.style);
+        add(text::test_from_problem_interactor + printable_name(m.interactor.source));
+    } else if (!judged_given && m.checker.style != judge::ProgramStyle::none) {
+        o.checker = join_path(source.root, m.checker.source);
+        o.checker_style = style_of(m.checker.style);
+        add(text::test_from_problem_checker + printable_name(m.checker.source));
+    } else if (!judged_given && m.exact_compare) {
+        o.exact = true;
+        add(text::test_from_problem_exact);
+    }
+    if (o.time_limit_ms == 0 && m.time_limit_ms > 0) {
+        o.time_limit_ms = m.time_limit_ms;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(m.time_limit_ms) / 1000.0);
+        add(text::test_from_problem_time + std::string(seconds) + text::test_from_problem_seconds);
+    }
+    if (!o.memory_given && m.memory_limit_mib > 0) {
+        o.memory_mib = m.memory_limit_mib;
+        add(text::test_from_problem_memory + std::to_string(m.memory_limit_mib) + " MiB");
+    }
+    if (!taken.empty()) {
+        err << text::test_from_problem << source.package_root << configuration_name(source.kind) << "：" << taken
+            << text::test_from_problem_end << '\n';
+    }
+    return o;
+}
+
 }  // namespace
 
-int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
+int run_test_command(const ProgramOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<judge::TestCase> found;
-    // In a problem folder or a package, its subtasks are scored after the cases.
+    // In a problem folder or a package, its subtasks are scored after the cases, and its
+    // checker and limits are used unless the command line gives others.
     ProblemSource source;
-    if (const int status = folder_cases(o, found, source, err)) return status;
+    if (const int status = folder_cases(options, found, source, err)) return status;
+    const ProgramOptions o = with_problem_settings(options, source, err);
     const judge::ProblemModel& problem = source.model;
     std::string failed;
     std::vector<JudgedCase> cases;

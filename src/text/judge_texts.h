@@ -379,7 +379,9 @@ inline constexpr const char help_test[] =
     "对目录里每组有答案（同名的 .out，或 .ans）的测试点：程序 参数… < 输入，再把输出与答案\n"
     "比较。每组一行：结果（AC WA PE 得分 TLE MLE OLE RE）、CPU 时间、用时、内存；WA 时给出两边第一处\n"
     "不同的行号、列号和内容（最多 80 个字符）。最后是各结果的组数和最慢的一组。输出写在系统\n"
-    "临时目录里的私有目录中，用完删除：测试数据目录里什么也不写。\n"
+    "临时目录里的私有目录中，用完删除：测试数据目录里什么也不写。在有 ovelan.toml 的目录或别的\n"
+    "工具写的软件包里，命令行没有给出的检查器（或 --exact）、交互器、时限和内存限制取自题目的\n"
+    "文件，并在标准错误上说明。\n"
     "  -C 目录             测试数据所在的目录；默认为当前目录\n"
     "  --cases A-B         只测编号在 A..B 的测试点（也可只写一个编号）；默认全部\n"
     "  -t 秒               CPU 时间限制，可带小数；默认 5\n"
@@ -462,6 +464,15 @@ inline constexpr const char interaction_log_no_line_end[] = "（没有换行）"
 inline constexpr const char test_no_cases[] = "没有可测的测试点（需要 .in 与同名的 .out 或 .ans）";
 inline constexpr const char test_without_answer[] = "没有答案（.out/.ans）而未测：";
 inline constexpr const char program_problem_file_faults[] = "ovelan.toml 有错误，没有运行：";
+// What test takes from the problem's file when the command line does not say it.
+inline constexpr const char test_from_problem[] = "按 ";
+inline constexpr const char test_from_problem_checker[] = "检查器 ";
+inline constexpr const char test_from_problem_interactor[] = "交互器 ";
+inline constexpr const char test_from_problem_time[] = "时限 ";
+inline constexpr const char test_from_problem_seconds[] = " 秒";
+inline constexpr const char test_from_problem_memory[] = "内存 ";
+inline constexpr const char test_from_problem_exact[] = "逐字节比较";
+inline constexpr const char test_from_problem_end[] = "（命令行的选项优先）";
 inline constexpr const char test_subtask[] = "子任务 ";
 inline constexpr const char test_subtask_passed[] = "：通过 ";
 inline constexpr const char test_subtask_score[] = "，得分 ";

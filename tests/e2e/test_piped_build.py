@@ -336,6 +336,29 @@ class ProblemFolderCommandsTest(ProblemFolder):
         self.assertEqual([(s["name"], s["earned"], s["failed_depends"]) for s in report["subtasks"]],
                          [("small", 0, []), ("large", 0, ["small"])])
 
+    def test_test_judges_with_the_problems_checker_and_limits_unless_told_otherwise(self):
+        # The checker accepts an answer off by one, as wrong.py's is when A > 100 (subtask large).
+        checker = ("import sys\nout, ans = (int(open(p).read()) for p in sys.argv[2:4])\n"
+                   "sys.stderr.write('off by %d\\n' % (out - ans))\nsys.exit(0 if abs(out - ans) <= 1 else 1)\n")
+        self.put("chk.py", checker)
+        self.put("wrong.py", WRONG)
+        self.put("ovelan.toml", PROBLEM.replace('main = "std.py"', 'main = "std.py"\nchecker = "chk.py"\n'
+                                                'time_limit = 2\nmemory_limit = 64'))
+        self.assertEqual(self.build().status, 0)
+        rows = [
+            # options, status, line on standard error (None: none), total score
+            ([], 0, "按 ovelan.toml：检查器 chk.py，时限 2 秒，内存 64 MiB（命令行的选项优先）", "100"),
+            (["-t", "3", "-m", "100"], 0, "按 ovelan.toml：检查器 chk.py（命令行的选项优先）", "100"),
+            (["--exact"], 1, "按 ovelan.toml：时限 2 秒，内存 64 MiB（命令行的选项优先）", "40"),
+        ]
+        for options, status, line, score in rows:
+            with self.subTest(options=options):
+                run = self.run_piped("", args=["test"] + options + ["wrong.py"])
+                self.assertEqual(run.status, status, run.stdout + run.stderr)
+                self.assertIn(line, run.stderr.splitlines())
+                self.assertIn(f"总分：{score} / 100", run.stdout)
+        self.assertIn("    检查器：off by 1", self.run_piped("", args=["test", "wrong.py"]).stdout.splitlines())
+
     def test_run_writes_the_answer_build_writes_and_a_broken_file_stops_it(self):
         self.assertEqual(self.build().status, 0)
         os.remove(os.path.join(self.folder, "_3.out"))

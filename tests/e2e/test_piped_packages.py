@@ -54,10 +54,13 @@ POLYGON_XML = b"""<?xml version="1.0" encoding="utf-8" standalone="no"?>
 """
 
 CHECKER = b'#include "testlib.h"\nint main(int argc, char* argv[]) { registerTestlibCmd(argc, argv); }\n'
+# A stand-in for the checker library written here (the real one is not in the tree): enough of
+# its interface for CHECKER to compile, so that test runs the package's checker, which accepts.
+TESTLIB_STAND_IN = b"static void registerTestlibCmd(int, char**) {}\n"
 
 
 def polygon_package():
-    files = {"problem.xml": POLYGON_XML, "files/check.cpp": CHECKER, "files/testlib.h": b"// testlib\n",
+    files = {"problem.xml": POLYGON_XML, "files/check.cpp": CHECKER, "files/testlib.h": TESTLIB_STAND_IN,
              "check.exe": b"MZ", "solutions/main.cpp": b"int main() {}\n", "statements/english/problem.tex": b"Sum\n"}
     for k in range(1, 7):
         files["tests/%02d" % k] = b"%d %d\n" % (k, k)
@@ -256,8 +259,11 @@ class PackageTest(PipedTest):
                 run = self.run_piped("", args=["test", "-C", source, "--json", "python3",
                                                solution[source.split(".")[0]]])
                 report = json.loads(run.stdout)
-                self.assertEqual(report["summary"]["AC"], 6, run.stdout)
+                self.assertEqual(report["summary"]["AC"], 6, run.stdout + run.stderr)
                 self.assertEqual(run.status, 0)
+                # The package's own checker judges, under the package's limits.
+                checker = "files/check.cpp" if source.startswith("poly") else "output_validator/validator.cpp"
+                self.assertIn("：检查器 " + checker, run.stderr)
         # run writes each case's answer in the package; an archive cannot be written.
         os.remove(os.path.join(self.folder, "poly", "tests", "03.a"))
         run = self.run_piped("", args=["run", "-C", "poly", "python3", "poly.py"])
