@@ -216,9 +216,12 @@ std::int64_t elf_image_kib(const std::string& path) {
         std::memcpy(&phentsize, header + 54, 2);
         std::memcpy(&phnum, header + 56, 2);
         std::uint64_t low = UINT64_MAX, high = 0;
-        for (unsigned i = 0; i < phnum && phentsize >= 56; ++i) {
-            unsigned char ph[56];
-            if (::pread(fd, ph, sizeof ph, static_cast<off_t>(phoff + i * phentsize)) != 56) break;
+        // The program header table in one read (it is small: 56 bytes an entry).
+        std::vector<unsigned char> table(std::size_t{phnum} * phentsize);
+        const bool whole = phentsize >= 56 && !table.empty() &&
+                           ::pread(fd, table.data(), table.size(), static_cast<off_t>(phoff)) == static_cast<ssize_t>(table.size());
+        for (unsigned i = 0; whole && i < phnum; ++i) {
+            const unsigned char* ph = table.data() + std::size_t{i} * phentsize;
             std::uint32_t type = 0;
             std::uint64_t vaddr = 0, memsz = 0;
             std::memcpy(&type, ph, 4);
@@ -269,8 +272,11 @@ bool write_text(const std::string& path, const std::string& text) {
 
 // The number a control-group file starts with (after `key` when given), or -1.
 std::int64_t read_number(const std::string& path, const char* key = nullptr) {
-    std::string text;
-    if (!read_text(path, text)) return -1;
+    // These files are a few lines long: one read takes them whole.
+    char buffer[4096];
+    std::size_t got = 0;
+    if (!read_small_file(path.c_str(), buffer, sizeof buffer, got)) return -1;
+    const std::string text(buffer, got);
     std::size_t at = 0;
     if (key != nullptr) {
         at = ("\n" + text).find(std::string("\n") + key + " ");
@@ -715,10 +721,14 @@ struct Supervisor::State {
             for (const Run& r : runs) is_program = is_program || (!r.main_reaped && r.pid == p);
             if (is_program || helper_by_pid(p) != nullptr) continue;
             Run* owner = run_of(p);
-            if (owner == nullptr && complete_starts(true)) {
+            if (owner == nullptr && starting()) {
+                complete_starts(false);
                 owner = run_of(p);
                 for (const Run& r : runs) is_program = is_program || (!r.main_reaped && r.pid == p);
                 if (is_program) continue;
+                // Perhaps a program whose start is not reported yet: decided on a later pass,
+                // rather than holding this one up until the helper replies.
+                if (owner == nullptr && starting()) continue;
             }
             ProcStat s;
             if (owner == nullptr && read_stat(p, s)) {
@@ -1192,6 +1202,14 @@ struct Supervisor::State {
         }
         r.pid = reply.pid;
         return true;
+    }
+
+    // Whether a run waits for its exec helper's reply.
+    bool starting() const {
+        for (const Run& r : runs) {
+            if (r.helper >= 0) return true;
+        }
+        return false;
     }
 
     // Completes the starts whose report has come, or, with `block`, every start. Returns true
