@@ -1322,7 +1322,7 @@ void Supervisor::stop(int id) {
     State& s = *state_;
     for (State::Run& r : s.runs) {
         if (r.id != id) continue;
-        if (r.report_fd >= 0) s.complete_start(r, true);
+        if (r.helper >= 0) s.complete_start(r, true);
         if (r.main_reaped || r.killed_for != Verdict::ok) return;
         r.stop_requested = true;
         s.adopt_orphans();
