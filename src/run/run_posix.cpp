@@ -369,27 +369,33 @@ bool use_groups() {
     return !group_roots().memory.empty();
 }
 
-// Groups whose removal failed (a process of the run was still leaving them); retried before a
-// new group is made. Those still here when Ovelan ends are removed by the next Ovelan.
+// Groups of ended runs, removed while later programs run (remove_released_groups), off the path
+// from one run's end to the next start; one still busy (a process of the run was still leaving
+// it) is tried again later. Those still here when Ovelan ends are removed by the next Ovelan.
 std::vector<std::string>& groups_to_remove() {
     static std::vector<std::string> folders;
     return folders;
 }
 
+// Removes the groups released so far; those still busy stay listed.
+void remove_released_groups() {
+    std::vector<std::string>& folders = groups_to_remove();
+    folders.erase(std::remove_if(folders.begin(), folders.end(),
+                                 [](const std::string& f) { return ::rmdir(f.c_str()) == 0 || errno == ENOENT; }),
+                  folders.end());
+}
+
 // One run's control groups: a memory group (its limit and peak, shared pages and shmem counted
 // once) and, where there is one, a cpuacct group (the CPU time of every process it ever held).
+// Each is new: a group is used by one run only, so that no charge of an earlier run counts.
 struct RunGroups {
     std::string memory, cpuacct;            // folders; empty when not made
     int memory_procs = -1, cpuacct_procs = -1;  // their cgroup.procs, for the child to join
 
-    // Makes the groups, named after this process and `serial`, with the memory limit. Returns
-    // false (nothing made) when the memory group cannot be made.
-    bool make(std::int64_t limit_kib) {
+    // Makes new groups, named after this process and a serial number, ready for a run but for
+    // its limit. Returns false (nothing made) when the memory group cannot be made.
+    bool make() {
         static unsigned serial = 0;  // never the same name twice in one process
-        std::vector<std::string>& leftover = groups_to_remove();
-        leftover.erase(std::remove_if(leftover.begin(), leftover.end(),
-                                      [](const std::string& f) { return ::rmdir(f.c_str()) == 0 || errno == ENOENT; }),
-                       leftover.end());
         const GroupRoots& roots = group_roots();
         const std::string name = "/ovelan-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
         memory = roots.memory + name;
@@ -397,14 +403,11 @@ struct RunGroups {
             memory.clear();
             return false;
         }
-        const std::string limit = std::to_string(limit_kib * 1024);
         write_text(memory + "/memory.swappiness", "0");
-        if (!write_text(memory + "/memory.limit_in_bytes", limit) ||
-            (memory_procs = ::open((memory + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
-            remove();
+        if ((memory_procs = ::open((memory + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+            release();
             return false;
         }
-        write_text(memory + "/memory.memsw.limit_in_bytes", limit);  // absent without swap accounting
         if (!roots.cpuacct.empty()) {
             cpuacct = roots.cpuacct + name;
             if (::mkdir(cpuacct.c_str(), 0755) != 0 ||
@@ -413,6 +416,13 @@ struct RunGroups {
                 cpuacct.clear();
             }
         }
+        return true;
+    }
+    // Sets the memory limit. Returns false when it cannot be set.
+    bool limit(std::int64_t limit_kib) {
+        const std::string limit = std::to_string(limit_kib * 1024);
+        if (!write_text(memory + "/memory.limit_in_bytes", limit)) return false;
+        write_text(memory + "/memory.memsw.limit_in_bytes", limit);  // absent without swap accounting
         return true;
     }
     // The peak memory charged to the group, or -1.
@@ -434,11 +444,12 @@ struct RunGroups {
             *fd = -1;
         }
     }
-    // Removes the groups (they must hold no process any more).
-    void remove() {
+    // Hands the groups over to remove_released_groups (they hold no process any more, or soon
+    // will not).
+    void release() {
         close_procs();
         for (std::string* folder : {&memory, &cpuacct}) {
-            if (!folder->empty() && ::rmdir(folder->c_str()) != 0 && errno == EBUSY) groups_to_remove().push_back(*folder);
+            if (!folder->empty()) groups_to_remove().push_back(*folder);
             folder->clear();
         }
     }
@@ -633,6 +644,9 @@ struct Supervisor::State {
     std::vector<Run> runs;
     std::vector<Helper> helpers;
     bool helpers_refused = false;  // a helper could not be started: programs are executed directly
+    std::vector<RunGroups> spare_groups;  // new groups made ahead for the next runs
+    bool any_ended = false;              // a run has ended: more are likely to follow
+    Clock::time_point last_pass;         // the last watchdog pass
     std::vector<char> child_stack;
     int null_fd = -1;
     bool interrupted = false;
@@ -861,7 +875,7 @@ struct Supervisor::State {
         if (!r.groups.memory.empty()) {
             res.memory_kib = std::max(res.memory_kib, r.groups.peak_kib() - output_size / 1024);
             out_of_memory = r.groups.out_of_memory();
-            r.groups.remove();
+            r.groups.release();
         } else {
             res.memory_kib = std::max(res.memory_kib, r.peak_tree_kib);
         }
@@ -892,11 +906,12 @@ struct Supervisor::State {
 
     void remove_run(std::size_t i, std::vector<Ended>* ended) {
         Run& r = runs[i];
-        r.groups.remove();
+        r.groups.release();
         if (r.error_fd >= 0) ::close(r.error_fd);
         if (r.output_fd >= 0) ::close(r.output_fd);
         if (r.helper >= 0) complete_start(r, true);
         if (ended != nullptr) {
+            any_ended = true;
             ended->push_back({r.id, std::move(r.result), std::move(r.temporary_output)});
         } else {
             discard_output(r.temporary_output);
@@ -987,9 +1002,11 @@ struct Supervisor::State {
         ChildSetup c;
         c.path = job.argv[0].c_str();
         if (!job.working_folder.empty()) c.working_folder = job.working_folder.c_str();
-        if (use_groups() && r.groups.make(job.limits.memory_kib)) {
+        if (use_groups() && take_groups(r.groups) && r.groups.limit(job.limits.memory_kib)) {
             c.group_procs[0] = r.groups.memory_procs;
             c.group_procs[1] = r.groups.cpuacct_procs;
+        } else {
+            r.groups.release();  // measured by the watchdog
         }
         c.stdin_fd = input_fd;
         c.stdout_fd = output_fd;
@@ -1162,7 +1179,7 @@ struct Supervisor::State {
 
     // A run that could not start: failed_to_start with `error`, nothing left to wait for.
     void fail_start(Run& r, int error) {
-        r.groups.remove();
+        r.groups.release();
         r.result.verdict = Verdict::failed_to_start;
         r.result.start_error = error;
         r.main_reaped = true;
@@ -1207,6 +1224,28 @@ struct Supervisor::State {
         return true;
     }
 
+    // Control groups for a run: new ones made ahead, else made now. Returns false when none can
+    // be made.
+    bool take_groups(RunGroups& groups) {
+        if (spare_groups.empty()) return groups.make();
+        groups = spare_groups.back();
+        spare_groups.pop_back();
+        return true;
+    }
+
+    // The control-group work done while programs run, off the path from one run's end to the
+    // next start: removes the groups of ended runs and, once runs follow one another, makes
+    // groups ahead for as many runs as are in flight.
+    void tidy_groups() {
+        remove_released_groups();
+        if (!any_ended || !use_groups()) return;
+        while (spare_groups.size() < runs.size()) {
+            RunGroups groups;
+            if (!groups.make()) break;
+            spare_groups.push_back(groups);
+        }
+    }
+
     // Whether a run waits for its exec helper's reply.
     bool starting() const {
         for (const Run& r : runs) {
@@ -1229,7 +1268,7 @@ struct Supervisor::State {
 
     // The time until the next watchdog pass: sooner when a wall deadline comes first.
     int next_pass_ms() {
-        int wait_ms = kWatchIntervalMs;
+        int wait_ms = static_cast<int>(std::max<std::int64_t>(0, kWatchIntervalMs - ms_since(last_pass)));
         for (const Run& r : runs) {
             if (r.main_reaped) continue;
             const std::int64_t left = r.wall_limit_ms - ms_since(r.started) + 1;
@@ -1308,6 +1347,8 @@ Supervisor::~Supervisor() {
     State& s = *state_;
     s.kill_everything();
     while (!s.helpers.empty()) s.end_helper(s.helpers.back().pid);
+    for (RunGroups& groups : s.spare_groups) groups.release();
+    remove_released_groups();
     if (s.null_fd >= 0) ::close(s.null_fd);
     if (s.signal_fd >= 0) {
         s.take_signals();
@@ -1352,6 +1393,7 @@ bool Supervisor::wait(std::vector<Ended>& ended) {
         }
         if (!ended.empty() || s.runs.empty()) return true;
 
+        s.tidy_groups();
         std::vector<pollfd> fds;
         fds.push_back({s.signal_fd, POLLIN, 0});
         for (const State::Run& r : s.runs) {
@@ -1368,10 +1410,16 @@ bool Supervisor::wait(std::vector<Ended>& ended) {
         s.complete_starts(false);
         for (State::Run& r : s.runs) s.drain_error(r);
         s.reap();
-        s.adopt_orphans();
+        // A watchdog pass every kWatchIntervalMs, not at every wake-up (a program's start, end
+        // and standard error each wake this loop): a run at its wall deadline is watched at once.
+        const bool pass_due = ms_since(s.last_pass) >= kWatchIntervalMs;
+        if (pass_due) {
+            s.last_pass = Clock::now();
+            s.adopt_orphans();
+        }
         for (State::Run& r : s.runs) {
             if (!r.main_reaped) {
-                s.watch(r);
+                if (pass_due || ms_since(r.started) > r.wall_limit_ms) s.watch(r);
             } else if (!r.done && (!r.adopted.empty() || s.tree_alive(r))) {
                 s.kill_tree(r);  // what the program left behind dies with it
             }
