@@ -124,12 +124,14 @@ ProgramOptions with_problem_settings(const ProgramOptions& given, const ProblemS
     const auto style_of = [](judge::ProgramStyle s) {
         return s == judge::ProgramStyle::kattis ? CheckerStyle::kattis : CheckerStyle::testlib;
     };
-    const bool judged_given = !o.checker.empty() || !o.interactor.empty() || o.exact;
-    if (!judged_given && m.interactor.style != judge::ProgramStyle::none) {
+    if (o.interactor.empty() && m.interactor.style != judge::ProgramStyle::none) {
         o.interactor = join_path(source.root, m.interactor.source);
         o.interactor_style = style_of(m.interactor.style);
         add(text::test_from_problem_interactor + printable_name(m.interactor.source));
-    } else if (!judged_given && m.checker.style != judge::ProgramStyle::none) {
+    }
+    // An interactor judges by itself; otherwise the checker, unless one is given or --exact.
+    const bool judged_given = !o.checker.empty() || !o.interactor.empty() || o.exact;
+    if (!judged_given && m.checker.style != judge::ProgramStyle::none) {
         o.checker = join_path(source.root, m.checker.source);
         o.checker_style = style_of(m.checker.style);
         add(text::test_from_problem_checker + printable_name(m.checker.source));
@@ -201,17 +203,11 @@ int run_test_command(const ProgramOptions& options, std::ostream& out, std::ostr
     auto check_folder = [&](std::size_t i) { return join_path(scratch.path(), std::to_string(i) + ".check"); };
 
     // An interactive problem: each case's solution and interactor run together, one case at a time.
-    // The interactor is --interactor's, or else the problem's (ovelan.toml's or a package's).
+    // The interactor is --interactor's, or else the problem's (with_problem_settings).
     JudgeSettings interactor;
-    ProgramOptions interacting = o;
-    if (o.interactor.empty() && problem.interactor.style != judge::ProgramStyle::none) {
-        interacting.interactor = join_path(source.root, problem.interactor.source);
-        interacting.interactor_style =
-            problem.interactor.style == judge::ProgramStyle::kattis ? CheckerStyle::kattis : CheckerStyle::testlib;
-    }
-    const bool interactive = !interacting.interactor.empty();
+    const bool interactive = !o.interactor.empty();
     if (interactive) {
-        if (const int status = prepare_interactor(interacting, limits, interactor, err)) return status;
+        if (const int status = prepare_interactor(o, limits, interactor, err)) return status;
     }
     std::size_t next_interactive = 0;
     int pipe_error = 0;
