@@ -856,13 +856,15 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
         };
         const std::set<std::string> names = name_set(entries);
         const long n = std::atol(value("n_tests", "0").c_str());
-        // The example tests (n_ex_tests, judged as test -K) are named with "ex_" before the
-        // same scheme (uoj_judger.h conf_input_file_name); they come first here.
+        // The extra tests (n_ex_tests, judged as test -K) are named with "ex_" before the
+        // same scheme (uoj_judger.h conf_input_file_name); the judger takes them after the
+        // main tests, from 1 to n_ex_tests (judger/uoj_judger/builtin/judger/judger.cpp,
+        // commit cd327c03a12b4b54b11c29007079e8e009840e68, "Judging Extra Test #%d").
         const long examples = std::atol(value("n_ex_tests", "0").c_str());
-        for (long k = -examples; k <= n; ++k) {
-            if (k == 0) continue;
-            const std::string lead = k < 0 ? "ex_" : "";
-            const std::string number = std::to_string(k < 0 ? -k : k);
+        for (long k = 1; k <= n + examples; ++k) {
+            const bool extra = k > n;
+            const std::string lead = extra ? "ex_" : "";
+            const std::string number = std::to_string(extra ? k - n : k);
             const std::string in = lead + value("input_pre", "input") + number + "." + value("input_suf", "txt");
             const std::string out = lead + value("output_pre", "output") + number + "." + value("output_suf", "txt");
             if (!names.count(in)) refuse(v, "missing-file", text::reason_uoj_conf_missing + in);

@@ -709,6 +709,18 @@ TEST(Judges, UojChecksIntegersWithNcmpOnly) {
     EXPECT_TRUE(judge_archive("uoj", entries, context).accepts);
 }
 
+// UOJ's judger takes the main tests first, then the extra tests ex_ 1 to n_ex_tests.
+TEST(Judges, UojJudgesExtraTestsAfterTheMainOnes) {
+    JudgeContext context;
+    context.configs["problem.conf"] = "use_builtin_checker wcmp\nn_tests 2\nn_ex_tests 2\ninput_pre d\n"
+                                      "input_suf in\noutput_pre d\noutput_suf out\n";
+    const JudgeVerdict v = judge_archive(
+        "uoj", entries_of({"d1.in", "d1.out", "d2.in", "d2.out", "ex_d1.in", "ex_d1.out", "ex_d2.in", "ex_d2.out"}),
+        context);
+    EXPECT_TRUE(v.accepts) << v.reason;
+    EXPECT_EQ(v.order, (std::vector<std::string>{"d1.in", "d2.in", "ex_d1.in", "ex_d2.in"}));
+}
+
 TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {
     const std::vector<DataFile> files = {{"_1.in", 1}, {"_1.IN", 1}, {"_1.out", 1}, {"_2.in", 1}, {"_2.ans", 1},
                                          {"_2.out", 1}, {"_3.in", 1}, {"_4.out", 1}, {"sample.in", 1}, {"sample.out", 1}};
