@@ -130,6 +130,10 @@ run::BatchEnd run_interactive_case(const std::vector<std::string>& solution, con
     solution_job.limits = limits;
     solution_job.output_end = pipes[0].write_end;
     solution_job.input_end = pipes[1].read_end;
+    // Once the interactor has ended, nothing the solution does can change the verdict: a
+    // solution still computing is stopped then (and judged by the interactor), not left to run
+    // into its time limit.
+    solution_job.stop_with = 1;
     run::Job interactor_job = checker_job(interactor, folder, input, output, answer);
     interactor_job.input_path.clear();
     interactor_job.input_end = pipes[0].read_end;
@@ -203,6 +207,9 @@ Judgement interactive_judgement(CheckerStyle style, const run::Result& solution,
         // when it ended first, is the verdict; then the submission's TLE, then its run-time
         // error, then the validator's verdict. A broken pipe after the validator ended is not
         // the submission's error here: its end of the pipe is closed when the validator's is.
+        // Nor is a stop: problemtools waits for a submission still running after an accepting
+        // validator and may call it TLE; here it is stopped when the validator ends, and judged
+        // by the validator unless it had passed a limit before.
         const bool validator_decides = interactor.verdict == JudgeVerdict::checker_failed ||
                                        (interactor.verdict == JudgeVerdict::wrong_answer && interactor_first);
         if (!validator_decides && solution.verdict != run::Verdict::ok && !(broken_pipe && interactor_first)) {

@@ -40,7 +40,8 @@ struct InteractiveRun {
 // its protocol says: testlib `INTERACTOR input output answer` (the output a file of `folder` the
 // interactor may write; copied to `interactor_output` when that is not empty and the file
 // exists), Kattis `INTERACTOR input answer feedback_dir/` (judgemessage.txt its comment). Each
-// tree is killed when its program ends or passes a limit. With `log_path`, the exchange goes
+// tree is killed when its program ends or passes a limit, and the solution's when the
+// interactor ends (Result::stopped: judged by the interactor's verdict). With `log_path`, the exchange goes
 // through a relay here and is written there (both directions with their times, a line per line
 // written, LF or CR LF, cut after kInteractionLogBytes). Returns the runner's end: interrupted when Ctrl-C or a signal ended it
 // (both trees killed, nothing judged).

@@ -83,6 +83,11 @@ struct Job {
     // its interactor). The runner closes them once the program started or failed to start. Such
     // a job is never run again alone.
     std::intptr_t input_end = -1, output_end = -1;
+    // The number of another job of the same batch (its index in run_jobs, its number in a job
+    // stream), or -1: when that job is reported while this one runs, this one's tree is killed
+    // at once and its Result says `stopped` (a solution that goes on computing after its
+    // interactor has ended).
+    int stop_with = -1;
     Limits limits;
     // How much of standard error the Result keeps (a compiler's messages are kept whole).
     std::size_t kept_error_bytes = kKeptErrorBytes;
@@ -99,6 +104,8 @@ struct Result {
     int start_error = 0;           // for failed_to_start: the errno value (Windows: translated)
     int output_error = 0;          // an errno when the output could not be created or renamed
                                    // (the verdict is then runtime_error, or failed_to_start)
+    bool stopped = false;          // killed because the job named by Job::stop_with ended: its
+                                   // verdict is then ok unless a limit had already passed
     bool ran_again_alone = false;  // its first CPU time beside other runs was within 10 % of the
                                    // limit either way, so this is the figure of a second run alone
     std::string error_output;      // the first kept_error_bytes of standard error

@@ -110,6 +110,9 @@ BatchEnd run_job_stream(int parallel, const std::function<Supply(Job&)>& next,
             }
             jobs.erase(e.id);
             finished(static_cast<std::size_t>(e.id), result);
+            for (int id : active) {
+                if (jobs[id].job.stop_with == e.id) supervisor.stop(id);
+            }
         }
     }
     return BatchEnd::finished;

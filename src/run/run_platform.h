@@ -49,6 +49,10 @@ public:
     // Returns false, with every running tree killed and its temporary file removed, when
     // Ctrl-C or a termination signal came.
     bool wait(std::vector<Ended>& ended);
+    // Kills the tree of the run numbered `id` if its program still runs, so that the next
+    // wait() returns it with Result::stopped (ok unless it had passed a limit). Nothing when no
+    // such run is in flight or its program has ended.
+    void stop(int id);
     // How many runs are started and not yet returned by wait().
     int running() const;
 

@@ -589,6 +589,7 @@ struct Supervisor::State {
         RunGroups groups;  // the run's control groups, when it has them
         Verdict killed_for = Verdict::ok;  // time_limit or memory_limit when the watchdog killed it
         bool main_reaped = false;
+        bool stop_requested = false;  // Supervisor::stop killed it while its program ran
         int status = 0;
         rusage usage{};
         Result result;
@@ -824,7 +825,9 @@ struct Supervisor::State {
         } else {
             res.memory_kib = std::max(res.memory_kib, r.peak_tree_kib);
         }
-        const bool failed = res.exit_code != 0;
+        // Killed by stop(): not a failure of its own, but a limit passed before still counts.
+        res.stopped = r.stop_requested && WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGKILL;
+        const bool failed = res.exit_code != 0 && !res.stopped;
         if (r.killed_for != Verdict::ok) {
             res.verdict = r.killed_for;
             if (res.verdict == Verdict::time_limit) res.cpu_ms = std::max(res.cpu_ms, r.live_cpu_ms);
@@ -1159,6 +1162,19 @@ Supervisor::~Supervisor() {
 }
 
 void Supervisor::start(int id, const Job& job, std::int64_t cpu_kill_ms) { state_->start(id, job, cpu_kill_ms); }
+
+void Supervisor::stop(int id) {
+    State& s = *state_;
+    for (State::Run& r : s.runs) {
+        if (r.id != id) continue;
+        if (r.report_fd >= 0) s.complete_start(r, true);
+        if (r.main_reaped || r.killed_for != Verdict::ok) return;
+        r.stop_requested = true;
+        s.adopt_orphans();
+        s.kill_tree(r);
+        return;
+    }
+}
 
 int Supervisor::running() const { return static_cast<int>(state_->runs.size()); }
 

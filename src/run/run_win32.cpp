@@ -30,6 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kWatchIntervalMs = 10;
+// The exit status Supervisor::stop gives a job's processes, told from a kill at a limit (1).
+constexpr UINT kStopExitCode = 0x4F56;
 constexpr ULONG_PTR kInterruptKey = 1;  // run keys are even (job) and odd (pipe), from 2 up
 
 std::int64_t ms_since(Clock::time_point t) {
@@ -184,6 +186,7 @@ struct Supervisor::State {
         std::int64_t wall_limit_ms = 0, cpu_kill_ms = 0, live_cpu_ms = 0, peak_kib = 0;
         Verdict killed_for = Verdict::ok;
         bool memory_message = false, program_ended = false, terminated = false, done = false;
+        bool stop_requested = false;  // Supervisor::stop ended it while its program ran
         DWORD exit_code = 0;
         Result result;
     };
@@ -223,9 +226,12 @@ struct Supervisor::State {
         start_read(r);
     }
 
-    void terminate(Run& r) {
-        if (!r.terminated) TerminateJobObject(r.job_object, 1);
-        r.terminated = true;
+    // Ends every process of r's job with `exit_code`, once. Returns false when the call failed
+    // (then the watchdog's next pass or the Supervisor's end kills the tree).
+    bool terminate(Run& r, UINT exit_code = 1) {
+        if (r.terminated) return true;
+        r.terminated = TerminateJobObject(r.job_object, exit_code) != FALSE;
+        return r.terminated;
     }
 
     void watch(Run& r) {
@@ -263,6 +269,9 @@ struct Supervisor::State {
         res.error_output = std::move(r.error_output);
         res.exit_code = static_cast<int>(r.exit_code);
         LARGE_INTEGER size{};
+        // Ended by stop(): not a failure of its own, but a limit passed before still counts.
+        res.stopped = r.stop_requested && r.exit_code == kStopExitCode;
+        const bool failed = r.exit_code != 0 && !res.stopped;
         const bool output_full = r.output != INVALID_HANDLE_VALUE && GetFileSizeEx(r.output, &size) &&
                                  size.QuadPart > limits.output_bytes;
         if (r.killed_for != Verdict::ok) {
@@ -274,11 +283,11 @@ struct Supervisor::State {
             res.verdict = Verdict::memory_limit;
         } else if (output_full) {
             res.verdict = Verdict::output_limit;
-        } else if (r.exit_code != 0 && (r.memory_message || res.memory_kib > limits.memory_kib ||
+        } else if (failed && (r.memory_message || res.memory_kib > limits.memory_kib ||
                                         r.exit_code == static_cast<DWORD>(STATUS_NO_MEMORY) ||
                                         tells_of_failed_allocation(res.error_output))) {
             res.verdict = Verdict::memory_limit;
-        } else if (r.exit_code != 0) {
+        } else if (failed) {
             res.verdict = Verdict::runtime_error;
         } else {
             res.verdict = Verdict::ok;
@@ -516,6 +525,15 @@ Supervisor::~Supervisor() {
 }
 
 void Supervisor::start(int id, const Job& job, std::int64_t cpu_kill_ms) { state_->start(id, job, cpu_kill_ms); }
+
+void Supervisor::stop(int id) {
+    for (State::Run& r : state_->runs) {
+        if (r.id != id) continue;
+        if (r.done || r.program_ended || r.killed_for != Verdict::ok || r.terminated) return;
+        r.stop_requested = state_->terminate(r, kStopExitCode);
+        return;
+    }
+}
 
 int Supervisor::running() const { return static_cast<int>(state_->runs.size()); }
 

@@ -157,6 +157,9 @@ class TestCommand(JudgeTest):
             ("quit", "PE PE", "    检查器：wrong output format Unexpected end of file - token expected"),
             # Writing on after the interactor ended (and stopped reading): SIGPIPE, the interactor's AC.
             ("flood", "AC AC", "    检查器：ok found 777777 in 17 questions"),
+            # Computing on after the interactor ended, found or not: stopped then, the interactor's verdict.
+            ("spin", "AC AC", "    检查器：ok found 777777 in 17 questions"),
+            ("linear-spin", "WA WA", "    检查器：wrong answer too many questions"),
             # The child that holds the pipes dies with the solution's tree: the interactor reads
             # the end of the output at once, not at the wall limit.
             ("fork", "PE PE", "    检查器：wrong output format Unexpected end of file - token expected"),
@@ -184,9 +187,11 @@ class TestCommand(JudgeTest):
         self.assertEqual(self.verdicts(run.stdout), {"_1.in": "WA"}, run.stdout)
         self.assertIn("    检查器：wrong answer too many questions", run.stdout.splitlines())
         self.assertIn("_2.in  检查器出错", run.stdout)
-        run = self.ovelan("test", "--cases", "1", "--interactor-style", "kattis", "--interactor",
-                          fixture("interactor_guess"), fixture("guess"))
-        self.assertEqual((run.status, self.verdicts(run.stdout)), (0, {"_1.in": "AC"}), run.stdout + run.stderr)
+        for how, verdict in (("", "AC"), ("spin", "AC"), ("linear-spin", "WA")):
+            run = self.ovelan("test", "-t", "0.3", "--cases", "1", "--interactor-style", "kattis", "--interactor",
+                              fixture("interactor_guess"), fixture("guess"), *([how] if how else []))
+            self.assertEqual((run.status, self.verdicts(run.stdout)), (int(verdict != "AC"), {"_1.in": verdict}),
+                             run.stdout + run.stderr)
 
         # The interactor's own limit: one that waits for a question as the solution does (both
         # ask) ends at its wall limit, long before the solution's, and fails as the interactor.

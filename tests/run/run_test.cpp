@@ -315,6 +315,24 @@ TEST_F(RunTest, ParallelRunsReportEachAndRunANearLimitCaseAgainAlone) {
     EXPECT_EQ(our_children(), std::vector<std::string>());
 }
 
+TEST_F(RunTest, AJobIsStoppedWhenTheJobItNamesEndsNotCountedAsItsFailure) {
+    // 20 forked spinners that would run for 5 s, stopped when the program beside them fails.
+    std::vector<run::Job> jobs(2);
+    jobs[0].argv = {kFixtures + "/fork_spinners"};
+    jobs[0].limits.cpu_ms = 5000;
+    jobs[0].stop_with = 1;
+    jobs[1].argv = {kFixtures + "/exit3"};
+    std::vector<run::Result> results(jobs.size());
+    std::vector<std::size_t> order;
+    EXPECT_EQ(run::run_jobs(jobs, 2, [&](std::size_t i, const run::Result& r) { results[i] = r, order.push_back(i); }),
+              run::BatchEnd::finished);
+    EXPECT_EQ(order, (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(std::make_pair(results[0].verdict, results[0].stopped), std::make_pair(run::Verdict::ok, true));
+    EXPECT_EQ(std::make_pair(results[1].verdict, results[1].stopped), std::make_pair(run::Verdict::runtime_error, false));
+    EXPECT_LT(results[0].cpu_ms, 5000);
+    EXPECT_EQ(our_children(), std::vector<std::string>());
+}
+
 TEST_F(RunTest, EverySignalThatEndsAProgramKillsEveryTreeAndRemovesItsTemporaryFile) {
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         SCOPED_TRACE(sig);

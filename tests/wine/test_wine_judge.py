@@ -75,6 +75,9 @@ class JudgeUnderWine(PipedTest):
             ("wait", 1, ["共 2 组：TLE 2"]),
             ("quit", 1, ["_1.in  PE", "    检查器：wrong output format Unexpected end of file - token expected"]),
             ("flood", 0, ["共 2 组：AC 2"]),
+            # Computing on after the interactor ended: its Job Object ended then, the interactor's verdict.
+            ("spin", 0, ["共 2 组：AC 2"]),
+            ("linear-spin", 1, ["_1.in  WA", "共 2 组：WA 2"]),
             # The child holding the pipes dies with the solution's Job Object.
             ("fork", 1, ["_1.in  PE", "共 2 组：PE 2"]),
         ]
