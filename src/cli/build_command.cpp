@@ -20,6 +20,7 @@
 #include "cli/build_cache.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/interactive.h"
 #include "cli/judging.h"
 #include "cli/program_options.h"
 #include "cli/scratch.h"
@@ -129,7 +130,7 @@ public:
         // Steps 2 to 5 as one pipeline: each case goes on as soon as the step before is done
         // for it, so that the runs of different steps fill every slot.
         if (const int status = start_cases()) worst_ = std::max(worst_, status);
-        if (run_scheduled() == kInterrupted) return run::interrupted_status();
+        if (run_all() == kInterrupted) return run::interrupted_status();
         step_line("generate", text::build_step_generate, generated_);
         if (!file_.model.validator.source.empty()) step_line("validate", text::build_step_validate, validated_);
         if (!file_.model.main_solution.empty()) step_line("answer", text::build_step_answer, answered_);
@@ -190,6 +191,7 @@ private:
         if (!m.main_solution.empty()) require(m.main_solution, file_.main_place, "main");
         if (!m.validator.source.empty()) require(m.validator.source, file_.validator_place, "validator");
         if (!m.checker.source.empty()) require(m.checker.source, file_.checker_place, "checker");
+        if (!m.interactor.source.empty()) require(m.interactor.source, file_.interactor_place, "interactor");
         for (std::size_t k = 0; k < m.solutions.size(); ++k) {
             require(m.solutions[k].source, file_.solution_places[k], "solutions[" + std::to_string(k + 1) + "].file");
         }
@@ -226,9 +228,11 @@ private:
         const std::string main = join_path(o_.dir, m.main_solution);
         // Absolute, since the checker runs in a folder of its own.
         const std::string checker = absolute_path(join_path(o_.dir, m.checker.source));
+        const std::string interactor = absolute_path(join_path(o_.dir, m.interactor.source));
         if (!m.validator.source.empty()) want(validator);
         if (!m.main_solution.empty()) want(main);
         if (!m.checker.source.empty()) want(checker);
+        if (interactive()) want(interactor);
         for (const judge::SolutionSource& s : m.solutions) want(join_path(o_.dir, s.source));
         std::vector<std::vector<std::string>> argvs;
         if (const int status = cli::prepare_programs(paths, jobs_, argvs, err_)) return status;
@@ -254,7 +258,68 @@ private:
         }
         if (!m.main_solution.empty()) main_ = programs_.at(main);
         if (!m.checker.source.empty()) checker_ = programs_.at(checker);
+        if (interactive()) interactor_ = programs_.at(interactor);
         return 0;
+    }
+
+    bool interactive() const { return file_.model.interactor.style != judge::ProgramStyle::none; }
+
+    // The interactor's settings for a solution run under `cap_ms`: its own limit is
+    // kInteractorTimeFactor times that, as test --interactor gives it.
+    JudgeSettings interactor_settings(std::int64_t cap_ms) const {
+        JudgeSettings settings;
+        settings.checker = interactor_.argv;
+        settings.style = file_.model.interactor.style == judge::ProgramStyle::kattis ? CheckerStyle::kattis
+                                                                                     : CheckerStyle::testlib;
+        settings.checker_limits = {kInteractorTimeFactor * cap_ms, file_.memory_limit_mib << 10, 1024LL << 20};
+        return settings;
+    }
+
+    // Runs the scheduled runs and the interactive cases they lead to, until neither is left. An
+    // interactive case is two programs talking, run by run_interactive_case with a runner of its
+    // own, so one at a time and never while the pipeline's runner runs. Returns kInterrupted or 0.
+    int run_all() {
+        for (;;) {
+            if (run_scheduled() == kInterrupted) return kInterrupted;
+            if (interactive_.empty()) return 0;
+            while (!interactive_.empty()) {
+                const std::function<bool()> step = std::move(interactive_.front());
+                interactive_.pop_front();
+                if (!step()) {
+                    interactive_.clear();
+                    tasks_.clear();
+                    out_ << std::flush;
+                    err_ << text::program_interrupted << '\n';
+                    return kInterrupted;
+                }
+            }
+        }
+    }
+
+    // One interactive case: `argv` against the interactor under `cap_ms` in a folder of the
+    // cache's outputs folder. Returns false when Ctrl-C or a signal ended it; a pipe that could
+    // not be made is said here (status 2) and leaves `run.pipe_error`.
+    bool talk(const std::vector<std::string>& argv, std::int64_t cap_ms, const std::string& name,
+              const std::string& input, const std::string& answer, const std::string& interactor_output,
+              InteractiveRun& run) {
+        const std::string folder = join_path(cache_.kind_folder("outputs"), name + ".talk");
+        const run::Limits limits{cap_ms, file_.memory_limit_mib << 10, 1024LL << 20};
+        if (run_interactive_case(argv, limits, interactor_settings(cap_ms), folder, input, answer, interactor_output,
+                                 "", run) == run::BatchEnd::interrupted) {
+            return false;
+        }
+        if (run.pipe_error != 0) {
+            print_system_failure(err_, text::test_pipe_failed, "", run.pipe_error);
+            fail(2);
+        }
+        return true;
+    }
+
+    // The verdict and the interactor's word, for a message.
+    static std::string judged_text(const Judgement& j) {
+        std::string s = verdict_text(j.verdict);
+        if (!j.comment.empty()) s += "：" + printable_name(j.comment);
+        return s;
     }
 
     // Adds a run to the pipeline, with what to do once it ended. `first` puts it before the runs
@@ -353,6 +418,16 @@ private:
         for (const char* kind : {"inputs", "valid", "answers", "outputs"}) {
             if (const int e = cache_.prepare(kind)) {
                 print_system_failure(err_, text::program_cache_failed, cache_.kind_folder(kind), e);
+                return 2;
+            }
+        }
+        if (interactive()) {
+            // The answer main's interactor is given: nothing yet.
+            ReplacingFile empty;
+            int e = empty.create(cache_.kind_folder("outputs"), "empty");
+            if (e == 0) e = empty.commit();
+            if (e != 0) {
+                print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("outputs"), e);
                 return 2;
             }
         }
@@ -515,6 +590,10 @@ private:
         h.add("answer");
         h.add(main_.key);
         h.add(c.input_hash);
+        if (interactive()) {
+            h.add(interactor_.key);
+            h.add(static_cast<std::int64_t>(m.interactor.style));
+        }
         c.answer_key = h.hex();
         std::string cpu;
         if (cache_.has("answers", c.answer_key) && cache_.get("answers", c.answer_key + ".cpu", cpu)) {
@@ -529,6 +608,11 @@ private:
         waiting.push_back(i);
         if (waiting.size() > 1) return;
         const std::int64_t cap = m.time_limit_ms != 0 ? std::max<std::int64_t>(m.time_limit_ms, 1000) * 4 : 30000;
+        if (interactive()) {
+            ++answered_.ran;
+            interactive_.push_back([this, i, cap, key = c.answer_key] { return answer_interactively(i, key, cap); });
+            return;
+        }
         run::Job job;
         job.argv = main_.argv;
         job.input_path = cache_.entry("inputs", c.input_key);
@@ -558,6 +642,49 @@ private:
             states_[i].main_cpu_ms = r.cpu_ms;
             answer_ready(i);
         }
+    }
+
+    // An interactive case's answer: main talks with the interactor, given an empty answer, and
+    // what the interactor wrote to its output file is the answer (empty when it wrote none, as a
+    // Kattis validator writes none). testlib's interactor writes that file as a record of the
+    // exchange for a checker to read later (testlib.h, MikeMirzayanov/testlib commit
+    // 1e4e8a24c79c6bad3becbdb5a332ffc352b7d5dd, "Interactor, using testlib running format"); here
+    // main's record is what each solution's interactor gets as its answer, as stress --interactor
+    // gives the candidate the reference's. main must be accepted.
+    bool answer_interactively(std::size_t i, const std::string& key, std::int64_t cap_ms) {
+        const std::string written = join_path(cache_.kind_folder("outputs"), key + ".answer");
+        const std::string empty = join_path(cache_.kind_folder("outputs"), "empty");
+        InteractiveRun run;
+        if (!talk(main_.argv, cap_ms, key, cache_.entry("inputs", states_[i].input_key), empty, written, run)) return false;
+        if (run.pipe_error != 0) {
+            answering_.erase(key);
+            return true;
+        }
+        if (run.judgement.verdict != JudgeVerdict::accepted) {
+            ++answered_.failed;
+            fail(2);
+            for (const std::size_t waiting : answering_[key]) {
+                err_ << case_place(waiting) << text::build_main_failed << judged_text(run.judgement) << '\n';
+            }
+            answering_.erase(key);
+            remove_file(written);
+            return true;
+        }
+        InputFile probe;
+        const int e = probe.open(written) == 0 ? copy_file_into(written, cache_.kind_folder("answers"), key)
+                                               : cache_.put("answers", key, "");
+        remove_file(written);
+        if (e != 0) {
+            print_system_failure(err_, text::program_cache_failed, cache_.kind_folder("answers"), e);
+            ++answered_.failed;
+            fail(2);
+            answering_.erase(key);
+            return true;
+        }
+        run::Result accepted = run.solution;
+        accepted.verdict = run::Verdict::ok;  // a write after the interactor's end met a closed pipe
+        answered(key, accepted);
+        return true;
     }
 
     // Step 5 for case i, once its answer is there: every solution whose run bounds the time
@@ -840,6 +967,10 @@ private:
         h.add(checker_.key);
         h.add(m.exact_compare ? "exact" : "tokens");
         h.add(static_cast<std::int64_t>(m.checker.style));
+        if (interactive()) {
+            h.add(interactor_.key);
+            h.add(static_cast<std::int64_t>(m.interactor.style));
+        }
         h.add(cap_ms);
         h.add(file_.memory_limit_mib);
         const std::string key = h.hex();
@@ -858,6 +989,11 @@ private:
             }
             if (s.ran[i]) return;
         }
+        if (interactive()) {
+            ++solved_runs_;
+            interactive_.push_back([this, k, i, key, cap_ms] { return solve_interactively(k, i, key, cap_ms); });
+            return;
+        }
         run::Job job;
         job.argv = s.program.argv;
         job.input_path = cache_.entry("inputs", states_[i].input_key);
@@ -868,6 +1004,37 @@ private:
         ++solved_runs_;
         schedule(std::move(job),
                  [this, k, i, key, output, cap_ms](const run::Result& r) { solved(k, i, key, output, cap_ms, r); }, true);
+    }
+
+    // Solution k on interactive case i: the interactor's judgement of their exchange (the
+    // solution's own limits and failures first, as test --interactor judges).
+    bool solve_interactively(std::size_t k, std::size_t i, const std::string& key, std::int64_t cap_ms) {
+        InteractiveRun run;
+        if (!talk(solutions_[k].program.argv, cap_ms, std::to_string(k) + "-" + std::to_string(i),
+                  cache_.entry("inputs", states_[i].input_key), cache_.entry("answers", states_[i].answer_key), "",
+                  run)) {
+            return false;
+        }
+        if (run.pipe_error != 0) return true;
+        switch (run.judgement.verdict) {
+            case JudgeVerdict::accepted: record(k, i, key, problem::CaseVerdict::AC, run.solution, cap_ms); break;
+            case JudgeVerdict::wrong_answer:
+            case JudgeVerdict::presentation_error:
+            case JudgeVerdict::points: record(k, i, key, problem::CaseVerdict::WA, run.solution, cap_ms); break;
+            case JudgeVerdict::time_limit: record(k, i, key, problem::CaseVerdict::TLE, run.solution, cap_ms); break;
+            case JudgeVerdict::memory_limit: record(k, i, key, problem::CaseVerdict::MLE, run.solution, cap_ms); break;
+            case JudgeVerdict::output_limit:
+            case JudgeVerdict::runtime_error: record(k, i, key, problem::CaseVerdict::RTE, run.solution, cap_ms); break;
+            case JudgeVerdict::failed_to_start:
+                err_ << printable_name(solutions_[k].name) << "：" << failure(run.solution) << '\n';
+                fail(2);
+                break;
+            case JudgeVerdict::checker_failed:
+                err_ << case_place(i) << text::build_interactor_failed << printable_name(run.judgement.comment) << '\n';
+                fail(2);
+                break;
+        }
+        return true;
     }
 
     // Keeps solution k's verdict on case i, in the results and in the cache. A run stopped at
@@ -952,7 +1119,7 @@ private:
         if (!later_.empty()) {
             const std::int64_t cap = cap_for(limit_.time_limit_ms);
             for (const auto& [k, i] : later_) solve_case(k, i, cap);
-            if (run_scheduled() == kInterrupted) return kInterrupted;
+            if (run_all() == kInterrupted) return kInterrupted;
             limit_ = problem::derive_time_limit(run_groups(kNoLimit), file_.time_rule, m.time_limit_ms);
         }
         std::error_code ec;
@@ -1171,7 +1338,7 @@ private:
     std::string path_;
     problem::ProblemFile file_;
     std::map<std::string, Program> programs_;
-    Program validator_, main_, checker_;
+    Program validator_, main_, checker_, interactor_;
     std::vector<std::uint8_t> piece_a_;  // the buffer for copying data files
     std::vector<CaseState> states_;
     std::vector<SolutionResults> solutions_;
@@ -1180,6 +1347,7 @@ private:
     bool solved_ = false;
     std::size_t solved_runs_ = 0;
     std::deque<Task> tasks_;  // runs ready to start
+    std::deque<std::function<bool()>> interactive_;  // interactive cases to run, after tasks_
     std::vector<std::vector<std::string>> groups_of_;  // per case: its subtasks' names ("" for none)
     std::vector<std::vector<std::size_t>> subtasks_of_;  // per case: its subtasks' indices
     std::set<std::string> validations_scheduled_;

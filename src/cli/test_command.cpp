@@ -157,9 +157,17 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     auto check_folder = [&](std::size_t i) { return join_path(scratch.path(), std::to_string(i) + ".check"); };
 
     // An interactive problem: each case's solution and interactor run together, one case at a time.
+    // The interactor is --interactor's, or else the problem's (ovelan.toml's or a package's).
     JudgeSettings interactor;
-    if (!o.interactor.empty()) {
-        if (const int status = prepare_interactor(o, limits, interactor, err)) return status;
+    ProgramOptions interacting = o;
+    if (o.interactor.empty() && problem.interactor.style != judge::ProgramStyle::none) {
+        interacting.interactor = join_path(source.root, problem.interactor.source);
+        interacting.interactor_style =
+            problem.interactor.style == judge::ProgramStyle::kattis ? CheckerStyle::kattis : CheckerStyle::testlib;
+    }
+    const bool interactive = !interacting.interactor.empty();
+    if (interactive) {
+        if (const int status = prepare_interactor(interacting, limits, interactor, err)) return status;
     }
     std::size_t next_interactive = 0;
     int pipe_error = 0;
@@ -224,7 +232,7 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
         }
         return run::BatchEnd::finished;
     };
-    const run::BatchEnd end = !o.interactor.empty() ? run_interactive() : run::run_job_stream(
+    const run::BatchEnd end = interactive ? run_interactive() : run::run_job_stream(
         o.jobs != 0 ? o.jobs : run::processor_count(),
         [&](run::Job& job) {
             if (!checks.empty()) {

@@ -19,7 +19,8 @@ namespace {
 
 const std::vector<std::string> kTopKeys = {
     "name", "time_limit", "memory_limit", "ac_to_time_limit", "time_limit_to_tle", "time_resolution",
-    "salt", "checker", "checker_style", "validator", "main", "samples", "tests", "subtasks", "solutions"};
+    "salt", "checker", "checker_style", "interactor", "interactor_style", "validator", "main", "samples", "tests",
+    "subtasks", "solutions"};
 const std::vector<std::string> kSubtaskKeys = {"name", "score", "scoring", "depends", "tests"};
 const std::vector<std::string> kSolutionKeys = {"file", "expect", "subtasks"};
 const std::vector<std::string> kInlineTestKeys = {"in"};
@@ -217,6 +218,24 @@ struct Reader {
                 if (m.checker.style != judge::ProgramStyle::none) m.checker.style = judge::ProgramStyle::kattis;
             } else if (style != "testlib") {
                 fault(*root.get("checker_style"), "checker_style", text::pf_bad_style);
+            }
+        }
+        // An interactive problem: the interactor judges while it talks, so no checker goes with it.
+        std::string interactor;
+        if (string_at(root, "interactor", "interactor", interactor, &file.interactor_place)) {
+            m.interactor = {judge::ProgramStyle::testlib, interactor};
+            if (const toml::node* n = root.get("checker"); n != nullptr && m.checker.style != judge::ProgramStyle::none) {
+                fault(*n, "checker", text::pf_checker_and_interactor);
+            }
+        }
+        if (string_at(root, "interactor_style", "interactor_style", style)) {
+            if (style == "kattis") {
+                if (m.interactor.style != judge::ProgramStyle::none) m.interactor.style = judge::ProgramStyle::kattis;
+            } else if (style != "testlib") {
+                fault(*root.get("interactor_style"), "interactor_style", text::pf_bad_style);
+            }
+            if (m.interactor.style == judge::ProgramStyle::none) {
+                fault(*root.get("interactor_style"), "interactor_style", text::pf_style_without_interactor);
             }
         }
         std::string validator;

@@ -55,7 +55,7 @@ struct ProblemFile {
     TimeRule time_rule;
     std::string salt;                 // mixed into every seed
     std::int64_t memory_limit_mib = 256;
-    Place main_place, validator_place, checker_place;
+    Place main_place, validator_place, checker_place, interactor_place;
     std::vector<Place> solution_places;  // one per model.solutions
 };
 

@@ -15,6 +15,7 @@
 // through a signalfd while a Supervisor lives.
 #include "run/run.h"
 #include "run/run_platform.h"
+#include "run/exec_helper_protocol.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,9 +216,12 @@ std::int64_t elf_image_kib(const std::string& path) {
         std::memcpy(&phentsize, header + 54, 2);
         std::memcpy(&phnum, header + 56, 2);
         std::uint64_t low = UINT64_MAX, high = 0;
-        for (unsigned i = 0; i < phnum && phentsize >= 56; ++i) {
-            unsigned char ph[56];
-            if (::pread(fd, ph, sizeof ph, static_cast<off_t>(phoff + i * phentsize)) != 56) break;
+        // The program header table in one read (it is small: 56 bytes an entry).
+        std::vector<unsigned char> table(std::size_t{phnum} * phentsize);
+        const bool whole = phentsize >= 56 && !table.empty() &&
+                           ::pread(fd, table.data(), table.size(), static_cast<off_t>(phoff)) == static_cast<ssize_t>(table.size());
+        for (unsigned i = 0; whole && i < phnum; ++i) {
+            const unsigned char* ph = table.data() + std::size_t{i} * phentsize;
             std::uint32_t type = 0;
             std::uint64_t vaddr = 0, memsz = 0;
             std::memcpy(&type, ph, 4);
@@ -267,8 +272,11 @@ bool write_text(const std::string& path, const std::string& text) {
 
 // The number a control-group file starts with (after `key` when given), or -1.
 std::int64_t read_number(const std::string& path, const char* key = nullptr) {
-    std::string text;
-    if (!read_text(path, text)) return -1;
+    // These files are a few lines long: one read takes them whole.
+    char buffer[4096];
+    std::size_t got = 0;
+    if (!read_small_file(path.c_str(), buffer, sizeof buffer, got)) return -1;
+    const std::string text(buffer, got);
     std::size_t at = 0;
     if (key != nullptr) {
         at = ("\n" + text).find(std::string("\n") + key + " ");
@@ -361,27 +369,33 @@ bool use_groups() {
     return !group_roots().memory.empty();
 }
 
-// Groups whose removal failed (a process of the run was still leaving them); retried before a
-// new group is made. Those still here when Ovelan ends are removed by the next Ovelan.
+// Groups of ended runs, removed while later programs run (remove_released_groups), off the path
+// from one run's end to the next start; one still busy (a process of the run was still leaving
+// it) is tried again later. Those still here when Ovelan ends are removed by the next Ovelan.
 std::vector<std::string>& groups_to_remove() {
     static std::vector<std::string> folders;
     return folders;
 }
 
+// Removes the groups released so far; those still busy stay listed.
+void remove_released_groups() {
+    std::vector<std::string>& folders = groups_to_remove();
+    folders.erase(std::remove_if(folders.begin(), folders.end(),
+                                 [](const std::string& f) { return ::rmdir(f.c_str()) == 0 || errno == ENOENT; }),
+                  folders.end());
+}
+
 // One run's control groups: a memory group (its limit and peak, shared pages and shmem counted
 // once) and, where there is one, a cpuacct group (the CPU time of every process it ever held).
+// Each is new: a group is used by one run only, so that no charge of an earlier run counts.
 struct RunGroups {
     std::string memory, cpuacct;            // folders; empty when not made
     int memory_procs = -1, cpuacct_procs = -1;  // their cgroup.procs, for the child to join
 
-    // Makes the groups, named after this process and `serial`, with the memory limit. Returns
-    // false (nothing made) when the memory group cannot be made.
-    bool make(std::int64_t limit_kib) {
+    // Makes new groups, named after this process and a serial number, ready for a run but for
+    // its limit. Returns false (nothing made) when the memory group cannot be made.
+    bool make() {
         static unsigned serial = 0;  // never the same name twice in one process
-        std::vector<std::string>& leftover = groups_to_remove();
-        leftover.erase(std::remove_if(leftover.begin(), leftover.end(),
-                                      [](const std::string& f) { return ::rmdir(f.c_str()) == 0 || errno == ENOENT; }),
-                       leftover.end());
         const GroupRoots& roots = group_roots();
         const std::string name = "/ovelan-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
         memory = roots.memory + name;
@@ -389,14 +403,11 @@ struct RunGroups {
             memory.clear();
             return false;
         }
-        const std::string limit = std::to_string(limit_kib * 1024);
         write_text(memory + "/memory.swappiness", "0");
-        if (!write_text(memory + "/memory.limit_in_bytes", limit) ||
-            (memory_procs = ::open((memory + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
-            remove();
+        if ((memory_procs = ::open((memory + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+            release();
             return false;
         }
-        write_text(memory + "/memory.memsw.limit_in_bytes", limit);  // absent without swap accounting
         if (!roots.cpuacct.empty()) {
             cpuacct = roots.cpuacct + name;
             if (::mkdir(cpuacct.c_str(), 0755) != 0 ||
@@ -405,6 +416,13 @@ struct RunGroups {
                 cpuacct.clear();
             }
         }
+        return true;
+    }
+    // Sets the memory limit. Returns false when it cannot be set.
+    bool limit(std::int64_t limit_kib) {
+        const std::string limit = std::to_string(limit_kib * 1024);
+        if (!write_text(memory + "/memory.limit_in_bytes", limit)) return false;
+        write_text(memory + "/memory.memsw.limit_in_bytes", limit);  // absent without swap accounting
         return true;
     }
     // The peak memory charged to the group, or -1.
@@ -426,11 +444,12 @@ struct RunGroups {
             *fd = -1;
         }
     }
-    // Removes the groups (they must hold no process any more).
-    void remove() {
+    // Hands the groups over to remove_released_groups (they hold no process any more, or soon
+    // will not).
+    void release() {
         close_procs();
         for (std::string* folder : {&memory, &cpuacct}) {
-            if (!folder->empty() && ::rmdir(folder->c_str()) != 0 && errno == EBUSY) groups_to_remove().push_back(*folder);
+            if (!folder->empty()) groups_to_remove().push_back(*folder);
             folder->clear();
         }
     }
@@ -471,29 +490,9 @@ int exec_helper_fd() {
     return fd;
 }
 
-// What the child needs between clone and exec, prepared by the parent: the child shares our
-// memory and must not allocate.
-struct ChildSetup {
-    const char* path = nullptr;
-    char* const* argv = nullptr;
-    const char* working_folder = nullptr;  // null: ours
-    char* const* helper_argv = nullptr;  // "ovelan-exec", path, argv...
-    int helper_fd = -1;                  // the exec helper's memory file, or -1
-    int report_fd = -1;                  // the write end of the helper's report pipe
-    int group_procs[2] = {-1, -1};       // cgroup.procs of the run's groups, or -1
-    int stdin_fd = -1, stdout_fd = -1, stderr_fd = -1;
-    rlimit address_space{}, cpu{}, file_size{};
-    bool direct = false;  // written by the child: the helper could not be executed
-    int error = 0;        // written by the child when exec fails
-};
-
-// The child of clone: limits, standard streams and signals as the program must have them, then
-// the exec helper (which starts the program as our child, see exec_helper.c), or when that
-// cannot be executed, the program itself.
-int child_main(void* argument) {
-    ChildSetup& c = *static_cast<ChildSetup*>(argument);
-    // Every signal back to its default before any is let through: our handlers live in memory
-    // the child shares, and ignored signals (SIGPIPE under some parents) would be inherited.
+// Every signal back to its default, then none blocked: our handlers live in memory a child of
+// clone(CLONE_VM) shares, and ignored signals (SIGPIPE under some parents) would be inherited.
+void reset_signals() {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) {
@@ -502,6 +501,26 @@ int child_main(void* argument) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// What a child needs between clone and exec, prepared by the parent: the child shares our
+// memory and must not allocate.
+struct ChildSetup {
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    const char* working_folder = nullptr;  // null: ours
+    int group_procs[2] = {-1, -1};         // cgroup.procs of the run's groups, or -1
+    int stdin_fd = -1, stdout_fd = -1, stderr_fd = -1;
+    rlimit address_space{}, cpu{}, file_size{};
+    int error = 0;  // written by the child when a step or exec fails
+};
+
+// The child of clone when no exec helper can be had: limits, standard streams and signals as
+// the program must have them, then the program itself (whose peak memory figure then starts
+// from ours).
+int child_main(void* argument) {
+    ChildSetup& c = *static_cast<ChildSetup*>(argument);
+    reset_signals();
     // A session of its own: no controlling terminal, and its own process group to kill.
     if (::setsid() < 0) goto failed;
     if (::setrlimit(RLIMIT_AS, &c.address_space) != 0 || ::setrlimit(RLIMIT_CPU, &c.cpu) != 0 ||
@@ -518,20 +537,38 @@ int child_main(void* argument) {
     for (const int procs : c.group_procs) {
         if (procs >= 0 && ::write(procs, "0", 1) != 1) goto failed;
     }
-    // Descriptors the caller opened without close-on-exec stay ours; the helper's report pipe
-    // goes to descriptor 3.
-    if (c.helper_fd >= 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 && ::dup2(c.report_fd, 3) == 3 &&
-        ::fcntl(3, F_SETFD, 0) == 0) {
-        ::execveat(c.helper_fd, "", c.helper_argv, environ, AT_EMPTY_PATH);
-    }
-    c.direct = true;
-    ::close_range(3, ~0U, 0);
+    // The program gets standard input, output and error only: no descriptor of ours.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     ::execve(c.path, c.argv, environ);
 failed:
-    c.direct = true;
     c.error = errno;
+    ::_exit(127);
+}
+
+// What the child that becomes an exec helper needs: its end of the socket, the null device for
+// its standard streams, and room for the errno of a failed start.
+struct HelperSetup {
+    int socket = -1, null_fd = -1;
+    int error = 0;
+};
+
+// The child of clone that becomes an exec helper (exec_helper.c): default signals, a session of
+// its own (so Ctrl-C at the terminal never reaches it), the socket as descriptor 3, no other
+// descriptor of ours, SIGKILL when we die.
+int helper_main(void* argument) {
+    HelperSetup& h = *static_cast<HelperSetup*>(argument);
+    reset_signals();
+    static char helper_name[] = "ovelan-exec";
+    char* argv[] = {helper_name, nullptr};
+    char* no_environment[] = {nullptr};
+    if (::setsid() >= 0 && ::dup2(h.null_fd, 0) == 0 && ::dup2(h.null_fd, 1) == 1 && ::dup2(h.null_fd, 2) == 2 &&
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 && ::dup2(h.socket, OVELAN_HELPER_SOCKET_FD) == OVELAN_HELPER_SOCKET_FD &&
+        ::fcntl(OVELAN_HELPER_SOCKET_FD, F_SETFD, 0) == 0 && ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0) {
+        ::execveat(exec_helper_fd(), "", argv, no_environment, AT_EMPTY_PATH);
+    }
+    h.error = errno;
     ::_exit(127);
 }
 
@@ -567,10 +604,7 @@ struct Supervisor::State {
         int id = 0;
         const Job* job = nullptr;
         pid_t pid = -1;  // the program; -1 until the exec helper reports it
-        // While the run starts: the exec helper (our child until reaped, then -1) and the read
-        // end of its report pipe (-1 once the report is read).
-        pid_t helper = -1;
-        int report_fd = -1;
+        pid_t helper = -1;  // while the run starts: the exec helper starting it, until it replies
         int error_fd = -1;
         std::string error_output;
         std::string temporary_output;
@@ -596,9 +630,23 @@ struct Supervisor::State {
         bool done = false;
     };
 
+    // An exec helper (exec_helper.c), our child: it starts one program at a time.
+    struct Helper {
+        pid_t pid = -1;
+        int socket = -1;      // our end of its socket
+        bool busy = false;    // a start is in progress: its reply has not been read
+        bool retire = false;  // ended once its reply is read (it served a large request)
+        bool reaped = false;  // it died and was reaped
+    };
+
     int signal_fd = -1;
     sigset_t previous_mask{};
     std::vector<Run> runs;
+    std::vector<Helper> helpers;
+    bool helpers_refused = false;  // a helper could not be started: programs are executed directly
+    std::vector<RunGroups> spare_groups;  // new groups made ahead for the next runs
+    bool any_ended = false;              // a run has ended: more are likely to follow
+    Clock::time_point last_pass;         // the last watchdog pass
     std::vector<char> child_stack;
     int null_fd = -1;
     bool interrupted = false;
@@ -606,7 +654,7 @@ struct Supervisor::State {
 
     Run* run_of(pid_t pid) {
         for (Run& r : runs) {
-            if (r.report_fd >= 0) continue;  // no program known yet
+            if (r.helper >= 0) continue;  // no program known yet
             if (r.pid == pid || r.tree.count(pid) != 0 || r.adopted.count(pid) != 0) return &r;
         }
         return nullptr;
@@ -686,12 +734,16 @@ struct Supervisor::State {
         for (pid_t p : ours) {
             bool is_program = false;
             for (const Run& r : runs) is_program = is_program || (!r.main_reaped && r.pid == p);
-            if (is_program || helper_of(p) != nullptr) continue;
+            if (is_program || helper_by_pid(p) != nullptr) continue;
             Run* owner = run_of(p);
-            if (owner == nullptr && complete_starts(true)) {
+            if (owner == nullptr && starting()) {
+                complete_starts(false);
                 owner = run_of(p);
                 for (const Run& r : runs) is_program = is_program || (!r.main_reaped && r.pid == p);
                 if (is_program) continue;
+                // Perhaps a program whose start is not reported yet: decided on a later pass,
+                // rather than holding this one up until the helper replies.
+                if (owner == nullptr && starting()) continue;
             }
             ProcStat s;
             if (owner == nullptr && read_stat(p, s)) {
@@ -715,9 +767,11 @@ struct Supervisor::State {
             siginfo_t info{};
             if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
             const pid_t pid = info.si_pid;
-            if (Run* starting = helper_of(pid)) {
+            if (Helper* h = helper_by_pid(pid)) {
+                // A helper died: the start it served, if any, fails once its socket is read.
                 reap_child(pid);
-                starting->helper = -1;
+                h->reaped = true;
+                if (!h->busy) end_helper(pid);
                 continue;
             }
             Run* r = run_of(pid);
@@ -778,7 +832,7 @@ struct Supervisor::State {
 
     // One watchdog pass over a run: its figures so far, and the kill at a limit.
     void watch(Run& r) {
-        if (r.main_reaped || r.report_fd >= 0) return;
+        if (r.main_reaped || r.helper >= 0) return;
         std::int64_t ticks = 0, rss = 0;
         walk(r, ticks, rss);
         r.peak_tree_kib = std::max(r.peak_tree_kib, rss);
@@ -821,7 +875,7 @@ struct Supervisor::State {
         if (!r.groups.memory.empty()) {
             res.memory_kib = std::max(res.memory_kib, r.groups.peak_kib() - output_size / 1024);
             out_of_memory = r.groups.out_of_memory();
-            r.groups.remove();
+            r.groups.release();
         } else {
             res.memory_kib = std::max(res.memory_kib, r.peak_tree_kib);
         }
@@ -852,11 +906,12 @@ struct Supervisor::State {
 
     void remove_run(std::size_t i, std::vector<Ended>* ended) {
         Run& r = runs[i];
-        r.groups.remove();
+        r.groups.release();
         if (r.error_fd >= 0) ::close(r.error_fd);
         if (r.output_fd >= 0) ::close(r.output_fd);
-        if (r.report_fd >= 0) ::close(r.report_fd);
+        if (r.helper >= 0) complete_start(r, true);
         if (ended != nullptr) {
+            any_ended = true;
             ended->push_back({r.id, std::move(r.result), std::move(r.temporary_output)});
         } else {
             discard_output(r.temporary_output);
@@ -944,25 +999,14 @@ struct Supervisor::State {
         ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
         r.error_fd = pipe_fds[0];
 
-        std::vector<char*> argv;
-        for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        static char helper_name[] = "ovelan-exec";
-        std::vector<char*> helper_argv{helper_name, const_cast<char*>(job.argv[0].c_str())};
-        helper_argv.insert(helper_argv.end(), argv.begin(), argv.end());
-        int report_fds[2] = {-1, -1};
         ChildSetup c;
         c.path = job.argv[0].c_str();
-        c.argv = argv.data();
         if (!job.working_folder.empty()) c.working_folder = job.working_folder.c_str();
-        c.helper_argv = helper_argv.data();
-        if (exec_helper_fd() >= 0 && ::pipe2(report_fds, O_CLOEXEC) == 0) {
-            c.helper_fd = exec_helper_fd();
-            c.report_fd = report_fds[1];
-        }
-        if (use_groups() && r.groups.make(job.limits.memory_kib)) {
+        if (use_groups() && take_groups(r.groups) && r.groups.limit(job.limits.memory_kib)) {
             c.group_procs[0] = r.groups.memory_procs;
             c.group_procs[1] = r.groups.cpuacct_procs;
+        } else {
+            r.groups.release();  // measured by the watchdog
         }
         c.stdin_fd = input_fd;
         c.stdout_fd = output_fd;
@@ -978,89 +1022,236 @@ struct Supervisor::State {
         c.file_size = {file_size, file_size};
         r.image_kib = elf_image_kib(job.argv[0]);
 
+        // Through an exec helper: it starts the program (our child) and replies. Meanwhile this
+        // thread goes on: wait() reads the reply when it comes (complete_start).
+        if (Helper* h = ready_helper()) {
+            if (send_request(*h, c, job)) {
+                h->busy = true;
+                r.helper = h->pid;
+            } else {
+                end_helper(h->pid);
+            }
+        }
+        if (r.helper < 0) start_directly(r, c, job);
+        ::close(pipe_fds[1]);
+        r.groups.close_procs();
+        if (own_input >= 0) ::close(own_input);
+    }
+
+    // Executes r's program from a child of ours, when no exec helper can start it.
+    void start_directly(Run& r, ChildSetup& c, const Job& job) {
+        std::vector<char*> argv;
+        for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        c.argv = argv.data();
         // Every signal held across the clone: the child must not run a handler of ours.
         sigset_t all, before;
         sigfillset(&all);
         ::sigprocmask(SIG_SETMASK, &all, &before);
-        const pid_t pid = ::clone(child_main, child_stack.data() + child_stack.size(),
-                                  CLONE_VM | CLONE_VFORK | SIGCHLD, &c);
+        const pid_t pid = ::clone(child_main, child_stack.data() + child_stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &c);
         const int clone_error = errno;
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
-        ::close(pipe_fds[1]);
-        r.groups.close_procs();
-        if (report_fds[1] >= 0) ::close(report_fds[1]);
-        if (own_input >= 0) ::close(own_input);
-        if (pid < 0) {
-            if (report_fds[0] >= 0) ::close(report_fds[0]);
-            return fail(clone_error);
+        if (pid >= 0 && c.error == 0) {
+            r.pid = pid;
+            return;
         }
-        if (c.direct) {
-            if (report_fds[0] >= 0) ::close(report_fds[0]);
-            if (c.error == 0) {
-                r.pid = pid;
-                return;
+        // exec failed: the child has exited; reap it here so wait() never sees it.
+        if (pid >= 0) reap_child(pid);
+        ::close(r.error_fd);
+        r.error_fd = -1;
+        fail_start(r, pid < 0 ? clone_error : c.error);
+    }
+
+    // An exec helper with no start in progress: an idle one, else a new one. Null when none
+    // can be started here (then none is tried again).
+    Helper* ready_helper() {
+        for (Helper& h : helpers) {
+            if (!h.busy && !h.reaped) return &h;
+        }
+        if (helpers_refused || exec_helper_fd() < 0) return nullptr;
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return nullptr;
+        HelperSetup setup;
+        setup.socket = sockets[1];
+        setup.null_fd = null_fd;
+        sigset_t all, before;
+        sigfillset(&all);
+        ::sigprocmask(SIG_SETMASK, &all, &before);
+        const pid_t pid = ::clone(helper_main, child_stack.data() + child_stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        ::close(sockets[1]);
+        if (pid >= 0 && setup.error != 0) reap_child(pid);
+        if (pid < 0 || setup.error != 0) {
+            ::close(sockets[0]);
+            helpers_refused = true;
+            return nullptr;
+        }
+        helpers.push_back({pid, sockets[0]});
+        return &helpers.back();
+    }
+
+    Helper* helper_by_pid(pid_t pid) {
+        if (pid < 0) return nullptr;
+        for (Helper& h : helpers) {
+            if (h.pid == pid) return &h;
+        }
+        return nullptr;
+    }
+
+    // Ends the helper `pid` (killed and reaped unless it died already) and forgets it.
+    void end_helper(pid_t pid) {
+        for (std::size_t i = 0; i < helpers.size(); ++i) {
+            Helper& h = helpers[i];
+            if (h.pid != pid) continue;
+            ::close(h.socket);
+            if (!h.reaped) {
+                ::kill(h.pid, SIGKILL);
+                reap_child(h.pid);
             }
-            // exec failed: the child has exited; reap it here so wait() never sees it.
-            reap_child(pid);
-            ::close(r.error_fd);
-            r.error_fd = -1;
-            return fail(c.error);
+            helpers.erase(helpers.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
         }
-        // The helper starts the program (our child), reports it and exits. Meanwhile this
-        // thread goes on: wait() reads the report when it comes (complete_start).
-        r.helper = pid;
-        r.report_fd = report_fds[0];
-        ::fcntl(r.report_fd, F_SETFL, O_NONBLOCK);
+    }
+
+    // Sends helper h the request to start the program set up in `c`. Returns false when it could
+    // not be sent whole (the helper is then of no more use) or is too large for a helper.
+    bool send_request(Helper& h, const ChildSetup& c, const Job& job) {
+        ovelan_helper_request request{};
+        std::string text;
+        auto add = [&](const char* s) { text.append(s, std::strlen(s) + 1); };
+        add(c.path);
+        for (const std::string& a : job.argv) add(a.c_str());
+        for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+            add(*e);
+            ++request.environment_count;
+        }
+        if (c.working_folder != nullptr) add(c.working_folder);
+        request.text_size = text.size();
+        request.argument_count = static_cast<std::uint32_t>(job.argv.size());
+        request.has_working_folder = c.working_folder != nullptr;
+        request.address_space[0] = c.address_space.rlim_cur;
+        request.address_space[1] = c.address_space.rlim_max;
+        request.cpu[0] = c.cpu.rlim_cur;
+        request.cpu[1] = c.cpu.rlim_max;
+        request.file_size[0] = c.file_size.rlim_cur;
+        request.file_size[1] = c.file_size.rlim_max;
+        int fds[OVELAN_HELPER_MAX_FDS] = {c.stdin_fd, c.stdout_fd, c.stderr_fd};
+        for (const int procs : c.group_procs) {
+            if (procs >= 0) fds[3 + request.group_count++] = procs;
+        }
+        if (text.size() > OVELAN_HELPER_LARGEST_REQUEST) return false;
+        // The helper reads the text, and the lists pointing into it, into a buffer of its own
+        // when they fit; a larger one raises its memory for good, so it is ended afterwards.
+        const std::size_t lists = (job.argv.size() + request.environment_count + 2) * sizeof(char*);
+        h.retire = ((text.size() + 15) & ~std::size_t{15}) + lists > OVELAN_HELPER_SMALL_REQUEST;
+
+        const std::size_t fd_count = 3 + request.group_count;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof fds)] = {};
+        iovec parts[2] = {{&request, sizeof request}, {text.data(), text.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        message.msg_control = control;
+        message.msg_controllen = CMSG_SPACE(fd_count * sizeof(int));
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(fd_count * sizeof(int));
+        std::memcpy(CMSG_DATA(header), fds, fd_count * sizeof(int));
+        // The descriptors go with the first bytes; what a partial send leaves follows alone.
+        std::size_t sent = 0;
+        const std::size_t total = sizeof request + text.size();
+        while (sent < total) {
+            ssize_t n;
+            if (sent == 0) {
+                n = ::sendmsg(h.socket, &message, MSG_NOSIGNAL);
+            } else if (sent < sizeof request) {
+                n = ::send(h.socket, reinterpret_cast<const char*>(&request) + sent, sizeof request - sent, MSG_NOSIGNAL);
+            } else {
+                n = ::send(h.socket, text.data() + (sent - sizeof request), total - sent, MSG_NOSIGNAL);
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
     }
 
     // A run that could not start: failed_to_start with `error`, nothing left to wait for.
     void fail_start(Run& r, int error) {
-        r.groups.remove();
+        r.groups.release();
         r.result.verdict = Verdict::failed_to_start;
         r.result.start_error = error;
         r.main_reaped = true;
         r.done = true;
     }
 
-    // The exec helper of the starting run r with the process id `pid`, or null.
-    Run* helper_of(pid_t pid) {
-        for (Run& r : runs) {
-            if (r.helper == pid) return &r;
-        }
-        return nullptr;
-    }
-
-    // Reads the exec helper's report of r's program, waiting for it when `block` (the helper
-    // writes it as soon as the program has been executed). Returns false when it is not there
-    // yet. Then the helper is reaped and the run either has its program or failed to start.
+    // Reads the exec helper's reply about r's program, waiting for it when `block` (the helper
+    // replies as soon as the program has been executed). Returns false when it is not there
+    // yet. Then the run either has its program or failed to start.
     bool complete_start(Run& r, bool block) {
-        int report[2] = {-1, 0};
-        ssize_t n;
-        for (;;) {
-            n = ::read(r.report_fd, report, sizeof report);
-            if (n >= 0 || errno == EINTR) {
-                if (n >= 0) break;
+        Helper* h = helper_by_pid(r.helper);
+        ovelan_helper_reply reply{-1, 0};
+        std::size_t got = 0;
+        while (h != nullptr && got < sizeof reply) {
+            // Once part of the reply is here, the rest follows at once.
+            const int flags = block || got > 0 ? 0 : MSG_DONTWAIT;
+            const ssize_t n = ::recv(h->socket, reinterpret_cast<char*>(&reply) + got, sizeof reply - got, flags);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
                 continue;
+            } else if (n < 0 && errno == EAGAIN) {
+                return false;
+            } else {
+                break;  // the helper died
             }
-            if (errno != EAGAIN || !block) return false;
-            pollfd one{r.report_fd, POLLIN, 0};
-            ::poll(&one, 1, -1);
         }
-        // The report is one write of 8 bytes to a pipe, so it comes whole or not at all.
-        const bool reported = n == static_cast<ssize_t>(sizeof report);
-        ::close(r.report_fd);
-        r.report_fd = -1;
-        if (r.helper > 0) reap_child(r.helper);
+        const bool reported = got == sizeof reply;
         r.helper = -1;
-        if (!reported || report[0] <= 0 || report[1] != 0) {
-            if (reported && report[0] > 0) reap_child(report[0]);
+        if (h != nullptr) {
+            h->busy = false;
+            if (!reported || h->retire || h->reaped) end_helper(h->pid);
+        }
+        if (!reported || reply.pid <= 0 || reply.error != 0) {
+            if (reported && reply.pid > 0) reap_child(reply.pid);
             ::close(r.error_fd);
             r.error_fd = -1;
-            fail_start(r, reported && report[1] != 0 ? report[1] : ECHILD);
+            fail_start(r, reported && reply.error != 0 ? reply.error : ECHILD);
             return true;
         }
-        r.pid = report[0];
+        r.pid = reply.pid;
         return true;
+    }
+
+    // Control groups for a run: new ones made ahead, else made now. Returns false when none can
+    // be made.
+    bool take_groups(RunGroups& groups) {
+        if (spare_groups.empty()) return groups.make();
+        groups = spare_groups.back();
+        spare_groups.pop_back();
+        return true;
+    }
+
+    // The control-group work done while programs run, off the path from one run's end to the
+    // next start: removes the groups of ended runs and, once runs follow one another, makes
+    // groups ahead for as many runs as are in flight.
+    void tidy_groups() {
+        remove_released_groups();
+        if (!any_ended || !use_groups()) return;
+        while (spare_groups.size() < runs.size()) {
+            RunGroups groups;
+            if (!groups.make()) break;
+            spare_groups.push_back(groups);
+        }
+    }
+
+    // Whether a run waits for its exec helper's reply.
+    bool starting() const {
+        for (const Run& r : runs) {
+            if (r.helper >= 0) return true;
+        }
+        return false;
     }
 
     // Completes the starts whose report has come, or, with `block`, every start. Returns true
@@ -1068,7 +1259,7 @@ struct Supervisor::State {
     bool complete_starts(bool block) {
         bool any = false;
         for (Run& r : runs) {
-            if (r.report_fd < 0) continue;
+            if (r.helper < 0) continue;
             any = true;
             complete_start(r, block);
         }
@@ -1077,7 +1268,7 @@ struct Supervisor::State {
 
     // The time until the next watchdog pass: sooner when a wall deadline comes first.
     int next_pass_ms() {
-        int wait_ms = kWatchIntervalMs;
+        int wait_ms = static_cast<int>(std::max<std::int64_t>(0, kWatchIntervalMs - ms_since(last_pass)));
         for (const Run& r : runs) {
             if (r.main_reaped) continue;
             const std::int64_t left = r.wall_limit_ms - ms_since(r.started) + 1;
@@ -1127,6 +1318,8 @@ struct Supervisor::State {
             // Orphans killed as no run's are reaped here too (adopt_orphans killed them).
             std::vector<pid_t> ours;
             read_children(::getpid(), 2, ours);
+            ours.erase(std::remove_if(ours.begin(), ours.end(), [&](pid_t p) { return helper_by_pid(p) != nullptr; }),
+                       ours.end());
             if (!any && ours.empty()) break;
             ::poll(nullptr, 0, 1);
         }
@@ -1153,6 +1346,9 @@ Supervisor::Supervisor() : state_(std::make_unique<State>()) {
 Supervisor::~Supervisor() {
     State& s = *state_;
     s.kill_everything();
+    while (!s.helpers.empty()) s.end_helper(s.helpers.back().pid);
+    for (RunGroups& groups : s.spare_groups) groups.release();
+    remove_released_groups();
     if (s.null_fd >= 0) ::close(s.null_fd);
     if (s.signal_fd >= 0) {
         s.take_signals();
@@ -1167,7 +1363,7 @@ void Supervisor::stop(int id) {
     State& s = *state_;
     for (State::Run& r : s.runs) {
         if (r.id != id) continue;
-        if (r.report_fd >= 0) s.complete_start(r, true);
+        if (r.helper >= 0) s.complete_start(r, true);
         if (r.main_reaped || r.killed_for != Verdict::ok) return;
         r.stop_requested = true;
         s.adopt_orphans();
@@ -1197,11 +1393,12 @@ bool Supervisor::wait(std::vector<Ended>& ended) {
         }
         if (!ended.empty() || s.runs.empty()) return true;
 
+        s.tidy_groups();
         std::vector<pollfd> fds;
         fds.push_back({s.signal_fd, POLLIN, 0});
         for (const State::Run& r : s.runs) {
             if (r.error_fd >= 0) fds.push_back({r.error_fd, POLLIN, 0});
-            if (r.report_fd >= 0) fds.push_back({r.report_fd, POLLIN, 0});
+            if (const State::Helper* h = s.helper_by_pid(r.helper)) fds.push_back({h->socket, POLLIN, 0});
         }
         const int ready = ::poll(fds.data(), fds.size(), s.next_pass_ms());
         if (ready < 0 && errno != EINTR) std::perror("poll");
@@ -1213,10 +1410,16 @@ bool Supervisor::wait(std::vector<Ended>& ended) {
         s.complete_starts(false);
         for (State::Run& r : s.runs) s.drain_error(r);
         s.reap();
-        s.adopt_orphans();
+        // A watchdog pass every kWatchIntervalMs, not at every wake-up (a program's start, end
+        // and standard error each wake this loop): a run at its wall deadline is watched at once.
+        const bool pass_due = ms_since(s.last_pass) >= kWatchIntervalMs;
+        if (pass_due) {
+            s.last_pass = Clock::now();
+            s.adopt_orphans();
+        }
         for (State::Run& r : s.runs) {
             if (!r.main_reaped) {
-                s.watch(r);
+                if (pass_due || ms_since(r.started) > r.wall_limit_ms) s.watch(r);
             } else if (!r.done && (!r.adopted.empty() || s.tree_alive(r))) {
                 s.kill_tree(r);  // what the program left behind dies with it
             }

@@ -19,6 +19,8 @@ inline constexpr const char pf_want_memory[] = "应为正整数（MiB）";
 inline constexpr const char pf_want_score[] = "应为不小于 0 的数";
 inline constexpr const char pf_not_multiple[] = "时限不是 time_resolution 的整数倍";
 inline constexpr const char pf_bad_style[] = "应为 \"testlib\" 或 \"kattis\"";
+inline constexpr const char pf_checker_and_interactor[] = "有 interactor 时由它评判：不能再有检查器程序";
+inline constexpr const char pf_style_without_interactor[] = "没有 interactor";
 inline constexpr const char pf_bad_scoring[] = "应为 \"min\"（全对才得分）或 \"sum\"（按测试点得分）";
 inline constexpr const char pf_bad_verdict[] =
     "应为 accepted、wrong_answer、time_limit、memory_limit、runtime_error、rejected、"
@@ -55,7 +57,8 @@ inline constexpr const char help_build[] =
     "  2. 生成每组输入（并行）：测试行是命令（如 gen 10 {seed} > $，不经过 shell）、\n"
     "     copy 文件，或 { in = \"内容\" }；repeat N 使一行生成 N 组，各有自己的种子；\n"
     "  3. 用校验器检查每组输入，对包含它的每个子任务各一次（校验器 --group 子任务名）；\n"
-    "  4. 用 main 写出答案；\n"
+    "  4. 用 main 写出答案；交互题（interactor）里 main 与交互器对话，答案是交互器此时写出的\n"
+    "     输出文件（没写则为空）；各解逐组与交互器对话，由它评判；\n"
     "  5. 每个解在每组上运行并评判，按子任务与它的期望（expect）比较（Kattis 的 permitted/required）；\n"
     "  6. 按 Kattis 的规则推出时限（time_limit = \"auto\"）或检查给定的时限，列出用到的每个数；\n"
     "  7. 报告：各解在各子任务上的结果表、时限的推导、下一步。\n"
@@ -104,6 +107,7 @@ inline constexpr const char build_bound_no_case[] = " 里没有一组使 ";
 inline constexpr const char build_bound_max[] = " 达到最大值";
 inline constexpr const char build_bound_min[] = " 达到最小值";
 inline constexpr const char build_checker_failed[] = "：检查器出错：";
+inline constexpr const char build_interactor_failed[] = "：交互器出错：";
 inline constexpr const char build_samples_column[] = "样例";
 inline constexpr const char build_all_cases[] = "所有测试点";
 inline constexpr const char build_table_title[] =

@@ -406,6 +406,120 @@ class CheckerTest(ProblemFolder):
                 self.assertFalse(os.path.exists(os.path.join(self.folder, "left.txt")))
 
 
+# A guessing game: the input holds a secret in 1..N; "? x" is answered "<", ">" or "=". The
+# interactor logs beside itself (it runs in a folder of its own) and allows as many questions as
+# the answer says main asked ("asked K", testlib), or 20 when the answer is empty (Kattis).
+GUESS_GEN = LOG.format(name="gen") + "import random\nrandom.seed(int(sys.argv[2]))\nprint(random.randint(1, int(sys.argv[1])))\n"
+GUESS_INTERACTOR = (LOG.format(name="int").replace("'runs.log'", "os.path.join(os.path.dirname(sys.argv[0]), 'runs.log')")
+                    .replace("import sys", "import os, sys") +
+                    "kattis = sys.argv[3].endswith(('/', '\\\\'))\n"
+                    "secret = int(open(sys.argv[1]).read())\n"
+                    "answer = open(sys.argv[2] if kattis else sys.argv[3]).read().split()\n"
+                    "most = int(answer[1]) if answer else 20\n"
+                    "def verdict(ok, message):\n"
+                    "    if kattis:\n"
+                    "        open(os.path.join(sys.argv[3], 'judgemessage.txt'), 'w').write(message)\n"
+                    "        sys.exit(42 if ok else 43)\n"
+                    "    sys.stderr.write(message + '\\n')\n"
+                    "    sys.exit(0 if ok else 1)\n"
+                    "asked = 0\n"
+                    "while True:\n"
+                    "    line = sys.stdin.readline()\n"
+                    "    if not line:\n"
+                    "        verdict(False, 'wrong answer no guess')\n"
+                    "    asked += 1\n"
+                    "    if asked > most:\n"
+                    "        verdict(False, 'wrong answer too many questions')\n"
+                    "    x = int(line.split()[1])\n"
+                    "    print('=' if x == secret else '<' if secret < x else '>', flush=True)\n"
+                    "    if x == secret:\n"
+                    "        if not kattis:\n"
+                    "            open(sys.argv[2], 'w').write('asked %d\\n' % asked)\n"
+                    "        verdict(True, 'ok found in %d' % asked)\n")
+GUESS_SEARCH = ("lo, hi = 1, 1000\n"
+                "while True:\n"
+                "    x = (lo + hi) // 2\n"
+                "    print('?', x, flush=True)\n"
+                "    r = input().strip()\n"
+                "    if r == '=':\n        break\n"
+                "    lo, hi = (lo, x - 1) if r == '<' else (x + 1, hi)\n")
+GUESS_PROGRAMS = {
+    "gen.py": GUESS_GEN,
+    "int.py": GUESS_INTERACTOR,
+    "std.py": LOG.format(name="std") + GUESS_SEARCH,
+    # One question more than main: too many for a testlib interactor that read main's count.
+    "wasteful.py": "print('? 0', flush=True)\ninput()\n" + GUESS_SEARCH,
+    # Computes without end once it found the number: stopped when the interactor ends.
+    "spin.py": GUESS_SEARCH + "while True:\n    pass\n",
+    # Computes before its first question.
+    "slow.py": "while True:\n    pass\n",
+    # Asks nothing.
+    "quit.py": "",
+}
+GUESS_PROBLEM = """name = "guess"
+time_limit = 1
+main = "std.py"
+interactor = "int.py"
+{style}tests = ["gen 100 {{seed}} > $", "gen 1000 {{seed}}"]
+
+[[solutions]]
+file = "wasteful.py"
+expect = "{wasteful}"
+
+[[solutions]]
+file = "spin.py"
+expect = "accepted"
+
+[[solutions]]
+file = "slow.py"
+expect = "time_limit"
+"""
+
+
+class InteractiveTest(PipedTest):
+    def test_main_and_every_solution_talk_with_the_interactor_and_test_uses_it(self):
+        for name, program in GUESS_PROGRAMS.items():
+            self.put(name, program)
+        rows = [
+            # the style line, wasteful.py's expectation, the answers main's exchanges leave
+            ("", "wrong_answer", r"asked \d+\n"),
+            ('interactor_style = "kattis"\n', "accepted", ""),
+        ]
+        for style, wasteful, answer in rows:
+            with self.subTest(style=style):
+                self.put("ovelan.toml", GUESS_PROBLEM.format(style=style, wasteful=wasteful))
+                run = self.run_piped("", timeout=600, args=["build", "-j", "2"])
+                self.assertEqual(run.status, 0, run.stdout + run.stderr)
+                for n in (1, 2):
+                    self.assertRegex(run.file(f"_{n}.out"), "^" + answer + "$")
+                self.assertRegex(run.stdout, r"wasteful\.py +" + wasteful + " +" + ("WA" if answer else "AC"))
+                self.assertRegex(run.stdout, r"spin\.py +accepted +AC")
+                self.assertRegex(run.stdout, r"slow\.py +time_limit +TLE")
+                log = run.file("runs.log").split()
+                # The inputs are made once for both rows; main and 3 solutions talk on 2 cases.
+                self.assertEqual((log.count("std"), log.count("int")), (2, 8))
+                os.remove(os.path.join(self.folder, "runs.log"))
+                # Nothing changed: nothing talks again.
+                again = self.run_piped("", timeout=600, args=["build"])
+                self.assertEqual((again.status, again.file("runs.log")), (0, None), again.stdout + again.stderr)
+
+                # test in the folder takes the file's interactor.
+                run = self.run_piped("", args=["test", "-t", "1", "wasteful.py"])
+                self.assertEqual(run.status, 1 if answer else 0, run.stdout + run.stderr)
+                self.assertIn("共 2 组：" + ("WA" if answer else "AC") + " 2", run.stdout)
+                self.assertIn("共 2 组：AC 2", self.run_piped("", args=["test", "-t", "1", "spin.py"]).stdout)
+                os.remove(os.path.join(self.folder, "runs.log"))
+
+    def test_main_rejected_by_the_interactor_fails_the_build_naming_the_case(self):
+        for name, program in GUESS_PROGRAMS.items():
+            self.put(name, program)
+        self.put("ovelan.toml", GUESS_PROBLEM.format(style="", wasteful="wrong_answer").replace('"std.py"', '"quit.py"', 1)
+                 .split("[[solutions]]")[0])
+        run = self.run_piped("", timeout=600, args=["build"])
+        self.assertEqual(run.status, 2, run.stdout + run.stderr)
+        self.assertIn("第 1 组（ovelan.toml:5:10 gen 100 {seed} > $）：main 失败：WA：wrong answer no guess", run.stderr)
+
+
 def cells(text):
     """The terminal cells a text takes: two for each wide character."""
     import unicodedata

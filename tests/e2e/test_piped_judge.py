@@ -212,8 +212,9 @@ class TestCommand(JudgeTest):
         self.assertRegex(lines[1], r"^ +\d+\.\d{3} > \? 500000$")
         self.assertRegex(lines[2], r"^ +\d+\.\d{3} < >$")
         self.assertEqual(sum(line.endswith("< =") for line in lines), 1)
-        # What the solution wrote after the end: read by the relay until the interactor had gone.
-        self.assertTrue(lines[lines.index("== _2.in ==") - 1].endswith("!!!（没有换行）"), lines[-3:])
+        # What the solution wrote after the "=" and before it was stopped (when the interactor
+        # ended), if anything: an unfinished line, marked.
+        self.assertRegex(lines[lines.index("== _2.in ==") - 1], r"(< =|!!!（没有换行）)$")
         for options in (["--log", log], ["--interactor-style", "kattis"], ["--interactor-time-limit", "1"]):
             self.assertEqual(self.ovelan("test", *options, fixture("aplusb")).status, 64, options)
 

@@ -173,6 +173,19 @@ TEST_F(RunTest, FiguresAndReasonsOfFailures) {
         EXPECT_EQ(r.verdict, run::Verdict::ok);
         EXPECT_LT(r.memory_kib, 3 << 10) << ours[12345];
     }
+    // Programs of one batch start from the same helper: a start with 1.5 MiB of arguments, more
+    // than the helper's own buffer holds, works, and the program after it still starts from a
+    // helper of a few pages.
+    {
+        std::vector<run::Job> jobs(3);
+        for (run::Job& j : jobs) j.argv = {kFixtures + "/empty"};
+        jobs[1].argv.insert(jobs[1].argv.end(), 15000, std::string(100, 'x'));
+        std::vector<run::Result> results(jobs.size());
+        EXPECT_EQ(run::run_jobs(jobs, 1, [&](std::size_t i, const run::Result& r) { results[i] = r; }),
+                  run::BatchEnd::finished);
+        for (const run::Result& r : results) EXPECT_EQ(r.verdict, run::Verdict::ok);
+        EXPECT_LT(results[2].memory_kib, results[0].memory_kib + 512);
+    }
     job.limits.memory_kib = 256 << 10;
     job.argv = {kFixtures + "/memory_eater", "100"};
     run::Result r = run_one(job);

@@ -165,6 +165,17 @@ TEST(ProblemFile, DefaultsAndTheTestsOfAProblemWithoutSubtasks) {
     EXPECT_TRUE(r.file.model.subtasks.empty());
 }
 
+TEST(ProblemFile, AnInteractorAndItsProtocol) {
+    for (const auto& [style_line, style] : {std::pair{"", ovelan::judge::ProgramStyle::testlib},
+                                            std::pair{"interactor_style = 'kattis'\n", ovelan::judge::ProgramStyle::kattis}}) {
+        const Read r = read(std::string("tests = ['g']\nchecker = 'tokens'\ninteractor = 'int.cpp'\n") + style_line);
+        ASSERT_TRUE(r.ok) << style_line;
+        EXPECT_EQ(r.file.model.interactor.source, "int.cpp");
+        EXPECT_EQ(r.file.model.interactor.style, style);
+        EXPECT_EQ(r.file.interactor_place.line, 3u);
+    }
+}
+
 TEST(ProblemFile, EachFaultNamesItsPlaceAndKey) {
     struct Row {
         const char* text;
@@ -195,6 +206,9 @@ TEST(ProblemFile, EachFaultNamesItsPlaceAndKey) {
         {"tests = ['g']\nac_to_time_limit = 0.5\n", 2, 20, "ac_to_time_limit", "1"},
         {"name = 'x'\n", 1, 1, "", "没有任何测试点"},
         {"tests = ['g']\n[[subtasks]]\nname = 'a'\ntests = ['g']\n", 1, 9, "tests", "subtasks"},
+        {"tests = ['g']\nchecker = 'chk.cpp'\ninteractor = 'int.cpp'\n", 2, 11, "checker", "interactor"},
+        {"tests = ['g']\ninteractor = 'int.cpp'\ninteractor_style = 'icpc'\n", 3, 20, "interactor_style", "kattis"},
+        {"tests = ['g']\ninteractor_style = 'kattis'\n", 2, 20, "interactor_style", "interactor"},
     };
     for (const Row& row : rows) {
         const Read r = read(row.text);

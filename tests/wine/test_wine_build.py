@@ -1,7 +1,8 @@
 """ovelan.exe build under Wine on the README's example problem (examples/sum), with its C++
 programs built for Windows (fixtures/sum) in place of the sources and without its Python
 solution, which Wine cannot start: the data is written, every solution meets its expectation,
-and a second build runs nothing."""
+and a second build runs nothing; and an interactive problem over the guessing game's fixtures
+(main and each solution talk with the interactor, whose record of main's exchange is the answer)."""
 import os
 import re
 import shutil
@@ -40,6 +41,30 @@ class BuildUnderWine(PipedTest):
         self.assertEqual(again.status, 0, again.stdout)
         for step in ("生成：运行 0 /", "校验：通过 0 /", "答案：写出 0 /", "未变 30"):
             self.assertIn(step, again.stdout)
+
+
+class InteractiveBuildUnderWine(PipedTest):
+    def setUp(self):
+        if not (BIN and WINE):
+            self.skipTest("the Windows build under Wine only")
+        super().setUp()
+        judge = os.path.join(FIXTURES, "judge")
+        shutil.copy(os.path.join(judge, "interactor_guess.exe"), self.folder)
+        for name in ("guess.exe", "guess-linear.exe", "guess-spin.exe"):
+            shutil.copy(os.path.join(judge, "guess.exe"), os.path.join(self.folder, name))
+
+    def test_main_and_the_solutions_talk_with_the_interactor(self):
+        self.put("ovelan.toml", 'time_limit = 1\nmain = "guess.exe"\ninteractor = "interactor_guess.exe"\n'
+                 'tests = [{ in = "777777\\n" }, { in = "1000000\\n" }]\n'
+                 '[[solutions]]\nfile = "guess-linear.exe"\nexpect = "wrong_answer"\n'
+                 '[[solutions]]\nfile = "guess-spin.exe"\nexpect = "accepted"\n')
+        run = self.run_piped("", timeout=600, args=["build", "-j", "2"])
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertRegex(run.stdout, r"guess-linear\.exe +wrong_answer +WA")
+        self.assertRegex(run.stdout, r"guess-spin\.exe +accepted +AC")
+        # The answer is what the interactor wrote while main asked.
+        with open(os.path.join(self.folder, "_1.out"), "rb") as f:
+            self.assertEqual(f.read().rstrip(b"\r\n"), b"asked 17")
 
 
 if __name__ == "__main__":
