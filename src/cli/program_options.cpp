@@ -130,9 +130,13 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
     }
     if (o.interactor.empty()) {
         // These options say how to run an interactor: without one they would be silently ignored.
-        for (const auto& [given, option] : {std::pair{!o.log_path.empty() || o.log, "--log"},
-                                            std::pair{o.interactor_style != CheckerStyle::testlib, "--interactor-style"},
-                                            std::pair{o.interactor_time_ms != 0, "--interactor-time-limit"}}) {
+        // `test` may take its interactor from the problem in its folder, so it decides on --log
+        // and --interactor-time-limit once it has read the problem.
+        const bool problem_may_give_one = o.command == "test";
+        for (const auto& [given, option] :
+             {std::pair{!problem_may_give_one && (!o.log_path.empty() || o.log), "--log"},
+              std::pair{o.interactor_style != CheckerStyle::testlib, "--interactor-style"},
+              std::pair{!problem_may_give_one && o.interactor_time_ms != 0, "--interactor-time-limit"}}) {
             if (given) return usage_error(err, text::program_needs_interactor, option);
         }
     }

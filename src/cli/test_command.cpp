@@ -120,6 +120,13 @@ int run_test_command(const ProgramOptions& o, std::ostream& out, std::ostream& e
     ProblemSource source;
     if (const int status = folder_cases(o, found, source, err)) return status;
     const judge::ProblemModel& problem = source.model;
+    if (o.interactor.empty() && problem.interactor.style == judge::ProgramStyle::none) {
+        // Options for an interactor that neither the command line nor the problem gives.
+        for (const auto& [given, option] : {std::pair{!o.log_path.empty(), "--log"},
+                                            std::pair{o.interactor_time_ms != 0, "--interactor-time-limit"}}) {
+            if (given) return usage_error(err, text::program_needs_interactor, option);
+        }
+    }
     std::string failed;
     std::vector<JudgedCase> cases;
     std::size_t without_answer = 0;

@@ -508,6 +508,11 @@ class InteractiveTest(PipedTest):
                 self.assertEqual(run.status, 1 if answer else 0, run.stdout + run.stderr)
                 self.assertIn("共 2 组：" + ("WA" if answer else "AC") + " 2", run.stdout)
                 self.assertIn("共 2 组：AC 2", self.run_piped("", args=["test", "-t", "1", "spin.py"]).stdout)
+                # --log takes the file's interactor too.
+                logged = self.run_piped("", args=["test", "-t", "1", "--log", "exchange.log", "spin.py"])
+                self.assertEqual(logged.status, 0, logged.stdout + logged.stderr)
+                self.assertIn("== _2.in ==", logged.file("exchange.log"))
+                os.remove(os.path.join(self.folder, "exchange.log"))
                 os.remove(os.path.join(self.folder, "runs.log"))
 
     def test_main_rejected_by_the_interactor_fails_the_build_naming_the_case(self):
