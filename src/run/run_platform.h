@@ -32,6 +32,16 @@ int commit_output(const std::string& temporary, const std::string& target);
 // Removes `temporary` (nothing when empty).
 void discard_output(const std::string& temporary);
 
+// Closes the caller's ends of a job's pipes (Job::input_end, output_end) when it goes out of
+// scope: they are closed once the program has its own copies, or will never have them.
+struct PipeEndsGuard {
+    const Job& job;
+    ~PipeEndsGuard() {
+        close_pipe_end(job.input_end);
+        close_pipe_end(job.output_end);
+    }
+};
+
 class Supervisor {
 public:
     // Takes over Ctrl-C and the termination signals (or console events) until it goes.

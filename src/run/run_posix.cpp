@@ -955,14 +955,7 @@ struct Supervisor::State {
         r.wall_limit_ms = wall_limit_ms(job.limits.cpu_ms);
         r.cpu_kill_ms = cpu_kill_ms;
         r.net_kib = address_space_net_kib(job.limits.memory_kib);
-        // Our copies of the job's pipe ends go once the child has its own (or never will).
-        struct PipeEnds {
-            const Job& job;
-            ~PipeEnds() {
-                close_pipe_end(job.input_end);
-                close_pipe_end(job.output_end);
-            }
-        } pipe_ends{job};
+        const PipeEndsGuard pipe_ends{job};
         auto fail = [&](int error) { fail_start(r, error); };
         if (job.argv.empty()) return fail(ENOENT);
         int input_fd = job.input_end >= 0 ? static_cast<int>(job.input_end) : null_fd;

@@ -363,14 +363,7 @@ struct Supervisor::State {
             if (error_writer != INVALID_HANDLE_VALUE) CloseHandle(error_writer);
             close_run(r);
         };
-        // Our handles of the job's pipe ends go once the child has its own copies (or never will).
-        struct PipeEnds {
-            const Job& job;
-            ~PipeEnds() {
-                close_pipe_end(job.input_end);
-                close_pipe_end(job.output_end);
-            }
-        } pipe_ends{job};
+        const PipeEndsGuard pipe_ends{job};
         // A pipe's end reaches the child as an inheritable copy, made only now: the ends themselves
         // are never inheritable, so no other program started meanwhile holds one.
         auto inheritable = [](std::intptr_t end, HANDLE& copy) {
