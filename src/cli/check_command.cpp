@@ -190,7 +190,7 @@ struct CheckInput {
 // The configuration files a judge reads from the data, by name; at most 1 MiB of each is kept
 // (a larger one is no configuration a judge would read).
 bool is_config_name(const std::string& name) {
-    return name == "problem.conf" || name == "config.yaml" || name == "problem.yaml";
+    return name == "problem.conf" || name == "config.yaml" || name == "problem.yaml" || name == "data.yml";
 }
 
 // Lists a problem package's folder `dir` as DOMjudge would see it zipped: its configuration

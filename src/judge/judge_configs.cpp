@@ -256,6 +256,31 @@ std::string domjudge_problem_yaml(const JudgeContext& context) {
     return t;
 }
 
+// Kattis/problem-package-format b03c6a2f0162f4a087b95c48444daa1045d87477, its 2025-09 format
+// document, "Problem metadata": problem_format_version, name and uuid are required, unknown
+// keys are errors; type scoring; limits time_limit in seconds and memory in MiB.
+std::string kattis_problem_yaml(const JudgeContext& context, bool scoring) {
+    const std::string name = context.problem_name.empty() ? "problem" : context.problem_name;
+    // Two 64-bit FNV-1a hashes of the name, so the same problem keeps its uuid; the version
+    // nibble 8 and the variant bits mark a uuid made so (RFC 9562, version 8).
+    std::uint64_t high = 14695981039346656037ull, low = 1099511628211ull * 31;
+    for (const unsigned char c : name) {
+        high = (high ^ c) * 1099511628211ull;
+        low = (low ^ c) * 1099511628211ull + 0x9e3779b97f4a7c15ull;
+    }
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "%08x-%04x-8%03x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xffff), static_cast<unsigned>(high & 0xfff),
+                  static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3fff)),
+                  static_cast<unsigned long long>(low & 0xffffffffffffull));
+    std::string t = "problem_format_version: \"2025-09\"\nname: " + yaml_scalar(name) + "\nuuid: " + uuid + "\n";
+    if (scoring) t += "type: scoring\n";
+    if (context.time_limit_ms || context.memory_limit_mb) t += "limits:\n";
+    if (context.time_limit_ms) t += "  time_limit: " + seconds_text(context.time_limit_ms) + "\n";
+    if (context.memory_limit_mb) t += "  memory: " + std::to_string(context.memory_limit_mb) + "\n";
+    return t;
+}
+
 // The top-level keys Hydro's judge reads from the data's config.yaml (hydro-dev/Hydro
 // packages/common/cases.ts, commit 409af9270b44eb85735d6b784c54b0b07dc9360e: cfg.time through
 // parseTimeMS, cfg.memory through parseMemoryMB, framework/utils/lib/common.ts), and in a
@@ -408,13 +433,13 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
         const TestCase& c = packed[i];
         std::string in = c.input, out = c.output;
         const std::string k = std::to_string(i + 1);
-        if (judge == "qduoj" || layout.renamed_for_encoding) {
+        if (judge == "qduoj" || judge == "syzoj" || layout.renamed_for_encoding) {
             in = k + ".in";
             out = k + ".out";
         } else if (judge == "uoj" && !uoj_keeps_names) {
             in = "data" + k + ".in";
             out = "data" + k + ".out";
-        } else if (judge == "domjudge") {
+        } else if (judge == "domjudge" || judge == "kattis") {
             const std::string stem = "data/secret/" + zero_padded(i + 1, n);
             in = stem + ".in";
             out = stem + ".ans";
@@ -428,6 +453,7 @@ PackLayout pack_layout(const std::string& judge, const std::vector<DataFile>& fi
         if (context.checker_given) layout.generated.push_back({"chk.cpp", context.checker_source});
     }
     if (judge == "domjudge" && n > 0) layout.generated.push_back({"problem.yaml", domjudge_problem_yaml(context)});
+    if (judge == "kattis" && n > 0) layout.generated.push_back({"problem.yaml", kattis_problem_yaml(context, false)});
     if (judge == "hydro" && n > 0 && !hydro_config_yaml(context).empty()) {
         layout.generated.push_back({"config.yaml", hydro_config_yaml(context)});
         if (context.checker_given) layout.generated.push_back({context.checker_name, context.checker_source});

@@ -63,6 +63,11 @@ std::string dmoj_init_text(const std::vector<std::pair<std::string, std::string>
 // problem.yaml with the folder's name and the limits given (none when not given).
 std::string domjudge_problem_yaml(const JudgeContext& context);
 
+// The problem.yaml of a Kattis 2025-09 package for `context`: problem_format_version, the
+// problem's name, a uuid made from the name (the same name, the same uuid), type scoring when
+// `scoring`, and the limits given.
+std::string kattis_problem_yaml(const JudgeContext& context, bool scoring);
+
 // Hydro's config.yaml with the limits given (`time` in ms, `memory` in MiB); empty when
 // neither was given.
 std::string hydro_config_yaml(const JudgeContext& context);

@@ -15,6 +15,7 @@
 #include "judge/judge_configs.h"
 #include "judge/problem_yaml.h"
 #include "judge/test_data.h"
+#include "judge/yaml_values.h"
 #include "text/judge_texts.h"
 
 namespace ovelan::judge {
@@ -856,13 +857,15 @@ JudgeVerdict uoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own
         };
         const std::set<std::string> names = name_set(entries);
         const long n = std::atol(value("n_tests", "0").c_str());
-        // The example tests (n_ex_tests, judged as test -K) are named with "ex_" before the
-        // same scheme (uoj_judger.h conf_input_file_name); they come first here.
+        // The extra tests (n_ex_tests, judged as test -K) are named with "ex_" before the
+        // same scheme (uoj_judger.h conf_input_file_name); the judger takes them after the
+        // main tests, from 1 to n_ex_tests (judger/uoj_judger/builtin/judger/judger.cpp,
+        // commit cd327c03a12b4b54b11c29007079e8e009840e68, "Judging Extra Test #%d").
         const long examples = std::atol(value("n_ex_tests", "0").c_str());
-        for (long k = -examples; k <= n; ++k) {
-            if (k == 0) continue;
-            const std::string lead = k < 0 ? "ex_" : "";
-            const std::string number = std::to_string(k < 0 ? -k : k);
+        for (long k = 1; k <= n + examples; ++k) {
+            const bool extra = k > n;
+            const std::string lead = extra ? "ex_" : "";
+            const std::string number = std::to_string(extra ? k - n : k);
             const std::string in = lead + value("input_pre", "input") + number + "." + value("input_suf", "txt");
             const std::string out = lead + value("output_pre", "output") + number + "." + value("output_suf", "txt");
             if (!names.count(in)) refuse(v, "missing-file", text::reason_uoj_conf_missing + in);
@@ -988,6 +991,154 @@ JudgeVerdict qduoj(const std::vector<ArchiveEntry>& entries, const OwnReading& o
     return v;
 }
 
+// Kattis, the problem package format 2025-09 (Kattis/problem-package-format
+// b03c6a2f0162f4a087b95c48444daa1045d87477, its 2025-09 format document): problem.yaml is
+// required, with problem_format_version, name and uuid, and a key the format does not define
+// is an error ("Problem metadata"); a case is X.in with X.ans under data/sample/ or
+// data/secret/ at any depth ("Test cases"); data/secret holds groups (folders with
+// test_group.yaml) or cases, not both ("Test data groups"); cases and groups are used in the
+// lexicographic order of their names.
+JudgeVerdict kattis(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
+    JudgeVerdict v;
+    const std::set<std::string> names = name_set(entries);
+    if (!names.count("problem.yaml")) {
+        refuse(v, "no-config", text::reason_kattis_flat);
+        if (!own.paired.empty()) v.pack_fix = text::fix_pack_kattis;
+        return v;
+    }
+    const auto yaml = context.configs.find("problem.yaml");
+    if (yaml != context.configs.end()) {
+        v.config = {"problem.yaml", yaml->second};
+        const YamlReading r = read_yaml(yaml->second);
+        if (!r.ok) {
+            refuse(v, "bad-yaml", text::reason_kattis_yaml + std::to_string(r.line) + text::reason_domjudge_yaml_line + r.fault);
+        } else {
+            static const std::set<std::string> known = {
+                "problem_format_version", "type", "name", "uuid", "version", "credits", "source", "license",
+                "rights_owner", "embargo_until", "limits", "keywords", "languages", "allow_file_writing", "constants"};
+            for (const char* required : {"problem_format_version", "name", "uuid"}) {
+                if (!r.root.find(required)) refuse(v, "missing-key", text::reason_kattis_missing_key + std::string(required));
+            }
+            for (const auto& key : r.root.keys) {
+                if (!known.count(key.first)) refuse(v, "unknown-key", text::reason_kattis_unknown_key + key.first);
+            }
+        }
+    }
+    bool grouped = false, loose = false;
+    for (const ArchiveEntry& e : entries) {
+        if (!starts_with(e.name, "data/secret/")) continue;
+        const std::string rest = e.name.substr(12);
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string::npos && ends_with(rest, ".in")) loose = true;
+        if (slash != std::string::npos && rest.substr(slash) == "/test_group.yaml") grouped = true;
+    }
+    if (grouped && loose) refuse(v, "groups-and-cases", text::reason_kattis_groups_and_cases);
+    // Each folder's names in order, a folder's cases and groups together: part by part.
+    auto parts_less = [](const std::string& a, const std::string& b) {
+        std::size_t i = 0, j = 0;
+        for (;;) {
+            const std::size_t x = std::min(a.find('/', i), a.size()), y = std::min(b.find('/', j), b.size());
+            const int c = a.compare(i, x - i, b, j, y - j);
+            if (c != 0 || x == a.size() || y == b.size()) return c != 0 ? c < 0 : x == a.size() && y != b.size();
+            i = x + 1;
+            j = y + 1;
+        }
+    };
+    for (const char* folder : {"data/sample/", "data/secret/"}) {
+        std::vector<std::string> found;
+        for (const ArchiveEntry& e : entries) {
+            if (!starts_with(e.name, folder) || !ends_with(e.name, ".in")) continue;
+            if (names.count(e.name.substr(0, e.name.size() - 3) + ".ans")) found.push_back(e.name.substr(0, e.name.size() - 3));
+        }
+        std::sort(found.begin(), found.end(), parts_less);
+        for (const std::string& stem : found) v.order.push_back(stem + ".in");
+    }
+    require_every_case(own.paired, v);
+    return v;
+}
+
+// SYZOJ, syzoj/judge-v3 src/daemon/testData.ts readRulesFile (commit
+// a8c7fcfac628084225cef6670bfcc4f5429fa336). With data.yml: each subtask's type is sum, mul or
+// min (anything else is an error), and each case K of its cases is the file inputFile with
+// its first '#' replaced by K, answered by outputFile so; a case may be listed by several
+// subtasks; specialJudge names a file of the data it reads. The site refuses a listed file
+// that is missing (syzoj/syzoj utility.js parseTestdata, commit
+// 573796fa7670e28d428692f1d91e7ea50ee154e5). Without data.yml: every top-level X.in with X.out,
+// or else X.ans, is a case, sorted by the numbers in the names (src/utils.ts
+// compareStringByNumber: the runs of digits compared as numbers, then the names as strings).
+JudgeVerdict syzoj(const std::vector<ArchiveEntry>& entries, const OwnReading& own, const JudgeContext& context) {
+    JudgeVerdict v;
+    const std::set<std::string> names = name_set(entries);
+    const auto config = context.configs.find("data.yml");
+    if (config != context.configs.end()) {
+        v.config = {"data.yml", config->second};
+        const YamlReading r = read_yaml(config->second);
+        if (!r.ok) {
+            refuse(v, "bad-yaml", text::reason_syzoj_yaml + std::to_string(r.line) + text::reason_domjudge_yaml_line + r.fault);
+            return v;
+        }
+        const YamlValue* subtasks = r.root.find("subtasks");
+        const std::string input = r.root.find("inputFile") ? r.root.find("inputFile")->scalar() : "";
+        const std::string output = r.root.find("outputFile") ? r.root.find("outputFile")->scalar() : "";
+        auto file_of = [](std::string pattern, const std::string& k) {
+            const std::size_t hash = pattern.find('#');
+            return hash == std::string::npos ? pattern : pattern.replace(hash, 1, k);
+        };
+        std::set<std::string> seen;
+        if (subtasks && subtasks->kind == YamlValue::Kind::sequence && !input.empty()) {
+            for (const YamlValue& t : subtasks->items) {
+                const std::string type = t.find("type") ? t.find("type")->scalar() : "";
+                if (type != "sum" && type != "mul" && type != "min") refuse(v, "bad-type", text::reason_syzoj_type + type);
+                const YamlValue* cases = t.find("cases");
+                if (!cases || cases->kind != YamlValue::Kind::sequence) continue;
+                for (const YamlValue& c : cases->items) {
+                    const std::string in = file_of(input, c.scalar());
+                    const std::string out = output.empty() ? "" : file_of(output, c.scalar());
+                    if (!names.count(in)) refuse(v, "missing-file", text::reason_syzoj_missing + in);
+                    if (!out.empty() && !names.count(out)) refuse(v, "missing-file", text::reason_syzoj_missing + out);
+                    if (seen.insert(in).second) v.order.push_back(in);
+                }
+            }
+        }
+        const YamlValue* judge = r.root.find("specialJudge");
+        const std::string checker = judge && judge->find("fileName") ? judge->find("fileName")->scalar() : "";
+        if (judge && !names.count(checker)) refuse(v, "missing-file", text::reason_syzoj_missing + checker);
+        require_every_case(own.paired, v);
+        return v;
+    }
+    std::vector<std::string> inputs;
+    for (const ArchiveEntry& e : entries) {
+        if (e.name.find('/') != std::string::npos || !ends_with(e.name, ".in")) continue;
+        const std::string stem = e.name.substr(0, e.name.size() - 3);
+        if (names.count(stem + ".out") || names.count(stem + ".ans")) inputs.push_back(e.name);
+    }
+    auto numbers = [](const std::string& name) {
+        std::vector<double> found;
+        for (std::size_t i = 0; i < name.size();) {
+            if (name[i] < '0' || name[i] > '9') {
+                ++i;
+                continue;
+            }
+            const std::size_t end = std::min(name.find_first_not_of("0123456789", i), name.size());
+            found.push_back(std::strtod(name.substr(i, end - i).c_str(), nullptr));
+            i = end;
+        }
+        return found;
+    };
+    std::stable_sort(inputs.begin(), inputs.end(), [&](const std::string& a, const std::string& b) {
+        const std::string p = a.substr(0, a.size() - 3), q = b.substr(0, b.size() - 3);
+        const std::vector<double> x = numbers(p), y = numbers(q);
+        for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+            if (x[i] != y[i]) return x[i] < y[i];
+        }
+        return p < q;
+    });
+    v.order = inputs;
+    require_every_case(own.paired, v);
+    if (!v.accepts && !own.paired.empty()) v.pack_fix = text::fix_pack_rename_qduoj;
+    return v;
+}
+
 // DOMjudge, DOMjudge/domjudge webapp/src/Service/ImportProblemService.php (commit
 // 30fbb1e963d7c84036e9c44d18282dc77e8413c5), importZippedProblem: an archive without
 // problem.yaml or domjudge-problem.ini is refused; cases are data/sample/X.in, then
@@ -1038,7 +1189,7 @@ bool accepts_with_warning(const JudgeVerdict& v) {
 
 const std::vector<std::string>& known_judges() {
     static const std::vector<std::string> judges = {"luogu", "hydro", "loj", "uoj",
-                                                    "dmoj", "qduoj", "domjudge"};
+                                                    "dmoj", "qduoj", "domjudge", "syzoj", "kattis"};
     return judges;
 }
 
@@ -1051,7 +1202,7 @@ const char* judge_source(const std::string& judge) {
     static const std::pair<const char*, const char*> sources[] = {
         {"luogu", text::source_luogu}, {"hydro", text::source_hydro}, {"loj", text::source_loj},
         {"uoj", text::source_uoj},     {"dmoj", text::source_dmoj},   {"qduoj", text::source_qduoj},
-        {"domjudge", text::source_domjudge},
+        {"domjudge", text::source_domjudge}, {"syzoj", text::source_syzoj}, {"kattis", text::source_kattis},
     };
     for (const auto& [name, source] : sources) {
         if (judge == name) return source;
@@ -1068,6 +1219,8 @@ JudgeVerdict judge_archive(const std::string& judge, const std::vector<ArchiveEn
     if (judge == "uoj") return uoj(entries, own, context);
     if (judge == "dmoj") return dmoj(entries, own, context);
     if (judge == "qduoj") return qduoj(entries, own);
+    if (judge == "syzoj") return syzoj(entries, own, context);
+    if (judge == "kattis") return kattis(entries, own, context);
     return domjudge(entries, own, context);
 }
 

@@ -20,35 +20,6 @@ namespace {
 
 using Outcome = ProblemYamlReading::Outcome;
 
-// A line's content without its comment and trailing blanks. A quote opens a quoted scalar
-// only where a scalar starts (the line's start, after ": ", "- ", or inside flow brackets
-// after [ { ,). Sets `unclosed` when a quoted scalar runs past the line's end.
-std::string without_comment(const std::string& s, bool& unclosed) {
-    unclosed = false;
-    bool scalar_start = true;
-    std::size_t i = 0;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) break;
-        if (scalar_start && (c == '"' || c == '\'')) {
-            const std::size_t end = quoted_end(s, i);
-            if (end == std::string::npos) {
-                unclosed = true;
-                return s;
-            }
-            i = end - 1;
-            scalar_start = false;
-            continue;
-        }
-        if (c == ' ' || c == '\t') continue;
-        const bool next_blank = i + 1 >= s.size() || s[i + 1] == ' ';
-        scalar_start = c == '[' || c == '{' || c == ',' || ((c == ':' || c == '-' || c == '?') && next_blank);
-    }
-    std::string out = s.substr(0, i);
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-    return out;
-}
-
 // True when the flow collection `v` ([...] or {...}) closes on its line.
 bool flow_closed(const std::string& v) {
     int depth = 0;
@@ -142,7 +113,7 @@ public:
                 return stop(Outcome::refused, number, text::yaml_tab);
             }
             bool unclosed = false;
-            const std::string content = without_comment(raw.substr(indent), unclosed);
+            const std::string content = line_without_comment(raw.substr(indent), unclosed);
             if (unclosed) return stop(Outcome::not_read, number, text::yaml_long_quote);
             if (content.empty()) continue;
             if (content == "---" || content.rfind("--- ", 0) == 0 || content == "...") {

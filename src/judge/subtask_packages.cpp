@@ -108,6 +108,53 @@ void domjudge_package(const std::vector<TestCase>& cases, const JudgeContext& co
     }
 }
 
+// Kattis' problem package format 2025-09 (Kattis/problem-package-format
+// b03c6a2f0162f4a087b95c48444daa1045d87477, its 2025-09 format document). Samples are
+// data/sample/; without subtasks the cases are data/secret/; with them each subtask is the group
+// data/secret/K-NAME/ with a test_group.yaml: max_score (an integer, required of every group
+// when secret's is bounded), score_aggregation pass-fail (all or nothing) or sum (each case
+// max_score / N), and require_pass naming earlier groups, which must be pass-fail ("Result
+// aggregation"); data/secret/test_group.yaml gives secret's max_score, the groups' sum. Groups
+// and cases are used in the lexicographic order of their names, hence zero-padded numbers. A
+// checker of Kattis' protocol is the one program of output_validator/.
+void kattis_package(const std::vector<TestCase>& cases, const JudgeContext& context, PackLayout& layout) {
+    const SubtaskPlan& plan = context.subtask_plan;
+    const std::vector<bool> grouped = grouped_positions(plan);
+    const bool groups = !plan.subtasks.empty();
+    auto put = [&](std::size_t p, const std::string& stem) {
+        layout.files.push_back({cases[p].input, stem + ".in"});
+        layout.files.push_back({cases[p].output, stem + ".ans"});
+    };
+    const std::size_t samples = groups ? std::count(grouped.begin(), grouped.end(), false) : 0;
+    std::size_t k = 0;
+    for (std::size_t p = 0; p < cases.size(); ++p) {
+        if (groups && !grouped[p]) put(p, "data/sample/" + zero_padded(++k, samples));
+        if (!groups) put(p, "data/secret/" + zero_padded(p + 1, cases.size()));
+    }
+    layout.generated.push_back({"problem.yaml", kattis_problem_yaml(context, groups)});
+    std::vector<std::string> names;
+    long long total = 0;
+    for (std::size_t t = 0; t < plan.subtasks.size(); ++t) {
+        const PlannedSubtask& s = plan.subtasks[t];
+        names.push_back("secret/" + zero_padded(t + 1, plan.subtasks.size()) + (plain_name(s.name) ? "-" + s.name : ""));
+        const long long score = std::llround(s.score);
+        total += score;
+        std::string yaml = "max_score: " + std::to_string(score) + "\nscore_aggregation: " +
+                           (s.rule == ScoreRule::sum ? "sum" : "pass-fail") + "\n";
+        if (!s.depends.empty()) {
+            yaml += "require_pass:\n";
+            for (const std::size_t d : s.depends) yaml += "  - " + names[d] + "\n";
+        }
+        const std::string folder = "data/" + names.back() + "/";
+        layout.generated.push_back({folder + "test_group.yaml", yaml});
+        for (std::size_t i = 0; i < s.cases.size(); ++i) put(s.cases[i], folder + zero_padded(i + 1, s.cases.size()));
+    }
+    if (groups) layout.generated.push_back({"data/secret/test_group.yaml", "max_score: " + std::to_string(total) + "\n"});
+    if (context.checker_given && context.checker_style == ProgramStyle::kattis) {
+        layout.generated.push_back({"output_validator/" + context.checker_name, context.checker_source});
+    }
+}
+
 // Every planned case as k.in / k.out, k its position from 1: the judges below number cases so
 // and take a copied case only under a name of its own.
 void numbered_files(const std::vector<TestCase>& cases, PackLayout& layout) {
@@ -165,6 +212,31 @@ void qduoj_package(const std::vector<TestCase>& cases, const JudgeContext& conte
     }
 }
 
+// SYZOJ (syzoj/judge-v3 a8c7fcfac628084225cef6670bfcc4f5429fa336, src/daemon/testData.ts
+// parseYamlContent): the cases numbered from 1 as K.in / K.out, and data.yml with inputFile
+// '#.in', outputFile '#.out' and each subtask's score, type (sum or min) and the numbers of its
+// cases; a case depended on is listed again by the subtask that depends on it. The samples are
+// a first subtask of score 0, so that they are judged and shown like the other cases.
+void syzoj_package(const std::vector<TestCase>& cases, const JudgeContext& context, PackLayout& layout) {
+    numbered_files(cases, layout);
+    const SubtaskPlan& plan = context.subtask_plan;
+    const std::vector<bool> grouped = grouped_positions(plan);
+    std::string yaml = "subtasks:\n";
+    auto subtask = [&](double score, const char* type, const std::vector<std::size_t>& positions) {
+        yaml += "  - score: " + score_text(score) + "\n    type: " + type + "\n    cases: [";
+        for (std::size_t i = 0; i < positions.size(); ++i) yaml += (i ? ", " : "") + std::to_string(positions[i] + 1);
+        yaml += "]\n";
+    };
+    std::vector<std::size_t> samples;
+    for (std::size_t p = 0; p < grouped.size(); ++p) {
+        if (!grouped[p]) samples.push_back(p);
+    }
+    if (!samples.empty()) subtask(0, "sum", samples);
+    for (const PlannedSubtask& s : plan.subtasks) subtask(s.score, s.rule == ScoreRule::sum ? "sum" : "min", s.cases);
+    yaml += "inputFile: '#.in'\noutputFile: '#.out'\n";
+    layout.generated.push_back({"data.yml", yaml});
+}
+
 // LibreOJ (lyrio-dev/lyrio f477a3d962117bc587e3b61f61e2f01df1f9828c,
 // src/problem-type/types/traditional/problem-judge-info.interface.ts, validated by
 // src/problem-type/common/meta-and-subtasks.ts and checker.ts): the judge info is set in the
@@ -217,14 +289,18 @@ bool lay_out_subtask_package(const std::string& judge, const std::vector<TestCas
     const SubtaskPlan& plan = context.subtask_plan;
     if (context.planned_files.empty() || context.planned_files.size() != plan.case_order.size()) return false;
     const bool scored = !plan.subtasks.empty() || !plan.case_scores.empty();
-    const bool has_package = judge == "domjudge" || (scored && (judge == "luogu" || judge == "qduoj" || judge == "loj"));
+    const bool has_package =
+        judge == "domjudge" || judge == "kattis" ||
+        (scored && (judge == "luogu" || judge == "qduoj" || judge == "loj" || judge == "syzoj"));
     std::vector<TestCase> cases;
     if (!has_package || !planned_cases(packed, context, cases)) return false;
     PackLayout laid;
     if (judge == "domjudge") domjudge_package(cases, context, laid);
+    if (judge == "kattis") kattis_package(cases, context, laid);
     if (judge == "luogu") luogu_package(cases, context, laid);
     if (judge == "qduoj") qduoj_package(cases, context, laid);
     if (judge == "loj") loj_package(packed, cases, context, laid);
+    if (judge == "syzoj") syzoj_package(cases, context, laid);
     layout = std::move(laid);
     return true;
 }
@@ -236,7 +312,7 @@ bool checker_travels(const std::string& judge, ProgramStyle style, const std::st
     if (judge == "hydro") return true;
     if (judge == "uoj") return testlib && cpp;
     if (judge == "dmoj") return testlib;
-    if (judge == "domjudge") return style == ProgramStyle::kattis;
+    if (judge == "domjudge" || judge == "kattis") return style == ProgramStyle::kattis;
     if (judge == "loj") return testlib && (cpp || ending == "py");
     return false;
 }

@@ -1,6 +1,6 @@
 // The packages of a problem with subtasks for the judges whose layout then differs from a
-// plain folder's: DOMjudge's groups, Luogu's config.yml, QDUOJ's scores per case and LibreOJ's
-// judge info. Each reads the judge's subtask plan (JudgeContext::subtask_plan with its
+// plain folder's: DOMjudge's and Kattis' groups, Luogu's config.yml, SYZOJ's data.yml, QDUOJ's
+// scores per case and LibreOJ's judge info. Each reads the judge's subtask plan (JudgeContext::subtask_plan with its
 // planned_files), so any source of a problem model feeds it. Pure: names and texts only.
 #pragma once
 
@@ -12,7 +12,8 @@
 
 namespace ovelan::judge {
 
-// Lays out the planned cases of `context` for `judge` (domjudge, luogu, qduoj or loj) into
+// Lays out the planned cases of `context` for `judge` (domjudge, kattis, luogu, qduoj, loj or
+// syzoj) into
 // `layout`: files, generated configuration and the setting to enter by hand. `packed` are the
 // folder's paired cases as the judge takes them (its output of each input). Returns false,
 // leaving `layout` alone, when the judge has no such package, the context holds no plan, or
@@ -22,7 +23,8 @@ bool lay_out_subtask_package(const std::string& judge, const std::vector<TestCas
 
 // Whether `judge`'s package carries a checker of `style` written in the file `source`: Hydro
 // any; UOJ a C++ testlib checker (chk.cpp); DMOJ a testlib one (`bridged`, in any language it
-// knows by the ending); DOMjudge one of Kattis' protocol (output_validators/); LibreOJ a
+// knows by the ending); DOMjudge and Kattis one of Kattis' protocol (output_validators/,
+// output_validator/); LibreOJ a
 // testlib one in C++ or Python; QDUOJ and Luogu none (set in the problem's form).
 bool checker_travels(const std::string& judge, ProgramStyle style, const std::string& source);
 

@@ -17,6 +17,7 @@ struct Abilities {
     bool partial = true;        // a subtask scored case by case (ScoreRule::sum)
     bool contiguous = false;    // a group is a run of consecutive case numbers
     bool set_in_editor = false; // the groups are entered in the judge's editor, not read
+    bool depend_on_partial = true; // a dependency may name a subtask scored case by case
 };
 
 // Each judge's abilities, as its own code reads a package:
@@ -40,6 +41,16 @@ struct Abilities {
 // - qduoj: no subtasks, a score per case in OI mode (QingdaoU/OnlineJudge
 //   df873278ab1b29510aa3a0979677d7aa9a53ca0e, problem/views/admin.py `test_case_score`); the
 //   special judge is source code in the problem's form (problem/serializers.py spj_code).
+// - kattis: the 2025-09 package format (Kattis/problem-package-format
+//   b03c6a2f0162f4a087b95c48444daa1045d87477, its 2025-09 format document, "Test data groups"
+//   and "Group dependencies"): a group is a folder of data/secret, so a case is in one group;
+//   require_pass may name only groups of pass-fail aggregation, so a subtask scored case by
+//   case that others depend on has its cases copied into them; the checker in
+//   output_validator/, of Kattis' protocol.
+// - syzoj: data.yml lists each subtask's cases by number, sum, min or mul, and a case may be
+//   listed twice; no dependencies (syzoj/judge-v3 a8c7fcfac628084225cef6670bfcc4f5429fa336,
+//   src/daemon/testData.ts); its special judge reads files and prints a score, so a testlib
+//   checker does not travel.
 // - luogu: config.yml gives each file one subtaskId and a score; the special judge is uploaded
 //   in the problem's settings, not with the data.
 Abilities abilities_of(const std::string& judge) {
@@ -59,6 +70,11 @@ Abilities abilities_of(const std::string& judge) {
         a.subtasks = false;
         a.dependencies = false;
         a.checker_upload = false;
+    } else if (judge == "kattis") {
+        a.shared_cases = false;
+        a.depend_on_partial = false;
+    } else if (judge == "syzoj") {
+        a.dependencies = false;
     } else if (judge == "luogu") {
         a.dependencies = false;
         a.shared_cases = false;
@@ -120,13 +136,36 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
     // Each subtask's cases as the judge must list them: with the cases of the subtasks it
     // depends on first where the judge has no dependencies.
     std::vector<std::vector<std::size_t>> wanted(m.subtasks.size());
+    std::vector<std::vector<std::size_t>> kept(m.subtasks.size());  // the dependencies the judge checks
     for (std::size_t t = 0; t < m.subtasks.size(); ++t) {
+        std::vector<std::size_t> copied_from;
         if (!a.dependencies && a.subtasks && !m.subtasks[t].depends.empty()) {
-            note(plan, SubtaskLoss::dependencies_copied);
-            for (const std::size_t d : all_depended_on(m, t)) {
-                for (const std::size_t c : m.subtasks[d].cases) {
-                    if (std::find(wanted[t].begin(), wanted[t].end(), c) == wanted[t].end()) wanted[t].push_back(c);
+            copied_from = all_depended_on(m, t);
+        } else if (a.dependencies && !a.depend_on_partial) {
+            // A subtask scored case by case cannot be depended on: its cases are copied in, and
+            // what it depends on is followed.
+            std::set<std::size_t> seen, copied, checked;
+            std::vector<std::size_t> todo = m.subtasks[t].depends;
+            while (!todo.empty()) {
+                const std::size_t d = todo.back();
+                todo.pop_back();
+                if (d >= m.subtasks.size() || !seen.insert(d).second) continue;
+                if (m.subtasks[d].rule == ScoreRule::sum) {
+                    copied.insert(d);
+                    todo.insert(todo.end(), m.subtasks[d].depends.begin(), m.subtasks[d].depends.end());
+                } else {
+                    checked.insert(d);
                 }
+            }
+            copied_from.assign(copied.begin(), copied.end());
+            kept[t].assign(checked.begin(), checked.end());
+        } else {
+            kept[t] = m.subtasks[t].depends;
+        }
+        if (!copied_from.empty()) note(plan, SubtaskLoss::dependencies_copied);
+        for (const std::size_t d : copied_from) {
+            for (const std::size_t c : m.subtasks[d].cases) {
+                if (std::find(wanted[t].begin(), wanted[t].end(), c) == wanted[t].end()) wanted[t].push_back(c);
             }
         }
         for (const std::size_t c : m.subtasks[t].cases) {
@@ -158,7 +197,7 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
             note(plan, SubtaskLoss::partial_scores_lost);
             s.rule = ScoreRule::all_or_nothing;
         }
-        if (a.dependencies) s.depends = m.subtasks[t].depends;
+        if (a.dependencies) s.depends = kept[t];
         for (const std::size_t c : wanted[t]) {
             if (runs) {
                 if (position[c] != SIZE_MAX) note(plan, SubtaskLoss::shared_cases_copied);
@@ -170,7 +209,7 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
         plan.subtasks.push_back(std::move(s));
     }
     // A copy made only for a dependency is no loss of sharing: tell dependencies alone then.
-    if (!a.dependencies && a.subtasks) {
+    if (std::find(plan.losses.begin(), plan.losses.end(), SubtaskLoss::dependencies_copied) != plan.losses.end()) {
         std::vector<std::size_t> owners(m.cases.size(), 0);
         for (const Subtask& t : m.subtasks) {
             for (const std::size_t c : t.cases) {

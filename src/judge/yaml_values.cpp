@@ -24,29 +24,6 @@ struct Stop {
     std::string fault;
 };
 
-// `s` without its comment and trailing blanks. A quote opens a scalar only where one starts.
-std::string without_comment(const std::string& s, std::size_t number) {
-    bool scalar_start = true;
-    std::size_t i = 0;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) break;
-        if (scalar_start && (c == '"' || c == '\'')) {
-            const std::size_t end = quoted_end(s, i);
-            if (end == std::string::npos) throw Stop{number, "a quoted value does not close on its line"};
-            i = end - 1;
-            scalar_start = false;
-            continue;
-        }
-        if (c == ' ' || c == '\t') continue;
-        const bool next_blank = i + 1 >= s.size() || s[i + 1] == ' ';
-        scalar_start = c == '[' || c == '{' || c == ',' || ((c == ':' || c == '-') && next_blank);
-    }
-    std::string out = s.substr(0, i);
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-    return out;
-}
-
 // Where the ": " (or a final ":") of a key is in `s`, outside quotes and brackets; npos if none.
 std::size_t key_colon(const std::string& s) {
     int depth = 0;
@@ -286,7 +263,9 @@ YamlReading read_yaml(const std::string& text) {
                 if (raw.find_first_not_of(" \t") == std::string::npos) continue;
                 throw Stop{number, "a tab in the indentation"};
             }
-            const std::string content = without_comment(raw.substr(indent), number);
+            bool unclosed = false;
+            const std::string content = line_without_comment(raw.substr(indent), unclosed);
+            if (unclosed) throw Stop{number, "a quoted value does not close on its line"};
             if (content.empty()) continue;
             if (content == "---" && !seen) continue;
             if (content == "---" || content.rfind("--- ", 0) == 0 || content == "...") {
@@ -302,6 +281,32 @@ YamlReading read_yaml(const std::string& text) {
         result.fault = stop.fault;
     }
     return result;
+}
+
+std::string line_without_comment(const std::string& s, bool& unclosed) {
+    unclosed = false;
+    bool scalar_start = true;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) break;
+        if (scalar_start && (c == '"' || c == '\'')) {
+            const std::size_t end = quoted_end(s, i);
+            if (end == std::string::npos) {
+                unclosed = true;
+                return s;
+            }
+            i = end - 1;
+            scalar_start = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t') continue;
+        const bool next_blank = i + 1 >= s.size() || s[i + 1] == ' ';
+        scalar_start = c == '[' || c == '{' || c == ',' || ((c == ':' || c == '-' || c == '?') && next_blank);
+    }
+    std::string out = s.substr(0, i);
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    return out;
 }
 
 std::size_t quoted_end(const std::string& s, std::size_t at) {

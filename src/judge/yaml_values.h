@@ -37,6 +37,12 @@ struct YamlReading {
 // collection, anchors, aliases, tags, block scalars (| >) and several documents.
 YamlReading read_yaml(const std::string& text);
 
+// The content of one YAML line `s` (its indentation taken off) without its comment and
+// trailing blanks. A quote opens a quoted scalar only where a scalar starts (the line's start,
+// after ": ", "- ", "? ", or inside flow brackets after [ { ,). Sets `unclosed`, and returns `s`
+// whole, when a quoted scalar runs past the line's end; clears it otherwise.
+std::string line_without_comment(const std::string& s, bool& unclosed);
+
 // The end of the YAML quoted scalar opening at s[at] (' or "): just past its closing quote, or
 // npos when it does not close on this text. '' inside single quotes and \x inside double quotes
 // do not close it.

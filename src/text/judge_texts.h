@@ -52,8 +52,8 @@ inline constexpr const char help_pack[] =
     "                      --judge domjudge 时为 目录/目录名.zip（DOMjudge 按文件名给题目命名）。\n"
     "                      只替换普通文件：符号链接既不跟随也不替换；设备、管道、套接字、\n"
     "                      只读文件和目录里的测试数据文件一律拒绝\n"
-    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
-    "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 Hydro、UOJ、DOMjudge 的配置文件\n"
+    "  --time-limit 时间   每组的时限（如 1、1.5s、500ms），写进 Hydro、UOJ、DOMjudge、Kattis 的配置文件\n"
+    "  --memory-limit 内存 内存限制（如 256、512m、1g），写进 Hydro、UOJ、DOMjudge、Kattis 的配置文件\n"
     "  --checker 文件      特判程序的源文件，只用于 --judge uoj：存为 chk.cpp，problem.conf\n"
     "                      不写 use_builtin_checker；不给时答案全是整数用 ncmp，否则用 wcmp\n"
     "  --json              输出一个 JSON 对象：压缩包、条目数、未打包的文件、平台的结论\n"
@@ -158,6 +158,9 @@ inline constexpr const char source_loj[] =
 inline constexpr const char source_uoj[] = "UniversalOJ/UOJ-System：judger/uoj_judger/include/uoj_judger.h、web/app/libs/uoj-judger-lib.php";
 inline constexpr const char source_dmoj[] = "DMOJ/judge-server：dmoj/problem.py；DMOJ/online-judge：judge/utils/problem_data.py";
 inline constexpr const char source_qduoj[] = "QingdaoU/OnlineJudge：problem/views/admin.py、problem/serializers.py（每个测试点的分数）";
+inline constexpr const char source_syzoj[] = "syzoj/judge-v3：src/daemon/testData.ts（data.yml 的子任务）；syzoj/syzoj：utility.js";
+inline constexpr const char source_kattis[] =
+    "Kattis/problem-package-format：2025-09 版格式文档（problem.yaml、data/secret 的测试组与 test_group.yaml、output_validator/）";
 inline constexpr const char source_domjudge[] =
     "DOMjudge/domjudge：webapp/src/Service/ImportProblemService.php、SubmissionService.php（测试组计分）";
 inline constexpr const char reason_hydro_reserved[] = "上传时文件名会被清理为空（保留的设备名等），上传失败：";
@@ -194,6 +197,15 @@ inline constexpr const char reason_domjudge_flat[] =
     "压缩包里没有 problem.yaml 或 domjudge-problem.ini，DOMjudge 不收平铺的压缩包";
 inline constexpr const char reason_domjudge_identifier[] =
     "DOMjudge 用压缩包的文件名作题目标识（只留字母、数字、- 和 _），这个文件名什么也不剩：";
+inline constexpr const char reason_syzoj_yaml[] = "SYZOJ 读不了 data.yml（第 ";
+inline constexpr const char reason_syzoj_type[] = "data.yml 的子任务类型只能是 sum、mul 或 min：";
+inline constexpr const char reason_syzoj_missing[] = "data.yml 列出的文件不在压缩包里：";
+inline constexpr const char reason_kattis_flat[] = "不是题目包：没有 problem.yaml，数据要放在 data/secret 下";
+inline constexpr const char fix_pack_kattis[] = "写成题目包：problem.yaml（2025-09 版）、data/secret/ 下的 .in/.ans";
+inline constexpr const char reason_kattis_yaml[] = "Kattis 格式读不了 problem.yaml（第 ";
+inline constexpr const char reason_kattis_missing_key[] = "problem.yaml 缺少必需的键：";
+inline constexpr const char reason_kattis_unknown_key[] = "problem.yaml 有格式未定义的键：";
+inline constexpr const char reason_kattis_groups_and_cases[] = "data/secret 里既有测试组又有直接放的测试点，格式不允许";
 inline constexpr const char reason_domjudge_yaml[] = "DOMjudge 读不了 problem.yaml（第 ";
 inline constexpr const char reason_domjudge_yaml_line[] = " 行）：";
 inline constexpr const char reason_domjudge_yaml_whole[] = "DOMjudge 读不了 problem.yaml：";

@@ -207,6 +207,103 @@ def domjudge(folder):
     return {"samples": samples, "groups": groups, "checker": checker, "type": problem.get("type")}
 
 
+KATTIS_KEYS = {"problem_format_version", "type", "name", "uuid", "version", "credits", "source", "license",
+               "rights_owner", "embargo_until", "limits", "keywords", "languages", "allow_file_writing", "constants"}
+
+
+def kattis(folder):
+    """Kattis/problem-package-format b03c6a2f0162f4a087b95c48444daa1045d87477, its 2025-09 format
+    document (Kattis/problemtools a185fe9741dd28ba838a7bd21ab98b11211f6521 reads only the legacy
+    and 2023-07 formats, problemtools/formatversion.py, so the document's rules are what is
+    ported): "Problem metadata" (problem_format_version 2025-09, name and uuid required, any
+    other key undefined is an error), "Test cases" (X.in needs X.ans), "Test data groups" (a
+    folder of data/secret with test_group.yaml is a group; groups or cases in data/secret, not
+    both; every folder there a group; no group inside a group), "Test data configuration" and
+    "Result aggregation" (scoring keys only in a scoring problem; max_score a non-negative
+    integer, required of every group while secret's is bounded, 100 by default; the groups'
+    scores within secret's; score_aggregation pass-fail (the default), sum or min; require_pass
+    names sample or earlier groups of pass-fail aggregation), names used in lexicographic order,
+    and the custom checker in output_validator/."""
+    problem = yaml.safe_load(read(folder, "problem.yaml")) or {}
+    for key in set(problem) - KATTIS_KEYS:
+        raise Refused(f"unknown key {key} in problem.yaml")
+    for key in ("problem_format_version", "name", "uuid"):
+        if key not in problem:
+            raise Refused(f"problem.yaml lacks {key}")
+    if str(problem["problem_format_version"]) != "2025-09":
+        raise Refused("not the 2025-09 format")
+    types = problem.get("type", "pass-fail")
+    types = [types] if isinstance(types, str) else types
+    scoring = "scoring" in types
+
+    def cases_under(path):
+        found = []
+        for root, _, files in os.walk(os.path.join(folder, path)):
+            for f in files:
+                if f.endswith(".in"):
+                    stem = os.path.join(root, f[:-3])
+                    check_file(folder, os.path.relpath(stem + ".ans", folder), "answer")
+                    found.append(os.path.relpath(stem, folder).replace(os.sep, "/"))
+        return [read(folder, c + ".in") for c in sorted(found)]
+
+    def config(path):
+        name = os.path.join(folder, path, "test_group.yaml")
+        return (yaml.safe_load(read(folder, os.path.join(path, "test_group.yaml"))) or {}) if os.path.isfile(name) else None
+
+    samples = cases_under("data/sample") if os.path.isdir(os.path.join(folder, "data/sample")) else []
+    secret = os.path.join(folder, "data", "secret")
+    entries = sorted(os.listdir(secret))
+    group_names = [e for e in entries if config(f"data/secret/{e}") is not None]
+    groups, names = [], []
+    if not group_names:
+        groups = [(None, "pass-fail", cases_under("data/secret"), [])]
+    elif any(not os.path.isdir(os.path.join(secret, e)) and e.endswith(".in") for e in entries):
+        raise Refused("data/secret holds groups and cases")
+    elif any(os.path.isdir(os.path.join(secret, e)) and e not in group_names for e in entries):
+        raise Refused("a folder of data/secret that is no group")
+    top = config("data/secret") or {}
+    secret_max = top.get("max_score", 100)
+    for g in group_names:
+        path = f"data/secret/{g}"
+        for root, _, files in os.walk(os.path.join(folder, path)):
+            if root != os.path.join(folder, path) and "test_group.yaml" in files:
+                raise Refused("a group inside a group")
+        settings = config(path)
+        if not scoring and set(settings) & {"max_score", "score_aggregation", "require_pass"}:
+            raise Refused("scoring keys in a pass-fail problem")
+        aggregation = settings.get("score_aggregation", "pass-fail")
+        if aggregation not in ("pass-fail", "sum", "min"):
+            raise Refused(f"score_aggregation {aggregation}")
+        if scoring and secret_max != "unbounded" and "max_score" not in settings:
+            raise Refused("a group without max_score under a bounded secret")
+        score = settings.get("max_score")
+        if score is not None and (not isinstance(score, int) or score < 0):
+            raise Refused("max_score is no non-negative integer")
+        required = settings.get("require_pass", [])
+        deps = []
+        for name in [required] if isinstance(required, str) else required:
+            if name == "sample":
+                continue
+            if name not in names:
+                raise Refused(f"require_pass names no earlier group: {name}")
+            if groups[names.index(name)][1] != "pass-fail":
+                raise Refused(f"require_pass names a group not of pass-fail aggregation: {name}")
+            deps.append(names.index(name))
+        inputs = cases_under(path)
+        if not inputs:
+            raise Refused("a group without cases")
+        groups.append((score, aggregation, inputs, deps))
+        names.append(f"secret/{g}")
+    if scoring and secret_max != "unbounded" and sum(g[0] for g in groups) > secret_max:
+        raise Refused("the groups score more than secret")
+    checker = None
+    validators = sorted(os.path.join(r, f) for r, _, fs in os.walk(os.path.join(folder, "output_validator")) for f in fs)
+    if validators:
+        with open(validators[0], "rb") as f:
+            checker = f.read()
+    return {"samples": samples, "groups": groups, "checker": checker, "type": types}
+
+
 def qduoj(folder, setting):
     """QingdaoU/OnlineJudge df873278ab1b29510aa3a0979677d7aa9a53ca0e: problem/views/admin.py
     filter_name_list (1.in with 1.out, 2.in with 2.out, ... up to the first missing) and
@@ -223,6 +320,28 @@ def qduoj(folder, setting):
             raise Refused("a score below 0")
         scores[inp] = int(score)
     return {"samples": None, "groups": [(scores[n], "case", [read(folder, n)], []) for n in names], "checker": None}
+
+
+def syzoj(folder):
+    """syzoj/judge-v3 a8c7fcfac628084225cef6670bfcc4f5429fa336: src/daemon/testData.ts
+    readRulesFile and parseYamlContent (data.yml: each subtask's score and cases; parseScoringType
+    takes sum, mul or min and throws on anything else; case c is inputFile with its first '#'
+    replaced by c, its answer outputFile so; specialJudge's fileName is read from the data), and
+    syzoj/syzoj 573796fa7670e28d428692f1d91e7ea50ee154e5 utility.js parseTestdata (a listed input
+    or output missing from the data is refused). No dependencies."""
+    config = yaml.safe_load(read(folder, "data.yml"))
+    groups = []
+    for subtask in config["subtasks"]:
+        if subtask["type"] not in ("sum", "mul", "min"):
+            raise Refused("Subtask type must be one of the following: sum, mul, min")
+        inputs = []
+        for case in subtask["cases"]:
+            inputs.append(read(folder, check_file(folder, config["inputFile"].replace("#", str(case), 1), "input")))
+            check_file(folder, config["outputFile"].replace("#", str(case), 1), "output")
+        groups.append((subtask["score"], subtask["type"], inputs, []))
+    judge = config.get("specialJudge")
+    checker = read(folder, check_file(folder, judge["fileName"], "special judge")) if judge else None
+    return {"samples": None, "groups": groups, "checker": checker}
 
 
 def luogu(folder):

@@ -798,6 +798,13 @@ class EveryJudgesPackageTest(ProblemFolder):
              [(p, "case", [case[k]], []) for k, p in zip(range(1, 8), (0, 0, 15, 15, 15, 15, 40))], None),
             ("luogu", judge_readers.luogu, ["dependencies-copied", "no-checker-upload"], cases(1, 2),
              [(s, "min", c, []) for s, _, c, _ in copied], None),
+            # Kattis requires only pass-fail groups: large gets mid's cases, and requires small.
+            ("kattis", judge_readers.kattis, ["dependencies-copied", "checker-not-packed"], cases(1, 2),
+             [(30, "pass-fail", cases(*small), []), (30, "sum", cases(*mid), [0]),
+              (40, "pass-fail", cases(*mid, *large), [0])], None),
+            # SYZOJ lists a case depended on again; the samples are a subtask of no score.
+            ("syzoj", judge_readers.syzoj, ["dependencies-copied", "checker-not-packed"], None,
+             [(0, "sum", cases(1, 2), [])] + [(s, t, c, []) for s, t, c, _ in copied], None),
         ]
         for judge, reader, notes, samples, groups, packed_checker in rows:
             with self.subTest(judge):
@@ -818,6 +825,8 @@ class EveryJudgesPackageTest(ProblemFolder):
                 self.assertEqual(read["checker"], packed_checker)
                 if judge == "domjudge":
                     self.assertEqual(read["type"], "scoring")
+                if judge == "kattis":
+                    self.assertEqual(read["type"], ["scoring"])
 
 
 if __name__ == "__main__":

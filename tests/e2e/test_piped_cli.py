@@ -18,7 +18,7 @@ import zipfile
 
 from harness import BIN, ON_WINDOWS, PipedTest, environment, skip_on_wine
 
-JUDGES = ["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge"]
+JUDGES = ["luogu", "hydro", "loj", "uoj", "dmoj", "qduoj", "domjudge", "syzoj", "kattis"]
 CLEAN = {"_1.in": b"1 2\n", "_1.out": b"3\n", "_2.in": b"5 6\n", "_2.out": b"11\n"}
 
 # One row per kind of problem: the folder, the problems expected (kind, file or number, line)

@@ -8,6 +8,7 @@ import shutil
 import unittest
 import zipfile
 
+import judge_readers
 from harness import ON_WINDOWS, PipedTest
 
 POLYGON_XML = b"""<?xml version="1.0" encoding="utf-8" standalone="no"?>
@@ -119,6 +120,21 @@ POLYGON_EXPECTED = {
 KATTIS_EXPECTED = POLYGON_EXPECTED
 
 
+def read_groups(files, groups):
+    """The groups as a judge's reading gives them: (score, min, the inputs' bytes, 0-based
+    dependencies), from (score, [input paths], [dependencies]) of the package `files`."""
+    return [(score, "min", [files[path] for path in inputs], deps) for score, inputs, deps in groups]
+
+
+# The same groups as the judges' own reading code (tests/e2e/judge_readers.py) gets them from
+# each package pack writes: the samples, each group with its cases' inputs, and the checker.
+POLYGON_READ = read_groups(polygon_package(), [(20, ["tests/02", "tests/03"], []), (30, ["tests/04"], [0]),
+                                               (50, ["tests/05", "tests/06"], [0, 1])])
+KATTIS_READ = read_groups(kattis_package(), [(20, ["data/secret/group1/small.in", "data/secret/group1/tiny.in"], []),
+                                             (30, ["data/secret/group2/medium.in"], [0]),
+                                             (50, ["data/secret/group3/huge.in", "data/secret/group3/large.in"], [0, 1])])
+
+
 class PackageTest(PipedTest):
     def put_files(self, files, folder):
         for name, content in files.items():
@@ -177,7 +193,20 @@ class PackageTest(PipedTest):
                     self.assertIn(c["in"], stored)
                     self.assertIn(c["out"], stored)
 
-    def pack_each_way(self, files, expected, time_ms, memory_mib, checker, not_taken):
+    def assert_read_back(self, judge, archive, groups, samples, checker):
+        """The package written for `judge`, read by that judge's reading code (ported): the
+        groups, the samples (where the judge has them) and the checker's source."""
+        if judge == "dmoj":
+            read = judge_readers.dmoj(self.folder)
+        else:
+            unpacked = judge_readers.unpack(os.path.join(self.folder, archive), os.path.join(self.folder, "read-" + judge))
+            read = getattr(judge_readers, judge)(unpacked)
+        self.assertEqual(read["groups"], groups)
+        if read["samples"] is not None:
+            self.assertEqual(read["samples"], samples)
+        self.assertEqual(read["checker"], checker)
+
+    def pack_each_way(self, files, expected, time_ms, memory_mib, checker, not_taken, read_back):
         """The package as a folder, zipped, and zipped inside one top folder, to each judge."""
         ways = [("a folder", "pkg", lambda: self.put_files(files, "pkg")),
                 ("zipped", "pkg.zip", lambda: self.zip_files("pkg.zip", files)),
@@ -202,15 +231,24 @@ class PackageTest(PipedTest):
                             line = [l for l in run.stderr.splitlines() if reason in l]
                             self.assertTrue(line and prefix + path in line[0], (path, run.stderr))
                     self.assert_groups(judge, archive, expected[judge], time_ms, memory_mib, checker)
+                    self.assert_read_back(judge, archive, *read_back[judge])
 
     def test_a_polygon_package_goes_to_hydro_uoj_and_dmoj_with_its_groups(self):
-        self.pack_each_way(polygon_package(), POLYGON_EXPECTED, 2000, 512, "testlib",
-                           {"statements/english/problem.tex": "不是测试数据", "check.exe": "不是测试数据"})
+        package = polygon_package()
+        read_back = {judge: (POLYGON_READ, [package["tests/01"]], CHECKER) for judge in ("hydro", "uoj", "dmoj")}
+        self.pack_each_way(package, POLYGON_EXPECTED, 2000, 512, "testlib",
+                           {"statements/english/problem.tex": "不是测试数据", "check.exe": "不是测试数据"}, read_back)
 
     def test_a_kattis_package_goes_to_hydro_uoj_and_dmoj_with_its_groups(self):
-        self.pack_each_way(kattis_package(), KATTIS_EXPECTED, 1500, 512, "kattis",
+        package = kattis_package()
+        samples = [package["data/sample/hello.in"]]
+        # Only Hydro takes a checker of Kattis' protocol.
+        validator = package["output_validator/validator.cpp"]
+        read_back = {"hydro": (KATTIS_READ, samples, validator), "uoj": (KATTIS_READ, samples, None),
+                     "dmoj": (KATTIS_READ, samples, None)}
+        self.pack_each_way(package, KATTIS_EXPECTED, 1500, 512, "kattis",
                            {"data/secret/group2/lonely.in": "输入没有对应的答案",
-                            "submissions/accepted/main.cpp": "不是测试数据"})
+                            "submissions/accepted/main.cpp": "不是测试数据"}, read_back)
 
     def test_check_reads_each_package_with_its_cases_groups_and_files_not_taken(self):
         rows = [

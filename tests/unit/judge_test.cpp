@@ -402,6 +402,10 @@ TEST(Judges, EachRuleAsTheJudgesCodeReadsTheData) {
         {"qduoj", {"_1.in", "_1.out"}, "", "qduoj-names", "1.in/1.out", true, "", ""},
         {"qduoj", {"1.in", "1.out", "3.in", "3.out"}, "", "qduoj-names", "3.in", true, "", ""},
         {"qduoj", {"1.in", "1.ans"}, "", "qduoj-names", "1.in/1.out", true, "", ""},
+        // SYZOJ without data.yml: X.in with X.out or X.ans, by the numbers in the names, then the names.
+        {"syzoj", {"_10.in", "_10.out", "_2.in", "_2.ans", "_1.in", "_1.out"}, "_1.in _2.in _10.in", "", "", false, "", ""},
+        {"syzoj", {"a10_1.in", "a10_1.out", "a2.in", "a2.out", "b1.in", "b1.out", "a1.in", "a1.out"},
+         "a1.in b1.in a2.in a10_1.in", "", "", false, "", ""},
         // DOMjudge: a problem package; data/secret/X.in with X.ans in string order.
         {"domjudge", {"_1.in", "_1.ans"}, "", "no-config", "problem.yaml", true, "problem.yaml", ""},
         {"domjudge", {"problem.yaml", "data/secret/1.in", "data/secret/1.ans", "data/secret/10.in", "data/secret/10.ans",
@@ -707,6 +711,51 @@ TEST(Judges, UojChecksIntegersWithNcmpOnly) {
     EXPECT_EQ(judge_archive("uoj", entries, context).reason_code, "no-checker");
     entries.push_back({"chk.cpp", 1});
     EXPECT_TRUE(judge_archive("uoj", entries, context).accepts);
+}
+
+// SYZOJ with data.yml: the cases its subtasks list, each once, by inputFile with '#' replaced;
+// a listed file missing, a type other than sum, mul or min, or a missing special judge refuses.
+TEST(Judges, SyzojTakesTheCasesDataYmlLists) {
+    const std::vector<std::string> files = {"1.in", "1.out", "2.in", "2.out", "3.in", "3.out"};
+    const std::string head = "inputFile: '#.in'\noutputFile: '#.out'\nsubtasks:\n";
+    const struct {
+        std::string subtasks;
+        std::string order;
+        std::string reason_code;
+    } rows[] = {
+        {"  - {score: 40, type: min, cases: [2, 1]}\n  - {score: 60, type: sum, cases: [1, 2, 3]}\n", "2.in 1.in 3.in", ""},
+        {"  - {score: 100, type: mul, cases: ['1', '2', '3']}\n", "1.in 2.in 3.in", ""},
+        {"  - {score: 100, type: max, cases: [1, 2, 3]}\n", "", "bad-type"},
+        {"  - {score: 100, type: sum, cases: [1, 2, 3, 4]}\n", "", "missing-file"},
+        {"  - {score: 100, type: sum, cases: [1, 2]}\n", "", "fewer-cases"},
+        {"  - {score: 100, type: sum, cases: [1, 2, 3]}\nspecialJudge: {language: cpp, fileName: spj.cpp}\n", "",
+         "missing-file"},
+        {"  - {score: 100, type: sum, cases: [1, 2, 3\n", "", "bad-yaml"},
+    };
+    for (const auto& r : rows) {
+        JudgeContext context;
+        context.configs["data.yml"] = head + r.subtasks;
+        const JudgeVerdict v = judge_archive("syzoj", entries_of(files), context);
+        std::string order;
+        for (const std::string& o : v.order) order += (order.empty() ? "" : " ") + o;
+        if (r.reason_code.empty()) {
+            EXPECT_EQ(order, r.order) << r.subtasks << v.reason;
+        }
+        EXPECT_EQ(v.reason_code, r.reason_code) << r.subtasks;
+        EXPECT_EQ(v.config.file, "data.yml");
+    }
+}
+
+// UOJ's judger takes the main tests first, then the extra tests ex_ 1 to n_ex_tests.
+TEST(Judges, UojJudgesExtraTestsAfterTheMainOnes) {
+    JudgeContext context;
+    context.configs["problem.conf"] = "use_builtin_checker wcmp\nn_tests 2\nn_ex_tests 2\ninput_pre d\n"
+                                      "input_suf in\noutput_pre d\noutput_suf out\n";
+    const JudgeVerdict v = judge_archive(
+        "uoj", entries_of({"d1.in", "d1.out", "d2.in", "d2.out", "ex_d1.in", "ex_d1.out", "ex_d2.in", "ex_d2.out"}),
+        context);
+    EXPECT_TRUE(v.accepts) << v.reason;
+    EXPECT_EQ(v.order, (std::vector<std::string>{"d1.in", "d2.in", "ex_d1.in", "ex_d2.in"}));
 }
 
 TEST(PackLayout, PairedCasesOnceEachWithEachJudgesNamesAndFiles) {

@@ -43,6 +43,10 @@ TEST(SubtaskPlans, EachJudgeGetsWhatItCanExpressAndIsToldWhatItLoses) {
          {{2, 3}, {4, 5, 6}, {7, 8, 9, 10}},
          {{}, {}, {}},
          {SubtaskLoss::dependencies_copied, SubtaskLoss::shared_cases_copied}},
+        // Groups of folders with require_pass on all-or-nothing groups: as UOJ.
+        {"kattis", {0, 1, 2, 3, 3, 4, 5}, {{2, 3}, {4, 5}, {6}}, {{}, {0}, {1}}, {SubtaskLoss::shared_cases_copied}},
+        // No dependencies, but a case may be listed by several subtasks: no copy of a file.
+        {"syzoj", {0, 1, 2, 3, 4, 5}, {{2, 3}, {2, 3, 4}, {2, 3, 4, 5}}, {{}, {}, {}}, {SubtaskLoss::dependencies_copied}},
         {"luogu",
          {0, 1, 2, 3, 2, 3, 4, 2, 3, 4, 5},
          {{2, 3}, {4, 5, 6}, {7, 8, 9, 10}},
@@ -92,6 +96,21 @@ TEST(SubtaskPlans, CopiesForADependencyAloneAreNoLossOfSharing) {
         EXPECT_EQ(flat.case_order, (Positions{0, 1, 2, 3, 4, 5})) << judge;
         EXPECT_EQ(flat.losses.empty(), std::string(judge) == "uoj") << judge;
     }
+}
+
+// Kattis' require_pass names only groups of pass-fail aggregation: C's dependency on B, scored
+// case by case, becomes B's cases copied into C, and C requires what B requires.
+TEST(SubtaskPlans, KattisCopiesTheCasesOfADependencyScoredCaseByCase) {
+    ProblemModel m = three_subtasks();
+    m.subtasks[1].rule = ScoreRule::sum;
+    const SubtaskPlan plan = plan_subtasks("kattis", m);
+    EXPECT_EQ(plan.case_order, (Positions{0, 1, 2, 3, 3, 4, 3, 4, 5}));
+    ASSERT_EQ(plan.subtasks.size(), 3u);
+    EXPECT_EQ(plan.subtasks[2].cases, (Positions{6, 7, 8}));
+    EXPECT_EQ(plan.subtasks[1].depends, (Positions{0}));
+    EXPECT_EQ(plan.subtasks[2].depends, (Positions{0}));
+    EXPECT_EQ(plan.subtasks[1].rule, ScoreRule::sum);
+    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::dependencies_copied, SubtaskLoss::shared_cases_copied}));
 }
 
 // The shared case 3 (in A and B) as each package holds it: where a case belongs to one group,
