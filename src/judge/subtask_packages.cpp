@@ -46,6 +46,37 @@ bool plain_name(const std::string& name) {
                                 std::string::npos;
 }
 
+// Puts a case as STEM.in and STEM.ans, the names of a Kattis-style package.
+void put_case_as(const TestCase& c, const std::string& stem, PackLayout& layout) {
+    layout.files.push_back({c.input, stem + ".in"});
+    layout.files.push_back({c.output, stem + ".ans"});
+}
+
+// The part of a Kattis-style package outside the subtasks' groups: the samples as
+// data/sample/K, or, with no subtasks, every case as data/secret/K (K zero-padded, so that the
+// judge's order by name is the cases' order).
+void put_cases_outside_groups(const std::vector<TestCase>& cases, const SubtaskPlan& plan, PackLayout& layout) {
+    if (plan.subtasks.empty()) {
+        for (std::size_t p = 0; p < cases.size(); ++p) {
+            put_case_as(cases[p], "data/secret/" + zero_padded(p + 1, cases.size()), layout);
+        }
+        return;
+    }
+    const std::vector<bool> grouped = grouped_positions(plan);
+    const std::size_t samples = std::count(grouped.begin(), grouped.end(), false);
+    std::size_t k = 0;
+    for (std::size_t p = 0; p < cases.size(); ++p) {
+        if (!grouped[p]) put_case_as(cases[p], "data/sample/" + zero_padded(++k, samples), layout);
+    }
+}
+
+// Subtask t's group folder under data/secret/: K-NAME (K zero-padded over the subtasks; the name
+// only when it is plain enough for a folder name).
+std::string group_folder_name(const SubtaskPlan& plan, std::size_t t) {
+    const std::string& name = plan.subtasks[t].name;
+    return zero_padded(t + 1, plan.subtasks.size()) + (plain_name(name) ? "-" + name : "");
+}
+
 // DOMjudge (DOMjudge/domjudge a023fd3ec375f6baec9a1293dfd2ba12c76a51b2,
 // webapp/src/Service/ImportProblemService.php importZippedProblem and parseTestCaseGroupMeta;
 // webapp/src/Service/SubmissionService.php maybeSetScoringResult): every folder of data/ with a
@@ -63,18 +94,9 @@ const char* const kAddingUp = "grader_flags: sum\non_reject: continue\n";
 
 void domjudge_package(const std::vector<TestCase>& cases, const JudgeContext& context, PackLayout& layout) {
     const SubtaskPlan& plan = context.subtask_plan;
-    const std::vector<bool> grouped = grouped_positions(plan);
     const bool groups = !plan.subtasks.empty();
-    auto put = [&](std::size_t p, const std::string& stem) {
-        layout.files.push_back({cases[p].input, stem + ".in"});
-        layout.files.push_back({cases[p].output, stem + ".ans"});
-    };
-    const std::size_t samples = groups ? std::count(grouped.begin(), grouped.end(), false) : 0;
-    std::size_t k = 0;
-    for (std::size_t p = 0; p < cases.size(); ++p) {
-        if (groups && !grouped[p]) put(p, "data/sample/" + zero_padded(++k, samples));
-        if (!groups) put(p, "data/secret/" + zero_padded(p + 1, cases.size()));
-    }
+    auto put = [&](std::size_t p, const std::string& stem) { put_case_as(cases[p], stem, layout); };
+    put_cases_outside_groups(cases, plan, layout);
     std::string yaml = domjudge_problem_yaml(context);
     if (groups) yaml += "type: scoring\n";
     const bool validator = context.checker_given && context.checker_style == ProgramStyle::kattis;
@@ -86,8 +108,7 @@ void domjudge_package(const std::vector<TestCase>& cases, const JudgeContext& co
     }
     for (std::size_t t = 0; t < plan.subtasks.size(); ++t) {
         const PlannedSubtask& s = plan.subtasks[t];
-        const std::string folder = "data/secret/" + zero_padded(t + 1, plan.subtasks.size()) +
-                                   (plain_name(s.name) ? "-" + s.name : "") + "/";
+        const std::string folder = "data/secret/" + group_folder_name(plan, t) + "/";
         const std::size_t n = s.cases.size();
         if (s.rule == ScoreRule::sum) {
             layout.generated.push_back({folder + "testdata.yaml", kAddingUp});
@@ -119,24 +140,15 @@ void domjudge_package(const std::vector<TestCase>& cases, const JudgeContext& co
 // checker of Kattis' protocol is the one program of output_validator/.
 void kattis_package(const std::vector<TestCase>& cases, const JudgeContext& context, PackLayout& layout) {
     const SubtaskPlan& plan = context.subtask_plan;
-    const std::vector<bool> grouped = grouped_positions(plan);
     const bool groups = !plan.subtasks.empty();
-    auto put = [&](std::size_t p, const std::string& stem) {
-        layout.files.push_back({cases[p].input, stem + ".in"});
-        layout.files.push_back({cases[p].output, stem + ".ans"});
-    };
-    const std::size_t samples = groups ? std::count(grouped.begin(), grouped.end(), false) : 0;
-    std::size_t k = 0;
-    for (std::size_t p = 0; p < cases.size(); ++p) {
-        if (groups && !grouped[p]) put(p, "data/sample/" + zero_padded(++k, samples));
-        if (!groups) put(p, "data/secret/" + zero_padded(p + 1, cases.size()));
-    }
+    auto put = [&](std::size_t p, const std::string& stem) { put_case_as(cases[p], stem, layout); };
+    put_cases_outside_groups(cases, plan, layout);
     layout.generated.push_back({"problem.yaml", kattis_problem_yaml(context, groups)});
     std::vector<std::string> names;
     long long total = 0;
     for (std::size_t t = 0; t < plan.subtasks.size(); ++t) {
         const PlannedSubtask& s = plan.subtasks[t];
-        names.push_back("secret/" + zero_padded(t + 1, plan.subtasks.size()) + (plain_name(s.name) ? "-" + s.name : ""));
+        names.push_back("secret/" + group_folder_name(plan, t));
         const long long score = std::llround(s.score);
         total += score;
         std::string yaml = "max_score: " + std::to_string(score) + "\nscore_aggregation: " +
