@@ -48,6 +48,14 @@ bool parse_positive(const std::string& s, double scale, double most, std::int64_
 
 }  // namespace
 
+const char* interactor_option_without_interactor(const ProgramOptions& o, bool every_option) {
+    if (!o.interactor.empty()) return nullptr;
+    if (every_option && (!o.log_path.empty() || o.log)) return "--log";
+    if (o.interactor_style != CheckerStyle::testlib) return "--interactor-style";
+    if (every_option && o.interactor_time_ms != 0) return "--interactor-time-limit";
+    return nullptr;
+}
+
 int parse_program_options(const std::vector<std::string>& args, ProgramOptions& o, std::ostream& out,
                           std::ostream& err) {
     o.command = args.at(0);
@@ -129,17 +137,10 @@ int parse_program_options(const std::vector<std::string>& args, ProgramOptions& 
             return usage_error(err, text::cli_unknown_option, s);
         }
     }
-    if (o.interactor.empty()) {
-        // These options say how to run an interactor: without one they would be silently ignored.
-        // `test` may take its interactor from the problem in its folder, so it decides on --log
-        // and --interactor-time-limit once it has read the problem.
-        const bool problem_may_give_one = o.command == "test";
-        for (const auto& [given, option] :
-             {std::pair{!problem_may_give_one && (!o.log_path.empty() || o.log), "--log"},
-              std::pair{o.interactor_style != CheckerStyle::testlib, "--interactor-style"},
-              std::pair{!problem_may_give_one && o.interactor_time_ms != 0, "--interactor-time-limit"}}) {
-            if (given) return usage_error(err, text::program_needs_interactor, option);
-        }
+    // `test` may take its interactor from the problem in its folder, so it decides on --log and
+    // --interactor-time-limit once it has read the problem.
+    if (const char* option = interactor_option_without_interactor(o, o.command != "test")) {
+        return usage_error(err, text::program_needs_interactor, option);
     }
     o.program.assign(args.begin() + static_cast<std::ptrdiff_t>(std::min(i, args.size())), args.end());
     if (o.command == "gen" && !o.script.empty()) {

@@ -50,6 +50,11 @@ struct ProgramOptions {
     std::int64_t stress_time_ms = 0; // stress --time SECONDS (0: no limit)
 };
 
+// The first option given that says how to run an interactor when there is none (without one it
+// would be ignored silently), or nullptr. `every_option` false leaves out --log and
+// --interactor-time-limit, which `test` may apply to its problem's interactor.
+const char* interactor_option_without_interactor(const ProgramOptions& o, bool every_option);
+
 // Parses `args` (the command first). Options come before the program; the first argument that
 // is no option (or everything after `--`) is the program, and the rest is its own. Returns -1
 // when the command should run, otherwise the status to end with: 0 after printing the usage to

@@ -166,12 +166,9 @@ int run_test_command(const ProgramOptions& options, std::ostream& out, std::ostr
     if (const int status = folder_cases(options, found, source, err)) return status;
     const ProgramOptions o = with_problem_settings(options, source, err);
     const judge::ProblemModel& problem = source.model;
-    if (o.interactor.empty() && problem.interactor.style == judge::ProgramStyle::none) {
-        // Options for an interactor that neither the command line nor the problem gives.
-        for (const auto& [given, option] : {std::pair{!o.log_path.empty(), "--log"},
-                                            std::pair{o.interactor_time_ms != 0, "--interactor-time-limit"}}) {
-            if (given) return usage_error(err, text::program_needs_interactor, option);
-        }
+    // Options for an interactor that neither the command line nor the problem gives.
+    if (const char* option = interactor_option_without_interactor(o, true)) {
+        return usage_error(err, text::program_needs_interactor, option);
     }
     std::string failed;
     std::vector<JudgedCase> cases;
