@@ -583,10 +583,22 @@ private:
         } else {
             states_[i].valid = false;
             ++validated_.failed;
-            fail(r.verdict == run::Verdict::failed_to_start ? 2 : 1);
-            err_ << case_place(i) << text::build_validator_refused;
+            // A validator refuses an input by exiting with a nonzero status and a message on
+            // standard error (testlib's validators exit with 3 and "FAIL …": testlib.h,
+            // MikeMirzayanov/testlib commit 1e4e8a24c79c6bad3becbdb5a332ffc352b7d5dd, InStream::quit
+            // and FAIL_EXIT_CODE). A signal, a limit passed or a start that failed is no verdict
+            // on the input: the validator could not run.
+            const bool refused = r.verdict == run::Verdict::runtime_error && r.signal == 0 && r.exit_code > 0;
+            fail(refused ? 1 : 2);
+            err_ << case_place(i) << (refused ? text::build_validator_refused : text::build_validator_cannot_run);
             if (!group.empty()) err_ << text::build_in_subtask << printable_name(group) << text::program_close;
-            err_ << "：" << failure(r) << '\n';
+            if (!refused) {
+                err_ << "：" << failure(r) << '\n';
+            } else if (const std::string message = last_error_line(r); !message.empty()) {
+                err_ << message << '\n';
+            } else {
+                err_ << text::build_validator_no_message << r.exit_code << text::program_close << '\n';
+            }
         }
         if (--states_[i].validations_left == 0) answer_case(i);
     }

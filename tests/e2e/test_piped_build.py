@@ -34,10 +34,18 @@ GEN = LOG.format(name="gen") + (
     "random.seed(int(sys.argv[2]))\n"
     "n = int(sys.argv[1])\n"
     "print(random.randint(0, n), random.randint(0, n))\n")
+# Refuses as a testlib validator does: "FAIL …" on standard error and status 3; or, told so,
+# with no message, or dies by a signal.
 VAL = LOG.format(name="val") + (
+    "import os, signal\n"
+    "if os.path.exists('val-crash'):\n    os.kill(os.getpid(), signal.SIGKILL)\n"
     "data = sys.stdin.read().split()\n"
     "most = 100 if sys.argv[1:] == ['--group', 'small'] else 10**9\n"
-    "if len(data) != 2 or max(map(int, data)) > most:\n    sys.exit('val: out of range ' + ' '.join(data))\n")
+    "if len(data) != 2 or max(map(int, data)) > most:\n"
+    "    if not os.path.exists('val-mute'):\n"
+    "        sys.stderr.write('FAIL Integer parameter [name=a] equals to ' + data[0] + ', violates the range [0, '"
+    " + str(most) + '] (stdin, line 1)\\n')\n"
+    "    sys.exit(3)\n")
 STD = LOG.format(name="std") + "print(sum(map(int, sys.stdin.read().split())))\n"
 
 # Wrong when A > 100 (never in subtask small); spins past any limit when A > 100.
@@ -272,9 +280,24 @@ class BuildTest(ProblemFolder):
 
     def test_a_validator_refusal_names_case_subtask_and_message(self):
         self.put("ovelan.toml", PROBLEM.replace("gen 10 {seed} > $", "gen 1000 {seed} > $"))
-        run = self.build()
-        self.assertEqual(run.status, 1)
-        self.assertRegex(run.stderr, r"第 3 组（ovelan\.toml:9:10 gen 1000 \{seed\} > \$）：校验器拒绝（子任务 small）：RE（退出码 1）：val: out of range \d+ \d+")
+        place = r"第 3 组（ovelan\.toml:9:10 gen 1000 \{seed\} > \$）："
+        rows = [
+            # (file that changes the validator, status, what the build says of case 3)
+            (None, 1, place + r"校验器拒绝（子任务 small）：FAIL Integer parameter \[name=a\] equals to \d+, "
+                      r"violates the range \[0, 100\] \(stdin, line 1\)\n"),
+            ("val-mute", 1, place + r"校验器拒绝（子任务 small）：（没有说明，退出码 3）\n"),
+            ("val-crash", 2, place + r"校验器无法运行（子任务 small）：RE（信号 SIGKILL）\n"),
+        ]
+        for switch, status, message in rows:
+            with self.subTest(switch):
+                if switch:
+                    self.put(switch, "")
+                run = self.build()
+                self.assertEqual(run.status, status, run.stderr)
+                self.assertRegex(run.stderr, message)
+                self.assertNotIn("退出码 3）：", run.stderr)
+                if switch:
+                    os.remove(os.path.join(self.folder, switch))
         # The refused input is still written, so it can be looked at.
         self.assertIsNotNone(run.file("_3.in"))
         run = self.build()
