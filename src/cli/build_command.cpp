@@ -204,6 +204,14 @@ private:
         for (const problem::CaseRecipe& r : file_.recipes) {
             if (r.kind == problem::CaseRecipe::Kind::copy) require(r.file, r.place, "copy");
         }
+        for (std::size_t k = 0; k < file_.include_dirs.size(); ++k) {
+            std::error_code ec;
+            if (fs::is_directory(join_path(o_.dir, file_.include_dirs[k]), ec)) continue;
+            problem::Diagnostic d{file_.include_places[k], "include[" + std::to_string(k + 1) + "]",
+                                  text::build_no_such_folder + file_.include_dirs[k]};
+            err_ << printable_name(problem::diagnostic_line(path_, d)) << '\n';
+            missing = true;
+        }
         return missing ? 2 : 0;
     }
 
@@ -241,7 +249,9 @@ private:
         if (interactive()) want(interactor);
         for (const judge::SolutionSource& s : m.solutions) want(join_path(o_.dir, s.source));
         std::vector<std::vector<std::string>> argvs;
-        if (const int status = cli::prepare_programs(paths, jobs_, argvs, err_)) return status;
+        std::vector<std::string> include_dirs;
+        for (const std::string& folder : file_.include_dirs) include_dirs.push_back(join_path(o_.dir, folder));
+        if (const int status = cli::prepare_programs(paths, jobs_, argvs, err_, include_dirs)) return status;
         for (std::size_t k = 0; k < paths.size(); ++k) {
             Program program;
             program.argv = std::move(argvs[k]);

@@ -709,6 +709,33 @@ class HeaderTest(ProblemFolder):
         self.assertIn("答案：写出 6 / 6", run.stdout)
         self.assertEqual(run.file("_2.out"), "12\n")
 
+    def test_a_folder_of_headers_named_by_include_is_searched_by_build_and_test(self):
+        os.makedirs(os.path.join(self.folder, "lib"))
+        self.put("lib/sum.h", "inline long long add(long long a, long long b) { return a + b; }\n")
+        self.put("std.cpp", "#include <cstdio>\n#include \"sum.h\"\n"
+                 "int main() { long long a, b; std::scanf(\"%lld %lld\", &a, &b); std::printf(\"%lld\\n\", add(a, b)); }\n")
+        problem = PROBLEM.replace("std.py", "std.cpp")
+        self.put("ovelan.toml", problem)
+        run = self.build()
+        self.assertEqual(run.status, 2)
+        self.assertIn("sum.h", run.stderr)  # the compiler's message: no such header
+        self.put("ovelan.toml", 'include = ["nope"]\n' + problem)
+        run = self.build()
+        self.assertEqual(run.status, 2)
+        self.assertIn("ovelan.toml:1:12: include[1]: 找不到文件夹：nope", run.stderr)
+        self.put("ovelan.toml", 'include = ["lib"]\n' + problem)
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.file("_2.out"), "11\n")
+        test = self.run_piped("", timeout=600, args=["test", "std.cpp"])
+        self.assertEqual(test.status, 0, test.stderr)
+        # A header of the folder is part of the program's key: its edit writes every answer again.
+        self.put("lib/sum.h", "inline long long add(long long a, long long b) { return a + b + 1; }\n")
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn("答案：写出 6 / 6", run.stdout)
+        self.assertEqual(run.file("_2.out"), "12\n")
+
 
 @unittest.skipUnless(shutil.which("g++"), "no C++ compiler")
 class ExampleTest(PipedTest):
