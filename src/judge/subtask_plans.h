@@ -16,6 +16,9 @@ namespace ovelan::judge {
 enum class SubtaskLoss {
     dependencies_copied,  // no dependencies: the cases of every subtask depended on are copied
                           // into the subtask that depends on it, and judged again there
+    partial_dependency_copied,  // a dependency may name only a subtask scored all or nothing: the
+                                // cases of one scored case by case that another depends on are
+                                // copied into it, and judged again there
     shared_cases_copied,  // a case belongs to one group only: a case shared by subtasks is
                           // copied, once for each further subtask
     scores_per_case,      // no subtasks: each subtask's score is shared out over its cases, so

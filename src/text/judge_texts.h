@@ -520,6 +520,8 @@ inline constexpr const char check_subtasks_as_written[] = "能照写的表达";
 inline constexpr const char check_subtasks_file_faults[] = "ovelan.toml 有错误，没有检查子任务：";
 inline constexpr const char loss_dependencies_copied[] =
     "不支持子任务依赖：把所依赖子任务的测试点复制进依赖它的子任务，在那里再评测一次";
+inline constexpr const char loss_partial_dependency_copied[] =
+    "子任务只能依赖整组计分的子任务：被依赖的按测试点计分子任务，其测试点复制进依赖它的子任务，在那里再评测一次";
 inline constexpr const char loss_shared_cases_copied[] = "一个测试点只能属于一个子任务：多个子任务共用的测试点各复制一份";
 inline constexpr const char loss_scores_per_case[] =
     "不支持子任务：每个子任务的分数平分给它的测试点（不再整组计分，也没有依赖）";

@@ -110,7 +110,9 @@ TEST(SubtaskPlans, KattisCopiesTheCasesOfADependencyScoredCaseByCase) {
     EXPECT_EQ(plan.subtasks[1].depends, (Positions{0}));
     EXPECT_EQ(plan.subtasks[2].depends, (Positions{0}));
     EXPECT_EQ(plan.subtasks[1].rule, ScoreRule::sum);
-    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::dependencies_copied, SubtaskLoss::shared_cases_copied}));
+    // Kattis has dependencies: the loss is the one kind of dependency it lacks.
+    EXPECT_EQ(plan.losses,
+              (std::vector<SubtaskLoss>{SubtaskLoss::partial_dependency_copied, SubtaskLoss::shared_cases_copied}));
 }
 
 // The shared case 3 (in A and B) as each package holds it: where a case belongs to one group,
