@@ -17,6 +17,25 @@ namespace {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// How much a ReplacingFile writes before it asks the system to start writing that part to the
+// disk, so that the flush at finish() waits only for the tail.
+constexpr std::uint64_t kWritebackStep = 8ull << 20;
+
+// Starts writing bytes [from, to) of `fd` to the disk without waiting (Linux only; elsewhere
+// finish() flushes everything). A refusal changes nothing: finish() flushes the whole file.
+void start_writeback(int fd, std::uint64_t from, std::uint64_t to) {
+#ifdef __linux__
+    if (::sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                          SYNC_FILE_RANGE_WRITE) != 0) {
+        // Deliberately ignored, see above.
+    }
+#else
+    (void)fd;
+    (void)from;
+    (void)to;
+#endif
+}
+
 // Closes a descriptor that was only read from: a failing close loses nothing there.
 void close_read_only(int fd) {
     if (::close(fd) != 0) {
@@ -238,6 +257,11 @@ void ReplacingFile::write(const void* data, std::size_t n) {
         }
         p += w;
         n -= static_cast<std::size_t>(w);
+        written_ += static_cast<std::uint64_t>(w);
+    }
+    if (written_ - written_back_ >= kWritebackStep) {
+        start_writeback(fd_of(handle_), written_back_, written_);
+        written_back_ = written_;
     }
 }
 
