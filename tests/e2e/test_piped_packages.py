@@ -318,7 +318,7 @@ class PackageTest(PipedTest):
                         with open(os.path.join(self.folder, "pkg", config["file"]), "rb") as f:
                             written = f.read()
                     else:
-                        written = self.entries(packed["archive"])[config["file"]]
+                        written = self.entries(packed["archive"].replace("\\", "/"))[config["file"]]
                     self.assertEqual(config["text"], written.decode())
 
     @unittest.skipIf(ON_WINDOWS, "the solution is a Python script, which ovelan.exe under Wine cannot start")
