@@ -204,6 +204,14 @@ private:
         for (const problem::CaseRecipe& r : file_.recipes) {
             if (r.kind == problem::CaseRecipe::Kind::copy) require(r.file, r.place, "copy");
         }
+        for (std::size_t k = 0; k < file_.include_dirs.size(); ++k) {
+            std::error_code ec;
+            if (fs::is_directory(join_path(o_.dir, file_.include_dirs[k]), ec)) continue;
+            problem::Diagnostic d{file_.include_places[k], "include[" + std::to_string(k + 1) + "]",
+                                  text::build_no_such_folder + file_.include_dirs[k]};
+            err_ << printable_name(problem::diagnostic_line(path_, d)) << '\n';
+            missing = true;
+        }
         return missing ? 2 : 0;
     }
 
@@ -241,7 +249,9 @@ private:
         if (interactive()) want(interactor);
         for (const judge::SolutionSource& s : m.solutions) want(join_path(o_.dir, s.source));
         std::vector<std::vector<std::string>> argvs;
-        if (const int status = cli::prepare_programs(paths, jobs_, argvs, err_)) return status;
+        std::vector<std::string> include_dirs;
+        for (const std::string& folder : file_.include_dirs) include_dirs.push_back(join_path(o_.dir, folder));
+        if (const int status = cli::prepare_programs(paths, jobs_, argvs, err_, include_dirs)) return status;
         for (std::size_t k = 0; k < paths.size(); ++k) {
             Program program;
             program.argv = std::move(argvs[k]);
@@ -583,10 +593,22 @@ private:
         } else {
             states_[i].valid = false;
             ++validated_.failed;
-            fail(r.verdict == run::Verdict::failed_to_start ? 2 : 1);
-            err_ << case_place(i) << text::build_validator_refused;
+            // A validator refuses an input by exiting with a nonzero status and a message on
+            // standard error (testlib's validators exit with 3 and "FAIL …": testlib.h,
+            // MikeMirzayanov/testlib commit 1e4e8a24c79c6bad3becbdb5a332ffc352b7d5dd, InStream::quit
+            // and FAIL_EXIT_CODE). A signal, a limit passed or a start that failed is no verdict
+            // on the input: the validator could not run.
+            const bool refused = r.verdict == run::Verdict::runtime_error && r.signal == 0 && r.exit_code > 0;
+            fail(refused ? 1 : 2);
+            err_ << case_place(i) << (refused ? text::build_validator_refused : text::build_validator_cannot_run);
             if (!group.empty()) err_ << text::build_in_subtask << printable_name(group) << text::program_close;
-            err_ << "：" << failure(r) << '\n';
+            if (!refused) {
+                err_ << "：" << failure(r) << '\n';
+            } else if (const std::string message = last_error_line(r); !message.empty()) {
+                err_ << message << '\n';
+            } else {
+                err_ << text::build_validator_no_message << r.exit_code << text::program_close << '\n';
+            }
         }
         if (--states_[i].validations_left == 0) answer_case(i);
     }

@@ -83,7 +83,7 @@ private:
 
 int prepare_interactor(const ProgramOptions& o, const run::Limits& limits, JudgeSettings& interactor,
                        std::ostream& err) {
-    if (const int status = prepare_program(o.interactor, {}, interactor.checker, err)) return status;
+    if (const int status = prepare_program(o.interactor, {}, interactor.checker, err, o.include_dirs)) return status;
     interactor.checker.front() = absolute_path(interactor.checker.front());
     interactor.checker.back() = absolute_path(interactor.checker.back());
     interactor.style = o.interactor_style;

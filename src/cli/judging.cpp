@@ -130,7 +130,7 @@ JudgeVerdict verdict_of_run(run::Verdict v) {
 int prepare_judging(const ProgramOptions& o, JudgeSettings& settings, run::Limits& limits, ScratchFolder& scratch,
                     std::ostream& err) {
     if (!o.checker.empty()) {
-        if (const int status = prepare_program(o.checker, {}, settings.checker, err)) return status;
+        if (const int status = prepare_program(o.checker, {}, settings.checker, err, o.include_dirs)) return status;
         // The checker starts in a folder of its own: its program and script are named from here.
         settings.checker.front() = absolute_path(settings.checker.front());
         settings.checker.back() = absolute_path(settings.checker.back());

@@ -24,7 +24,6 @@
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
 #include "judge/judges.h"
-#include "judge/subtask_packages.h"
 #include "judge/subtask_plans.h"
 #include "judge/test_data.h"
 #include "problem/problem_file.h"

@@ -2,7 +2,6 @@
 
 #include "cli/build_cache.h"
 #include "cli/cli_support.h"
-#include "judge/subtask_packages.h"
 #include "judge/subtask_plans.h"
 #include "zip/zip_file_state.h"
 

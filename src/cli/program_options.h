@@ -48,6 +48,7 @@ struct ProgramOptions {
     bool exact = false;              // test, stress: --exact (bytes, not tokens)
     std::uint64_t rounds = 0;        // stress --rounds N (0: no limit)
     std::int64_t stress_time_ms = 0; // stress --time SECONDS (0: no limit)
+    std::vector<std::string> include_dirs;  // test: the problem file's folders of headers (-I)
 };
 
 // The first option given that says how to run an interactor when there is none (without one it
@@ -116,14 +117,17 @@ SourceKind source_kind(const std::string& name);
 // with Python, anything else is found by its path or on PATH. Returns 0, or 2 after saying on
 // `err` why it cannot run (not found, no compiler, a compile error with its messages), or 130
 // when the compile was interrupted.
+// `include_dirs` are folders the compiler searches for headers (-I), part of the build's name.
 int prepare_program(const std::string& name, const std::vector<std::string>& args,
-                    std::vector<std::string>& argv, std::ostream& err);
+                    std::vector<std::string>& argv, std::ostream& err,
+                    const std::vector<std::string>& include_dirs = {});
 
 // Makes each program of `names` ready as prepare_program does (with no arguments of its own),
 // compiling those that need it up to `parallel` at once, into `argvs` (one a name). Returns 0, or
 // 2 after saying on `err` why each that cannot run cannot, or 130 when interrupted.
 int prepare_programs(const std::vector<std::string>& names, int parallel,
-                     std::vector<std::vector<std::string>>& argvs, std::ostream& err);
+                     std::vector<std::vector<std::string>>& argvs, std::ostream& err,
+                     const std::vector<std::string>& include_dirs = {});
 
 // Whether `r` is a program that exists but could not be started (not executable, no shebang:
 // Exec format error), as against an output file that could not be made: the commands then end

@@ -160,16 +160,21 @@ bool build_path_of(const CompileState& c, const std::vector<std::string>& files,
     return true;
 }
 
-// Plans the compile of `source` into the cache. A build is named by the compiler's command and
+// Plans the compile of `source` into the cache, with `include_dirs` searched for headers. A build
+// is named by the compiler's command (the include folders' absolute paths among its words) and
 // identity and by every file the compiler read, as its own dependency list (-MD) gave them: the
 // manifest of a source (by its absolute path) lists those files, so a later run finds the build
 // when none has changed (c.binary set, no job), and builds afresh when a header has (c.job set).
 // Returns 0, or 2 after saying why on `err`.
-int plan_compile(const std::string& source, bool cplusplus, CompileState& c, std::ostream& err) {
+int plan_compile(const std::string& source, bool cplusplus, const std::vector<std::string>& include_dirs,
+                 CompileState& c, std::ostream& err) {
     std::vector<std::string> command = compiler_command(cplusplus);
     command.push_back("-O2");
     if (cplusplus) command.push_back("-std=c++17");
     std::error_code ec;
+    for (const std::string& folder : include_dirs) {
+        command.push_back("-I" + fs::absolute(folder, ec).lexically_normal().string());
+    }
     c.source = source;
     const std::string absolute_source = fs::absolute(source, ec).lexically_normal().string();
     {
@@ -306,7 +311,8 @@ std::string case_json(const BatchCase& c, const run::Result& r) {
 }  // namespace
 
 int prepare_programs(const std::vector<std::string>& names, int parallel,
-                     std::vector<std::vector<std::string>>& argvs, std::ostream& err) {
+                     std::vector<std::vector<std::string>>& argvs, std::ostream& err,
+                     const std::vector<std::string>& include_dirs) {
     argvs.assign(names.size(), {});
     std::vector<CompileState> compiles(names.size());
     std::vector<run::Job> jobs;
@@ -318,7 +324,7 @@ int prepare_programs(const std::vector<std::string>& names, int parallel,
         const SourceKind kind = source_kind(name);
         int error = 0;
         if (kind == SourceKind::cplusplus || kind == SourceKind::c) {
-            if (const int s = plan_compile(name, kind == SourceKind::cplusplus, compiles[k], err)) {
+            if (const int s = plan_compile(name, kind == SourceKind::cplusplus, include_dirs, compiles[k], err)) {
                 status = std::max(status, s);
             } else if (compiles[k].binary.empty()) {
                 jobs.push_back(compiles[k].job);
@@ -370,9 +376,9 @@ int prepare_programs(const std::vector<std::string>& names, int parallel,
 }
 
 int prepare_program(const std::string& name, const std::vector<std::string>& args,
-                    std::vector<std::string>& argv, std::ostream& err) {
+                    std::vector<std::string>& argv, std::ostream& err, const std::vector<std::string>& include_dirs) {
     std::vector<std::vector<std::string>> argvs;
-    if (const int status = prepare_programs({name}, 1, argvs, err)) return status;
+    if (const int status = prepare_programs({name}, 1, argvs, err, include_dirs)) return status;
     argv = std::move(argvs[0]);
     argv.insert(argv.end(), args.begin(), args.end());
     return 0;

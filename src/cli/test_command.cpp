@@ -145,6 +145,8 @@ ProgramOptions with_problem_settings(const ProgramOptions& given, const ProblemS
         std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(m.time_limit_ms) / 1000.0);
         add(text::test_from_problem_time + std::string(seconds) + text::test_from_problem_seconds);
     }
+    // Programs compile with the problem file's folders of headers, as build compiles them.
+    for (const std::string& folder : source.file.include_dirs) o.include_dirs.push_back(join_path(source.root, folder));
     if (!o.memory_given && m.memory_limit_mib > 0) {
         o.memory_mib = m.memory_limit_mib;
         add(text::test_from_problem_memory + std::to_string(m.memory_limit_mib) + " MiB");
@@ -196,7 +198,8 @@ int run_test_command(const ProgramOptions& options, std::ostream& out, std::ostr
     JudgeSettings settings;
     run::Limits limits;
     ScratchFolder scratch;
-    if (const int status = prepare_program(o.program[0], {o.program.begin() + 1, o.program.end()}, solution, err)) {
+    if (const int status =
+            prepare_program(o.program[0], {o.program.begin() + 1, o.program.end()}, solution, err, o.include_dirs)) {
         return status;
     }
     if (const int status = prepare_judging(o, settings, limits, scratch, err)) return status;

@@ -1,5 +1,7 @@
 // The configuration files some judges need beside their data, as pure text builders shared by
 // the verdicts (which show them) and pack (which writes them), so both give the same text.
+// Each judge's builders are defined in its file of src/judge/judges/; the shared pieces in
+// judge_configs.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // What each online judge makes of an archive: whether it takes it, which cases it sees and in
 // what order, and if not, why and what `ovelan pack --judge` would do about it. Each rule
-// follows the judge's own code (or, where there is none, its documentation), cited at its
-// function in judges.cpp.
+// follows the judge's own code (or, where there is none, its documentation), cited in the
+// judge's file of src/judge/judges/; judges.cpp holds the table of judges and the dispatch.
 #pragma once
 
 #include <cstdint>
@@ -119,6 +119,13 @@ bool pack_accepted(const std::string& judge, const std::vector<DataFile>& files,
 // The judge's verdict on what `pack --judge JUDGE` over `files` would write (as pack_accepted
 // sees it); a refusal when the layout packs nothing.
 JudgeVerdict packed_verdict(const std::string& judge, const std::vector<DataFile>& files, JudgeContext context);
+
+// Whether `judge`'s package carries a checker of `style` written in the file `source`: Hydro
+// any; UOJ a C++ testlib checker (chk.cpp); DMOJ a testlib one (`bridged`, in any language it
+// knows by the ending); DOMjudge and Kattis one of Kattis' protocol (output_validators/,
+// output_validator/); LibreOJ a testlib one in C++ or Python; QDUOJ and Luogu none (set in the
+// problem's form); false for a name that is no judge.
+bool checker_travels(const std::string& judge, ProgramStyle style, const std::string& source);
 
 // The identifier DOMjudge gives a problem uploaded as `archive_name`: the name without a final
 // ".zip", keeping only ASCII letters, digits, '-' and '_'; empty when nothing is left (DOMjudge

@@ -5,85 +5,16 @@
 #include <cstdint>
 #include <set>
 
-#include "judge/judges.h"
-#include "judge/subtask_packages.h"
+#include "judge/judges/judge_row.h"
 
 namespace ovelan::judge {
 namespace {
 
-// What a judge can express of subtasks in the package pack writes.
-struct Abilities {
-    bool subtasks = true;       // groups of cases with a score each
-    bool dependencies = true;   // a subtask that counts only when others passed
-    bool shared_cases = true;   // one case in several groups
-    bool checker_upload = true; // the checker travels in the package
-    bool partial = true;        // a subtask scored case by case (ScoreRule::sum)
-    bool contiguous = false;    // a group is a run of consecutive case numbers
-    bool set_in_editor = false; // the groups are entered in the judge's editor, not read
-    bool depend_on_partial = true; // a dependency may name a subtask scored case by case
-};
-
-// Each judge's abilities, as its own code reads a package:
-// - hydro: config.yaml subtasks list their cases by file, and `if` names subtasks that must
-//   pass first (hydro-dev/Hydro 409af9270b44eb85735d6b784c54b0b07dc9360e,
-//   packages/hydrojudge/src/flow.ts); checker_type testlib with the checker's source.
-// - dmoj: init.yml `batched` lists of files with `points` and `dependencies` on earlier batches
-//   (DMOJ/judge-server 3ea44acaf9cd801eca3354d373095f260b44a4fc, dmoj/problem.py); a batch
-//   stops at its first failed case (dmoj/judge.py, the short circuit of a batch); the checker as
-//   `bridged`.
-// - uoj: a subtask ends at `subtask_end_K` and starts after the one before, so each is a run of
-//   consecutive numbers; `subtask_dependence_K` (UniversalOJ/UOJ-System
-//   cd327c03a12b4b54b11c29007079e8e009840e68, judger/uoj_judger/builtin/judger/judger.cpp),
-//   whose subtask_type is packed (all or nothing) or min (the lowest case's share);
-//   chk.cpp in the data.
-// - loj: subtasks, their points and dependencies are fields of the judge info set in the
-//   problem's editor (lyrio-dev/lyrio f477a3d9), not read from the archive.
-// - domjudge: a test group is a folder of data/secret, so a case is in one group; its scoring
-//   reads no `require_pass` (DOMjudge/domjudge a023fd3ec375f6baec9a1293dfd2ba12c76a51b2,
-//   webapp/src/Service/ImportProblemService.php); the checker in output_validators/.
-// - qduoj: no subtasks, a score per case in OI mode (QingdaoU/OnlineJudge
-//   df873278ab1b29510aa3a0979677d7aa9a53ca0e, problem/views/admin.py `test_case_score`); the
-//   special judge is source code in the problem's form (problem/serializers.py spj_code).
-// - kattis: the 2025-09 package format (Kattis/problem-package-format
-//   b03c6a2f0162f4a087b95c48444daa1045d87477, its 2025-09 format document, "Test data groups"
-//   and "Group dependencies"): a group is a folder of data/secret, so a case is in one group;
-//   require_pass may name only groups of pass-fail aggregation, so a subtask scored case by
-//   case that others depend on has its cases copied into them; the checker in
-//   output_validator/, of Kattis' protocol.
-// - syzoj: data.yml lists each subtask's cases by number, sum, min or mul, and a case may be
-//   listed twice; no dependencies (syzoj/judge-v3 a8c7fcfac628084225cef6670bfcc4f5429fa336,
-//   src/daemon/testData.ts); its special judge reads files and prints a score, so a testlib
-//   checker does not travel.
-// - luogu: config.yml gives each file one subtaskId and a score; the special judge is uploaded
-//   in the problem's settings, not with the data.
-Abilities abilities_of(const std::string& judge) {
-    Abilities a;
-    if (judge == "uoj") {
-        a.partial = false;
-        a.shared_cases = false;
-        a.contiguous = true;
-    } else if (judge == "dmoj") {
-        a.partial = false;
-    } else if (judge == "loj") {
-        a.set_in_editor = true;
-    } else if (judge == "domjudge") {
-        a.dependencies = false;
-        a.shared_cases = false;
-    } else if (judge == "qduoj") {
-        a.subtasks = false;
-        a.dependencies = false;
-        a.checker_upload = false;
-    } else if (judge == "kattis") {
-        a.shared_cases = false;
-        a.depend_on_partial = false;
-    } else if (judge == "syzoj") {
-        a.dependencies = false;
-    } else if (judge == "luogu") {
-        a.dependencies = false;
-        a.shared_cases = false;
-        a.checker_upload = false;
-    }
-    return a;
+// What `judge` can express, from its row (each judge's file says why); everything for a
+// judge that has none.
+JudgeAbilities abilities_of(const std::string& judge) {
+    const JudgeRow* row = find_judge_row(judge);
+    return row ? row->abilities : JudgeAbilities();
 }
 
 // The subtasks `t` depends on, directly or through others, each once, earliest first.
@@ -116,7 +47,7 @@ std::vector<long long> whole_shares(double total, std::size_t n) {
 }
 
 SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
-    const Abilities a = abilities_of(judge);
+    const JudgeAbilities a = abilities_of(judge);
     SubtaskPlan plan;
     if (m.checker.style != ProgramStyle::none && !a.checker_upload) {
         note(plan, SubtaskLoss::no_checker_upload);

@@ -20,7 +20,7 @@ namespace {
 const std::vector<std::string> kTopKeys = {
     "name", "time_limit", "memory_limit", "ac_to_time_limit", "time_limit_to_tle", "time_resolution",
     "salt", "checker", "checker_style", "interactor", "interactor_style", "validator", "main", "samples", "tests",
-    "subtasks", "solutions"};
+    "subtasks", "solutions", "include"};
 const std::vector<std::string> kSubtaskKeys = {"name", "score", "scoring", "depends", "tests"};
 const std::vector<std::string> kSolutionKeys = {"file", "expect", "subtasks"};
 const std::vector<std::string> kInlineTestKeys = {"in"};
@@ -243,6 +243,7 @@ struct Reader {
             m.validator = {judge::ProgramStyle::testlib, validator};
         }
         string_at(root, "main", "main", m.main_solution, &file.main_place);
+        if (const toml::node* n = root.get("include")) read_include(*n);
 
         if (const toml::node* n = root.get("samples")) tests(*n, "samples", true);
         const toml::node* top_tests = root.get("tests");
@@ -252,6 +253,30 @@ struct Reader {
         if (subtasks != nullptr) read_subtasks(*subtasks);
         if (const toml::node* n = root.get("solutions")) read_solutions(*n);
         if (m.cases.empty() && faults.empty()) faults.push_back({{1, 1}, "", text::pf_no_cases});
+    }
+
+    // include = ["lib"]: folders of the problem folder whose headers every compiled program may
+    // include.
+    void read_include(const toml::node& node) {
+        const toml::array* list = node.as_array();
+        if (list == nullptr) {
+            fault(node, "include", text::pf_want_array);
+            return;
+        }
+        for (std::size_t k = 0; k < list->size(); ++k) {
+            const toml::node& element = *list->get(k);
+            const std::string where = "include[" + std::to_string(k + 1) + "]";
+            const auto folder = element.value_exact<std::string>();
+            if (!folder) {
+                fault(element, where, text::pf_want_string);
+            } else if (folder->empty() || folder->front() == '/' || folder->front() == '\\' ||
+                       (folder->size() >= 2 && (*folder)[1] == ':')) {
+                fault(element, where, text::pf_want_relative_folder);
+            } else {
+                file.include_dirs.push_back(*folder);
+                file.include_places.push_back(place_of(element.source()));
+            }
+        }
     }
 
     void read_subtasks(const toml::node& node) {

@@ -57,6 +57,10 @@ struct ProblemFile {
     std::int64_t memory_limit_mib = 256;
     Place main_place, validator_place, checker_place, interactor_place;
     std::vector<Place> solution_places;  // one per model.solutions
+    // Folders the compiler searches for included headers (such as testlib.h), relative to the
+    // problem folder, each with its place in the file.
+    std::vector<std::string> include_dirs;
+    std::vector<Place> include_places;
 };
 
 // The names of a case's files as build writes them: _N.in and _N.out (N from 1).

@@ -39,6 +39,7 @@ inline constexpr const char pf_line_empty[] = "没有命令";
 inline constexpr const char pf_line_repeat[] = "repeat 后应为 1 到 100000 的次数";
 inline constexpr const char pf_line_copy[] = "copy 后应恰好是一个文件（且不能重复）";
 inline constexpr const char pf_line_redirection[] = "不经过 shell：只接受行尾的 > $，引号外不能有其他 ; | & < >";
+inline constexpr const char pf_want_relative_folder[] = "应为题目目录里的文件夹（相对路径）";
 inline constexpr const char pf_no_cases[] = "没有任何测试点";
 inline constexpr const char pf_scores_sum[] = "各子任务的分数之和是 ";
 inline constexpr const char pf_scores_not_100[] = "，不是 100";
@@ -82,9 +83,12 @@ inline constexpr const char build_case[] = "第 ";
 inline constexpr const char build_case_open[] = " 组（";
 inline constexpr const char build_case_close[] = "）";
 inline constexpr const char build_no_such_file[] = "找不到文件：";
+inline constexpr const char build_no_such_folder[] = "找不到文件夹：";
 inline constexpr const char build_generator_failed[] = "：生成器失败：";
 inline constexpr const char build_generator_empty[] = "：生成器没有输出任何内容";
 inline constexpr const char build_validator_refused[] = "：校验器拒绝";
+inline constexpr const char build_validator_cannot_run[] = "：校验器无法运行";
+inline constexpr const char build_validator_no_message[] = "：（没有说明，退出码 ";
 inline constexpr const char build_in_subtask[] = "（子任务 ";
 inline constexpr const char build_main_failed[] = "：main 失败：";
 inline constexpr const char build_write_failed[] = "无法写入数据文件：";
@@ -156,6 +160,8 @@ checker = "tokens"     # "tokens", "exact", or a program such as "chk.cpp"
 # checker_style = "testlib"  # or "kattis" (input answer feedback_dir; exit 42 or 43)
 validator = "val.cpp"  # reads the input on stdin, exit 0 when valid; gets --group NAME
 main = "std.cpp"       # writes the answers
+# include = ["lib"]    # folders of headers (such as testlib.h) every C/C++ program may
+#                      # include, relative to this folder: the compiler gets -I for each
 
 # Tests, one line each, run without a shell:
 #   "gen 10 {seed} > $"        a generator and its arguments ("> $" may be left out);

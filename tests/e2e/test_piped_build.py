@@ -34,10 +34,18 @@ GEN = LOG.format(name="gen") + (
     "random.seed(int(sys.argv[2]))\n"
     "n = int(sys.argv[1])\n"
     "print(random.randint(0, n), random.randint(0, n))\n")
+# Refuses as a testlib validator does: "FAIL …" on standard error and status 3; or, told so,
+# with no message, or dies by a signal.
 VAL = LOG.format(name="val") + (
+    "import os, signal\n"
+    "if os.path.exists('val-crash'):\n    os.kill(os.getpid(), signal.SIGKILL)\n"
     "data = sys.stdin.read().split()\n"
     "most = 100 if sys.argv[1:] == ['--group', 'small'] else 10**9\n"
-    "if len(data) != 2 or max(map(int, data)) > most:\n    sys.exit('val: out of range ' + ' '.join(data))\n")
+    "if len(data) != 2 or max(map(int, data)) > most:\n"
+    "    if not os.path.exists('val-mute'):\n"
+    "        sys.stderr.write('FAIL Integer parameter [name=a] equals to ' + data[0] + ', violates the range [0, '"
+    " + str(most) + '] (stdin, line 1)\\n')\n"
+    "    sys.exit(3)\n")
 STD = LOG.format(name="std") + "print(sum(map(int, sys.stdin.read().split())))\n"
 
 # Wrong when A > 100 (never in subtask small); spins past any limit when A > 100.
@@ -272,9 +280,24 @@ class BuildTest(ProblemFolder):
 
     def test_a_validator_refusal_names_case_subtask_and_message(self):
         self.put("ovelan.toml", PROBLEM.replace("gen 10 {seed} > $", "gen 1000 {seed} > $"))
-        run = self.build()
-        self.assertEqual(run.status, 1)
-        self.assertRegex(run.stderr, r"第 3 组（ovelan\.toml:9:10 gen 1000 \{seed\} > \$）：校验器拒绝（子任务 small）：RE（退出码 1）：val: out of range \d+ \d+")
+        place = r"第 3 组（ovelan\.toml:9:10 gen 1000 \{seed\} > \$）："
+        rows = [
+            # (file that changes the validator, status, what the build says of case 3)
+            (None, 1, place + r"校验器拒绝（子任务 small）：FAIL Integer parameter \[name=a\] equals to \d+, "
+                      r"violates the range \[0, 100\] \(stdin, line 1\)\n"),
+            ("val-mute", 1, place + r"校验器拒绝（子任务 small）：（没有说明，退出码 3）\n"),
+            ("val-crash", 2, place + r"校验器无法运行（子任务 small）：RE（信号 SIGKILL）\n"),
+        ]
+        for switch, status, message in rows:
+            with self.subTest(switch):
+                if switch:
+                    self.put(switch, "")
+                run = self.build()
+                self.assertEqual(run.status, status, run.stderr)
+                self.assertRegex(run.stderr, message)
+                self.assertNotIn("退出码 3）：", run.stderr)
+                if switch:
+                    os.remove(os.path.join(self.folder, switch))
         # The refused input is still written, so it can be looked at.
         self.assertIsNotNone(run.file("_3.in"))
         run = self.build()
@@ -683,6 +706,33 @@ class HeaderTest(ProblemFolder):
         run = self.build()
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(self.runs(run), [])  # neither the generator nor the validator ran
+        self.assertIn("答案：写出 6 / 6", run.stdout)
+        self.assertEqual(run.file("_2.out"), "12\n")
+
+    def test_a_folder_of_headers_named_by_include_is_searched_by_build_and_test(self):
+        os.makedirs(os.path.join(self.folder, "lib"))
+        self.put("lib/sum.h", "inline long long add(long long a, long long b) { return a + b; }\n")
+        self.put("std.cpp", "#include <cstdio>\n#include \"sum.h\"\n"
+                 "int main() { long long a, b; std::scanf(\"%lld %lld\", &a, &b); std::printf(\"%lld\\n\", add(a, b)); }\n")
+        problem = PROBLEM.replace("std.py", "std.cpp")
+        self.put("ovelan.toml", problem)
+        run = self.build()
+        self.assertEqual(run.status, 2)
+        self.assertIn("sum.h", run.stderr)  # the compiler's message: no such header
+        self.put("ovelan.toml", 'include = ["nope"]\n' + problem)
+        run = self.build()
+        self.assertEqual(run.status, 2)
+        self.assertIn("ovelan.toml:1:12: include[1]: 找不到文件夹：nope", run.stderr)
+        self.put("ovelan.toml", 'include = ["lib"]\n' + problem)
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.file("_2.out"), "11\n")
+        test = self.run_piped("", timeout=600, args=["test", "std.cpp"])
+        self.assertEqual(test.status, 0, test.stderr)
+        # A header of the folder is part of the program's key: its edit writes every answer again.
+        self.put("lib/sum.h", "inline long long add(long long a, long long b) { return a + b + 1; }\n")
+        run = self.build()
+        self.assertEqual(run.status, 0, run.stderr)
         self.assertIn("答案：写出 6 / 6", run.stdout)
         self.assertEqual(run.file("_2.out"), "12\n")
 

@@ -165,6 +165,14 @@ TEST(ProblemFile, DefaultsAndTheTestsOfAProblemWithoutSubtasks) {
     EXPECT_TRUE(r.file.model.subtasks.empty());
 }
 
+TEST(ProblemFile, IncludeFoldersWithTheirPlaces) {
+    const Read r = read("tests = ['g']\ninclude = ['lib', 'third party/h']\n");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.file.include_dirs, (std::vector<std::string>{"lib", "third party/h"}));
+    ASSERT_EQ(r.file.include_places.size(), 2u);
+    EXPECT_EQ(r.file.include_places[1].column, 19u);
+}
+
 TEST(ProblemFile, AnInteractorAndItsProtocol) {
     for (const auto& [style_line, style] : {std::pair{"", ovelan::judge::ProgramStyle::testlib},
                                             std::pair{"interactor_style = 'kattis'\n", ovelan::judge::ProgramStyle::kattis}}) {
@@ -209,6 +217,10 @@ TEST(ProblemFile, EachFaultNamesItsPlaceAndKey) {
         {"tests = ['g']\nchecker = 'chk.cpp'\ninteractor = 'int.cpp'\n", 2, 11, "checker", "interactor"},
         {"tests = ['g']\ninteractor = 'int.cpp'\ninteractor_style = 'icpc'\n", 3, 20, "interactor_style", "kattis"},
         {"tests = ['g']\ninteractor_style = 'kattis'\n", 2, 20, "interactor_style", "interactor"},
+        {"tests = ['g']\nincludes = ['lib']\n", 2, 1, "includes", "是不是 include？"},
+        {"tests = ['g']\ninclude = 'lib'\n", 2, 11, "include", "数组"},
+        {"tests = ['g']\ninclude = ['lib', 3]\n", 2, 19, "include[2]", "字符串"},
+        {"tests = ['g']\ninclude = ['/usr/include']\n", 2, 12, "include[1]", "相对路径"},
     };
     for (const Row& row : rows) {
         const Read r = read(row.text);
