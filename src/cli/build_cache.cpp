@@ -104,6 +104,35 @@ int BuildCache::clean() const {
     return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0;
 }
 
+namespace {
+
+constexpr const char kDerivedTimeLimitEntry[] = "time_limit";
+
+std::string text_hash(const std::string& text) {
+    ContentHash h;
+    h.add(text);
+    return h.hex();
+}
+
+}  // namespace
+
+int keep_derived_time_limit(const BuildCache& cache, const std::string& problem_text, std::int64_t time_limit_ms) {
+    if (time_limit_ms > 0) return cache.put("", kDerivedTimeLimitEntry, text_hash(problem_text) + " " + std::to_string(time_limit_ms));
+    std::error_code ec;
+    fs::remove(cache.entry("", kDerivedTimeLimitEntry), ec);
+    return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0;
+}
+
+std::int64_t derived_time_limit(const std::string& problem_dir, const std::string& problem_text) {
+    std::string kept;
+    if (!BuildCache(problem_dir).get("", kDerivedTimeLimitEntry, kept)) return 0;
+    const std::string hash = text_hash(problem_text);
+    if (kept.size() <= hash.size() + 1 || kept.compare(0, hash.size(), hash) != 0 || kept[hash.size()] != ' ') return 0;
+    const std::string digits = kept.substr(hash.size() + 1);
+    if (digits.empty() || digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stoll(digits);
+}
+
 int read_whole_file(const std::string& path, std::string& content) {
     content.clear();
     // Kept between files: a fresh piece would be cleared for every small cache entry read.

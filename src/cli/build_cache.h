@@ -54,6 +54,15 @@ private:
     std::string root_;
 };
 
+// The time limit a build derived for time_limit = "auto", kept in the cache of `cache` with the
+// hash of the problem file's text it was derived from; `time_limit_ms` 0 removes it (no limit
+// was derived, or none fitted). Returns 0 or the errno value.
+int keep_derived_time_limit(const BuildCache& cache, const std::string& problem_text, std::int64_t time_limit_ms);
+
+// The time limit the last build of `problem_dir` derived for exactly `problem_text`, in
+// milliseconds; 0 when none was (no build yet, the file changed since, or no limit fitted).
+std::int64_t derived_time_limit(const std::string& problem_dir, const std::string& problem_text);
+
 // Reads the whole file at `path` into `content`. Returns 0 or the errno value.
 int read_whole_file(const std::string& path, std::string& content);
 

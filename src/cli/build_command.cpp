@@ -179,6 +179,7 @@ private:
         }
         std::vector<problem::Diagnostic> faults, warnings;
         const bool ok = problem::read_problem_file(content, file_, faults, warnings);
+        text_ = content;
         for (const problem::Diagnostic& d : faults) err_ << printable_name(problem::diagnostic_line(path_, d)) << '\n';
         for (const problem::Diagnostic& d : warnings) {
             err_ << text::pf_warning << printable_name(problem::diagnostic_line(path_, d)) << '\n';
@@ -1163,6 +1164,12 @@ private:
         }
         if (!limit_.fits) status = std::max(status, 1);
         solved_ = true;
+        // A derived limit is kept for test in this folder; one that does not fit is none.
+        if (!limit_.given) {
+            if (const int e = keep_derived_time_limit(cache_, text_, limit_.fits ? limit_.time_limit_ms : 0)) {
+                print_system_failure(err_, text::program_cache_failed, cache_.folder(), e);
+            }
+        }
         return status;
     }
 
@@ -1369,6 +1376,7 @@ private:
     std::map<std::string, std::vector<std::size_t>> figures_;  // each step's counts, for --json
     BuildCache cache_;
     std::string path_;
+    std::string text_;  // the problem file's text
     problem::ProblemFile file_;
     std::map<std::string, Program> programs_;
     Program validator_, main_, checker_, interactor_;

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 
+#include "cli/build_cache.h"
 #include "cli/cli_support.h"
 #include "cli/interactive.h"
 #include "cli/judging.h"
@@ -139,11 +140,27 @@ ProgramOptions with_problem_settings(const ProgramOptions& given, const ProblemS
         o.exact = true;
         add(text::test_from_problem_exact);
     }
+    const auto seconds = [](std::int64_t ms) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(ms) / 1000.0);
+        return text::test_from_problem_time + std::string(text) + text::test_from_problem_seconds;
+    };
     if (o.time_limit_ms == 0 && m.time_limit_ms > 0) {
         o.time_limit_ms = m.time_limit_ms;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(m.time_limit_ms) / 1000.0);
-        add(text::test_from_problem_time + std::string(seconds) + text::test_from_problem_seconds);
+        add(seconds(m.time_limit_ms));
+    } else if (o.time_limit_ms == 0 && source.kind == ProblemSourceKind::problem_file) {
+        // time_limit = "auto": the limit build derived for this very file, else the default,
+        // said as such.
+        std::string problem_text;
+        if (read_whole_file(join_path(source.root, problem::kProblemFileName), problem_text) == 0) {
+            o.time_limit_ms = derived_time_limit(source.root, problem_text);
+        }
+        if (o.time_limit_ms != 0) {
+            add(seconds(o.time_limit_ms) + text::test_time_limit_derived);
+        } else {
+            o.time_limit_ms = kDefaultTimeLimitMs;
+            add(seconds(o.time_limit_ms) + text::test_time_limit_not_derived);
+        }
     }
     // Programs compile with the problem file's folders of headers, as build compiles them.
     for (const std::string& folder : source.file.include_dirs) o.include_dirs.push_back(join_path(source.root, folder));

@@ -485,6 +485,9 @@ inline constexpr const char test_from_problem_interactor[] = "交互器 ";
 inline constexpr const char test_from_problem_time[] = "时限 ";
 inline constexpr const char test_from_problem_seconds[] = " 秒";
 inline constexpr const char test_from_problem_memory[] = "内存 ";
+inline constexpr const char test_time_limit_derived[] = "（time_limit = \"auto\"：上次 ovelan build 推出的）";
+inline constexpr const char test_time_limit_not_derived[] =
+    "（默认值：time_limit = \"auto\"，还没有 ovelan build 为现在的 ovelan.toml 推出时限）";
 inline constexpr const char test_from_problem_exact[] = "逐字节比较";
 inline constexpr const char test_from_problem_end[] = "（命令行的选项优先）";
 inline constexpr const char test_subtask[] = "子任务 ";

@@ -382,6 +382,20 @@ class ProblemFolderCommandsTest(ProblemFolder):
                 self.assertIn(f"总分：{score} / 100", run.stdout)
         self.assertIn("    检查器：off by 1", self.run_piped("", args=["test", "wrong.py"]).stdout.splitlines())
 
+    def test_test_takes_the_time_limit_build_derived_for_this_file_or_says_it_takes_the_default(self):
+        self.assertEqual(self.build().status, 0)  # time_limit = "auto": main's 2 x, rounded up to 1 s
+        derived = "按 ovelan.toml：时限 1 秒（time_limit = \"auto\"：上次 ovelan build 推出的），内存 256 MiB（命令行的选项优先）"
+        default = ("按 ovelan.toml：时限 5 秒（默认值：time_limit = \"auto\"，还没有 ovelan build 为现在的 ovelan.toml "
+                   "推出时限），内存 256 MiB（命令行的选项优先）")
+        rows = [(PROBLEM, derived), (PROBLEM + "# edited since\n", default), (PROBLEM, derived)]
+        for text, line in rows:
+            self.put("ovelan.toml", text)
+            run = self.run_piped("", args=["test", "std.py"])
+            self.assertEqual(run.status, 0, run.stderr)
+            self.assertIn(line, run.stderr.splitlines())
+        shutil.rmtree(os.path.join(self.folder, ".ovelan-cache"))
+        self.assertIn(default, self.run_piped("", args=["test", "std.py"]).stderr.splitlines())
+
     def test_run_writes_the_answer_build_writes_and_a_broken_file_stops_it(self):
         self.assertEqual(self.build().status, 0)
         os.remove(os.path.join(self.folder, "_3.out"))
