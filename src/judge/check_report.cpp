@@ -245,6 +245,7 @@ const char* subtask_loss_code(SubtaskLoss loss) {
         case SubtaskLoss::scores_per_case: return "scores-per-case";
         case SubtaskLoss::partial_scores_lost: return "partial-scores-lost";
         case SubtaskLoss::no_checker_upload: return "no-checker-upload";
+        case SubtaskLoss::checker_not_packed: return "checker-not-packed";
         case SubtaskLoss::set_in_editor: return "set-in-editor";
     }
     return "";
@@ -258,6 +259,7 @@ const char* subtask_loss_text(SubtaskLoss loss) {
         case SubtaskLoss::scores_per_case: return text::loss_scores_per_case;
         case SubtaskLoss::partial_scores_lost: return text::loss_partial_scores_lost;
         case SubtaskLoss::no_checker_upload: return text::loss_no_checker_upload;
+        case SubtaskLoss::checker_not_packed: return text::loss_checker_not_packed;
         case SubtaskLoss::set_in_editor: return text::loss_set_in_editor;
     }
     return "";

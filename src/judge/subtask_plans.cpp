@@ -49,7 +49,12 @@ std::vector<long long> whole_shares(double total, std::size_t n) {
 SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
     const JudgeAbilities a = abilities_of(judge);
     SubtaskPlan plan;
-    if (m.checker.style != ProgramStyle::none && !a.checker_upload) note(plan, SubtaskLoss::no_checker_upload);
+    if (m.checker.style != ProgramStyle::none && !a.checker_upload) {
+        note(plan, SubtaskLoss::no_checker_upload);
+    } else if (m.checker.style != ProgramStyle::none && is_known_judge(judge) &&
+               !checker_travels(judge, m.checker.style, m.checker.source)) {
+        note(plan, SubtaskLoss::checker_not_packed);
+    }
 
     // Samples first: the cases in no subtask, in the model's order.
     std::vector<bool> in_subtask(m.cases.size(), false);

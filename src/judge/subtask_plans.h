@@ -25,6 +25,8 @@ enum class SubtaskLoss {
                           // neither all-or-nothing scoring nor dependencies are kept
     partial_scores_lost,  // a subtask scores all or nothing: one scored case by case is so too
     no_checker_upload,    // the checker cannot travel in the package: it is set up by hand
+    checker_not_packed,   // the judge takes checkers in its package, but not this one (its
+                          // protocol or language): it is set up by hand
     set_in_editor,        // subtasks are set in the judge's web editor: a setting to paste
 };
 

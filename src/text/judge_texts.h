@@ -531,12 +531,12 @@ inline constexpr const char loss_scores_per_case[] =
 inline constexpr const char loss_partial_scores_lost[] =
     "子任务只能整组计分：按测试点计分的子任务改为全对才得分";
 inline constexpr const char loss_no_checker_upload[] = "检查器不能随数据上传：需要在题目设置里另外配置";
+inline constexpr const char loss_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
 inline constexpr const char loss_set_in_editor[] = "子任务在平台的题目编辑页里设置，不从压缩包读取：照打出的设置填写";
 
 // pack in a problem folder (ovelan.toml).
 inline constexpr const char pack_problem_file_faults[] = "ovelan.toml 有错误，没有打包：";
 inline constexpr const char pack_subtask_note[] = "注意：";
-inline constexpr const char pack_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
 inline constexpr const char pack_setting_to_enter[] = " 的设置（在平台的题目编辑页里照此填写）：";
 
 // Packages other tools wrote, read by check, pack, run and test (problem_source.h).
