@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_support.h"
+#include "problem/problem_file.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +132,12 @@ std::int64_t derived_time_limit(const std::string& problem_dir, const std::strin
     const std::string digits = kept.substr(hash.size() + 1);
     if (digits.empty() || digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
     return std::stoll(digits);
+}
+
+std::int64_t derived_time_limit(const std::string& problem_dir) {
+    std::string problem_text;
+    if (read_whole_file(join_path(problem_dir, problem::kProblemFileName), problem_text) != 0) return 0;
+    return derived_time_limit(problem_dir, problem_text);
 }
 
 int read_whole_file(const std::string& path, std::string& content) {

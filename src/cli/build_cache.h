@@ -63,6 +63,10 @@ int keep_derived_time_limit(const BuildCache& cache, const std::string& problem_
 // milliseconds; 0 when none was (no build yet, the file changed since, or no limit fitted).
 std::int64_t derived_time_limit(const std::string& problem_dir, const std::string& problem_text);
 
+// The time limit the last build of `problem_dir` derived for its problem file as it is now;
+// 0 when none was or the file cannot be read.
+std::int64_t derived_time_limit(const std::string& problem_dir);
+
 // Reads the whole file at `path` into `content`. Returns 0 or the errno value.
 int read_whole_file(const std::string& path, std::string& content);
 

@@ -22,6 +22,10 @@ int fill_packed_context(const ProblemSource& source, const std::string& data_dir
     const judge::ProblemModel m = packed_model(source);
     // The problem's limits, unless given on the command line.
     if (!context.time_limit_ms && m.time_limit_ms > 0) context.time_limit_ms = static_cast<std::uint64_t>(m.time_limit_ms);
+    // time_limit = "auto": the limit the last build derived for the file as it is, as test takes it.
+    if (!context.time_limit_ms && source.kind == ProblemSourceKind::problem_file) {
+        context.time_limit_ms = static_cast<std::uint64_t>(derived_time_limit(source.root));
+    }
     if (!context.memory_limit_mb && m.memory_limit_mib > 0) {
         context.memory_limit_mb = static_cast<std::uint64_t>(m.memory_limit_mib);
     }

@@ -151,10 +151,7 @@ ProgramOptions with_problem_settings(const ProgramOptions& given, const ProblemS
     } else if (o.time_limit_ms == 0 && source.kind == ProblemSourceKind::problem_file) {
         // time_limit = "auto": the limit build derived for this very file, else the default,
         // said as such.
-        std::string problem_text;
-        if (read_whole_file(join_path(source.root, problem::kProblemFileName), problem_text) == 0) {
-            o.time_limit_ms = derived_time_limit(source.root, problem_text);
-        }
+        o.time_limit_ms = derived_time_limit(source.root);
         if (o.time_limit_ms != 0) {
             add(seconds(o.time_limit_ms) + text::test_time_limit_derived);
         } else {

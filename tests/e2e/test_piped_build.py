@@ -393,6 +393,9 @@ class ProblemFolderCommandsTest(ProblemFolder):
             run = self.run_piped("", args=["test", "std.py"])
             self.assertEqual(run.status, 0, run.stderr)
             self.assertIn(line, run.stderr.splitlines())
+            # The package takes the same limit, or none while no build derived one.
+            config = self.run_piped("", args=["check", "--judge", "hydro"]).stdout.splitlines()
+            self.assertEqual("      time: 1000ms" in config, line == derived, config)
         shutil.rmtree(os.path.join(self.folder, ".ovelan-cache"))
         self.assertIn(default, self.run_piped("", args=["test", "std.py"]).stderr.splitlines())
 
