@@ -16,10 +16,19 @@ beside zip -6's. The goals, on 2 idle cores and the S set: the default at most 0
 elapsed time and 0.30x by CPU time (user + system), at most 0.93 of its size; the load
 average is printed beside each table.
 
+The floor row is the CPU time libdeflate itself takes (called through ctypes, one thread, the
+files already in memory, no CRC, no writing) at the archiver's default level and, with
+--levels, at each level asked for: what no archiver built on it can go below.
+--baselines zip leaves out 7-Zip and Python's zipfile, to save time. --against OTHER_CLI runs a
+second build of zip_pack_cli (an earlier commit's, say) in the same rounds.
+
 Usage: archive_bench.py PATH/TO/zip_pack_cli [--sets S,M,L] [--rounds N] [--data DIR] [--levels L,...]
+                        [--baselines all|zip] [--against OTHER_CLI]
 The data is generated once into DIR (default /tmp/ovelan-bench-data) and reused.
 """
 import argparse
+import ctypes
+import ctypes.util
 import glob
 import os
 import random
@@ -90,6 +99,38 @@ def timed(cmd, cwd):
     return elapsed, int(kib), float(user) + float(system)
 
 
+DEFAULT_LEVEL = 6  # PackOptions::level
+
+
+def libdeflate_floor(paths, level):
+    """CPU seconds and compressed bytes of libdeflate alone over the files, one after the other
+    in this thread; None when the library cannot be loaded."""
+    name = ctypes.util.find_library("deflate")
+    if not name:
+        return None
+    lib = ctypes.CDLL(name)
+    lib.libdeflate_alloc_compressor.restype = ctypes.c_void_p
+    lib.libdeflate_alloc_compressor.argtypes = [ctypes.c_int]
+    lib.libdeflate_deflate_compress_bound.restype = ctypes.c_size_t
+    lib.libdeflate_deflate_compress_bound.argtypes = [ctypes.c_void_p, ctypes.c_size_t]
+    lib.libdeflate_deflate_compress.restype = ctypes.c_size_t
+    lib.libdeflate_deflate_compress.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t,
+                                                ctypes.c_void_p, ctypes.c_size_t]
+    lib.libdeflate_free_compressor.argtypes = [ctypes.c_void_p]
+    compressor = lib.libdeflate_alloc_compressor(level)
+    cpu, size = 0.0, 0
+    for p in paths:
+        with open(p, "rb") as f:
+            data = f.read()
+        bound = lib.libdeflate_deflate_compress_bound(compressor, len(data))
+        out = ctypes.create_string_buffer(bound)
+        t0 = time.process_time()
+        size += lib.libdeflate_deflate_compress(compressor, data, len(data), out, bound)
+        cpu += time.process_time() - t0
+    lib.libdeflate_free_compressor(compressor)
+    return cpu, size
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("cli", help="path of zip_pack_cli")
@@ -97,13 +138,16 @@ def main():
     ap.add_argument("--rounds", type=int, default=0, help="rounds per set (default per set)")
     ap.add_argument("--data", default="/tmp/ovelan-bench-data")
     ap.add_argument("--levels", default="", help="libdeflate levels to run the archiver at too, e.g. 1,4,6")
+    ap.add_argument("--baselines", default="all", choices=["all", "zip"],
+                    help="zip: compare with zip -6 only")
+    ap.add_argument("--against", help="another zip_pack_cli to run in the same rounds")
     args = ap.parse_args()
     cli = os.path.abspath(args.cli)
     seven = shutil.which("7zz") or shutil.which("7z")
     for tool in ("zip", "/usr/bin/time"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is needed")
-    if not seven:
+    if not seven and args.baselines == "all":
         sys.exit("7-Zip (7zz or 7z) is needed")
     out_dir = os.path.join(args.data, "out")
     os.makedirs(out_dir, exist_ok=True)
@@ -120,8 +164,14 @@ def main():
                            archive),
             "python zipfile 6": ([sys.executable, "-c", PY_ZIP, archive], archive),
         }
-        for level in filter(None, args.levels.split(",")):
-            tools[f"ovelan level {level}"] = ([cli, "--level", level], os.path.join(d, "data.zip"))
+        if args.against:
+            tools["against"] = ([os.path.abspath(args.against)], os.path.join(d, "data.zip"))
+        if args.baselines == "zip":
+            del tools["7z mx5 mmt"], tools["python zipfile 6"]
+        levels = [int(x) for x in filter(None, args.levels.split(","))]
+        for level in levels:
+            tools[f"ovelan level {level}"] = ([cli, "--level", str(level)], os.path.join(d, "data.zip"))
+        floors = {}
         rounds = args.rounds or SETS[name][3]
         runs = {t: [] for t in tools}
         for r in range(rounds):
@@ -131,6 +181,10 @@ def main():
                         os.remove(stale)
                 secs, kib, cpu = timed(cmd, d)
                 runs[t].append((secs, kib, os.path.getsize(result), cpu))
+            for level in [DEFAULT_LEVEL] + [x for x in levels if x != DEFAULT_LEVEL]:
+                floor = libdeflate_floor(inputs, level)
+                if floor:
+                    floors.setdefault(level, []).append(floor)
             print(f"{name} round {r + 1}/{rounds}: " +
                   ", ".join(f"{t} {runs[t][-1][0]:.2f}s" for t in tools), flush=True)
         for stale in (archive, os.path.join(d, "data.zip")):
@@ -149,6 +203,11 @@ def main():
             secs, kib, size, cpu = med(t, 0), med(t, 1), med(t, 2), med(t, 3)
             print(f"{t:<18}{secs:>9.2f}{cpu:>8.2f}{kib / 1024:>9.0f}{size / 1e6:>10.2f}"
                   f"{size / total:>7.3f}{secs / zt:>10.3f}{cpu / zc:>9.3f}{size / zs:>10.3f}")
+        for level, got in sorted(floors.items()):
+            cpu = statistics.median(x[0] for x in got)
+            size = statistics.median(x[1] for x in got)
+            print(f"{'floor level ' + str(level):<18}{'':>9}{cpu:>8.2f}{'':>9}{size / 1e6:>10.2f}"
+                  f"{size / total:>7.3f}{'':>10}{cpu / zc:>9.3f}{size / zs:>10.3f}")
         if name == "S":
             print("goals for ovelan: time/zip <= 0.15 on 2 idle cores, cpu/zip <= 0.30, size/zip <= 0.93")
         print(flush=True)

@@ -4,7 +4,8 @@
 1. Overhead: 1,000 cases of a compiled a+b with -j 1, against a bare `for` loop in sh doing the
    same redirections (goal: at most 0.8x its time) and a minimal posix_spawn + wait4 loop in C,
    the floor (goal: at most 1.15x its time); and `run` and `test` with -j 2 against -j 1 (goal:
-   1.8x faster on 2 idle cores). Medians of --rounds rounds, interleaved.
+   1.8x faster on 2 idle cores) beside the floor's own gain from a second worker process.
+   Medians of --rounds rounds, interleaved.
 2. Parallel: 8 cases of about 0.5 s of CPU time each, -j 1 against -j 2 by wall time (goal:
    1.8x faster on 2 idle cores), and each case's CPU time against its serial figure (goal: within
    5 %). The load average is printed beside it: the figure means something on idle cores only.
@@ -42,10 +43,11 @@ SPAWN_LOOP = r"""#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 extern char** environ;
-int main(int argc, char** argv) {
-    int cases = atoi(argv[2]);
-    for (int i = 1; i <= cases; ++i) {
+// Runs cases k, k + workers, k + 2 workers... up to `cases`.
+static int run_cases(const char* program, int cases, int first, int step) {
+    for (int i = first; i <= cases; i += step) {
         char in[64], out[64];
         snprintf(in, sizeof in, "_%d.in", i);
         snprintf(out, sizeof out, "_%d.out", i);
@@ -53,15 +55,29 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 0, in, O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char* args[] = {argv[1], NULL};
+        char* args[] = {(char*)program, NULL};
         pid_t pid;
-        if (posix_spawn(&pid, argv[1], &fa, NULL, args, environ) != 0) return 1;
+        if (posix_spawn(&pid, program, &fa, NULL, args, environ) != 0) return 1;
         int status;
         struct rusage ru;
         wait4(pid, &status, 0, &ru);
         posix_spawn_file_actions_destroy(&fa);
     }
     return 0;
+}
+// spawn_loop PROGRAM CASES [WORKERS]: the cases shared among WORKERS processes (1 by default).
+int main(int argc, char** argv) {
+    int cases = atoi(argv[2]);
+    int workers = argc > 3 ? atoi(argv[3]) : 1;
+    if (workers <= 1) return run_cases(argv[1], cases, 1, 1);
+    for (int k = 0; k < workers; ++k) {
+        pid_t pid = fork();
+        if (pid < 0) return 1;
+        if (pid == 0) _exit(run_cases(argv[1], cases, k + 1, workers));
+    }
+    int failed = 0, status;
+    while (wait(&status) > 0) failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    return failed;
 }
 """
 
@@ -116,6 +132,7 @@ def overhead(ovelan, work, rounds):
         "ovelan test -j 2": [ovelan, "test", "-j", "2", aplusb],
         "sh for loop": ["sh", "-c", f"i=1; while [ $i -le 1000 ]; do {aplusb} < _$i.in > _$i.out; i=$((i+1)); done"],
         "posix_spawn+wait4 (C)": [floor, aplusb, "1000"],
+        "the same, 2 workers": [floor, aplusb, "1000", "2"],
     }
     times = {k: [] for k in commands}
     for _ in range(rounds):
@@ -133,6 +150,8 @@ def overhead(ovelan, work, rounds):
     for command in ("run", "test"):
         speed_up = med[f"ovelan {command} -j 1"] / med[f"ovelan {command} -j 2"]
         print(f"   {command} -j 2 against -j 1: {speed_up:.2f}x (goal >= 1.8 on 2 idle cores; load {load()})")
+    floor_gain = med["posix_spawn+wait4 (C)"] / med["the same, 2 workers"]
+    print(f"   the floor, 2 workers against 1: {floor_gain:.2f}x (what a second core gives starting programs here)")
 
 
 def parallel(ovelan, work):

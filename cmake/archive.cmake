@@ -7,6 +7,7 @@ find_package(Threads REQUIRED)
 
 add_library(ovelan_zip STATIC
   ${OVELAN_ZIP_DIR}/zip_pack.cpp
+  ${OVELAN_ZIP_DIR}/zip_files.cpp
   ${OVELAN_ZIP_DIR}/zip_writer.cpp
   ${OVELAN_ZIP_DIR}/zip_reader.cpp
   ${OVELAN_ZIP_DIR}/zip_deflate_stream.cpp)

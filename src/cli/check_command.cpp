@@ -14,6 +14,7 @@
 
 #include "cli/build_cache.h"
 #include "cli/commands.h"
+#include "cli/packed_problem.h"
 #include "cli/problem_source.h"
 #include "judge/check_report.h"
 #include "judge/judge_configs.h"
@@ -550,29 +551,33 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     // data: the judges are shared between this thread and a second one.
     std::vector<judge::JudgeVerdict> verdicts(asked.size());
     std::vector<char> packs(asked.size(), 0);
-    // A package's cases are judged as pack --judge writes them: each judge's plan of the
-    // subtasks over the names N.in, N.out.
-    // A Kattis package goes to DOMjudge as it is, and to the others as pack converts it.
-    const bool as_packed = own_cases || (loaded == 0 && source.kind == ProblemSourceKind::kattis && !source.model.cases.empty());
+    // A problem folder's or a package's cases are judged as pack --judge writes them: each
+    // judge's context as pack fills it, over the names pack gives the files (a package's N.in,
+    // N.out; a problem folder's own). A Kattis package goes to DOMjudge as it is, and to the
+    // others as pack converts it.
+    const bool problem_file = loaded == 0 && source.kind == ProblemSourceKind::problem_file;
+    const bool as_packed =
+        own_cases || problem_file || (loaded == 0 && source.kind == ProblemSourceKind::kattis && !source.model.cases.empty());
     std::vector<judge::DataFile> packed_names;
-    judge::ProblemModel packed_model = source.model;
-    for (std::size_t k = 0; as_packed && k < packed_model.cases.size(); ++k) {
-        judge::ProblemCase& c = packed_model.cases[k];
+    if (problem_file) packed_names = data;
+    for (std::size_t k = 0; as_packed && !problem_file && k < source.model.cases.size(); ++k) {
+        const judge::ProblemCase& c = source.model.cases[k];
         packed_names.push_back({std::to_string(k + 1) + ".in", source.listed.at(c.input).size});
-        c.input = packed_names.back().name;
-        if (c.answer.empty()) continue;
-        packed_names.push_back({std::to_string(k + 1) + ".out", source.listed.at(c.answer).size});
-        c.answer = packed_names.back().name;
+        if (!c.answer.empty()) packed_names.push_back({std::to_string(k + 1) + ".out", source.listed.at(c.answer).size});
+    }
+    std::vector<judge::JudgeContext> packed_contexts(asked.size(), input.context);
+    for (std::size_t i = 0; loaded == 0 && source.kind != ProblemSourceKind::plain && i < asked.size(); ++i) {
+        const std::string data_dir = is_package(source.kind) ? source.root : a.dir;
+        if (const int e = fill_packed_context(source, data_dir, asked[i], packed_contexts[i], failed)) {
+            print_system_failure(err, text::check_read_failed, failed, e);
+            return 2;
+        }
     }
     auto judge_some = [&](std::size_t first) {
         for (std::size_t i = first; i < asked.size(); i += 2) {
             if (as_packed && !(source.kind == ProblemSourceKind::kattis && asked[i] == "domjudge")) {
-                judge::JudgeContext context = input.context;
-                context.subtask_plan = judge::plan_subtasks(asked[i], packed_model);
-                for (const std::size_t c : context.subtask_plan.case_order) {
-                    context.planned_files.emplace_back(packed_model.cases[c].input, packed_model.cases[c].answer);
-                }
-                verdicts[i] = judge::packed_verdict(asked[i], packed_names, context);
+                verdicts[i] = judge::packed_verdict(asked[i], packed_names, packed_contexts[i]);
+                packs[i] = problem_file && judge::pack_accepted(asked[i], packed_names, packed_contexts[i]);
                 continue;
             }
             verdicts[i] = judge::judge_archive(asked[i], input.entries, input.context);
@@ -611,7 +616,9 @@ int run_check(const Arguments& a, std::ostream& out, std::ostream& err) {
     const judge::ProblemModel& m = source.model;
     if (loaded == 0 && source.kind != ProblemSourceKind::plain &&
         (!m.subtasks.empty() || m.checker.style != judge::ProgramStyle::none)) {
-        for (const std::string& j : asked) result.subtask_losses.emplace_back(j, judge::plan_subtasks(j, m).losses);
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            result.subtask_losses.emplace_back(asked[i], packed_contexts[i].subtask_plan.losses);
+        }
         result.subtasks_from = source.package_root + configuration_name(source.kind);
     }
     result.not_taken = source.not_taken;

@@ -18,6 +18,7 @@
 #include "actions/archive.h"
 #include "cli/build_cache.h"
 #include "cli/commands.h"
+#include "cli/packed_problem.h"
 #include "cli/problem_source.h"
 #include "cli/program_options.h"
 #include "judge/check_report.h"
@@ -126,64 +127,18 @@ void note_subtask_loss(PackRun& run, const char* code, const char* text) {
     run.status = std::max(run.status, 1);
 }
 
-// The model of a package with its cases under the names the layout packs them by (N.in, N.out).
-judge::ProblemModel model_for_layout(const PackRun& run) {
-    judge::ProblemModel m = run.source.model;
-    if (!is_package(run.source.kind)) return m;
-    for (std::size_t k = 0; k < m.cases.size(); ++k) {
-        m.cases[k].input = std::to_string(k + 1) + ".in";
-        if (!m.cases[k].answer.empty()) m.cases[k].answer = std::to_string(k + 1) + ".out";
-    }
-    return m;
-}
-
 // In a problem folder (ovelan.toml) or a package, the judge's plan of the subtasks and the
-// problem's checker go into the context, and what the package cannot hold as written is told.
-// Returns 0, or 2 after the message when the checker cannot be read.
+// problem's checker go into the context (as check judges them), and what the package cannot
+// hold as written is told. Returns 0, or 2 after the message when the checker cannot be read.
 int read_problem_folder(PackRun& run) {
     if (run.judge.empty() || run.source.kind == ProblemSourceKind::plain) return 0;
-    const judge::ProblemModel file_model = model_for_layout(run);
-    const judge::ProblemModel& m = file_model;
-    // The problem's limits, unless given on the command line.
-    if (!run.context.time_limit_ms && m.time_limit_ms > 0) run.context.time_limit_ms = static_cast<std::uint64_t>(m.time_limit_ms);
-    if (!run.context.memory_limit_mb && m.memory_limit_mib > 0) {
-        run.context.memory_limit_mb = static_cast<std::uint64_t>(m.memory_limit_mib);
+    std::string failed;
+    if (const int e = fill_packed_context(run.source, run.data_dir, run.judge, run.context, failed)) {
+        print_system_failure(run.err, text::check_read_failed, failed, e);
+        return 2;
     }
-    const bool has_checker = m.checker.style != judge::ProgramStyle::none;
-    const bool checker_packed = has_checker && judge::checker_travels(run.judge, m.checker.style, m.checker.source);
-    if (checker_packed && !run.context.checker_given) {
-        const std::string source = join_path(run.data_dir, m.checker.source);
-        if (const int e = read_whole_file(source, run.context.checker_source)) {
-            print_system_failure(run.err, text::check_read_failed, source, e);
-            return 2;
-        }
-        run.context.checker_given = true;
-        run.context.checker_style = m.checker.style;
-        // Judges find the checker by its file name among the data.
-        const std::size_t slash = m.checker.source.find_last_of("/\\");
-        run.context.checker_name = slash == std::string::npos ? m.checker.source : m.checker.source.substr(slash + 1);
-        // DMOJ compiles the checker beside init.yml, with the testlib.h beside it when there is one.
-        const std::string header = join_path(run.data_dir, m.checker.source.substr(0, slash + 1) + "testlib.h");
-        FileState header_state;
-        if (run.judge == "dmoj" && file_state(header, true, header_state) == 0 && header_state.regular) {
-            if (const int e = read_whole_file(header, run.context.testlib_header)) {
-                print_system_failure(run.err, text::check_read_failed, header, e);
-                return 2;
-            }
-        }
-    }
-    run.context.subtask_plan = judge::plan_subtasks(run.judge, m);
-    for (const std::size_t c : run.context.subtask_plan.case_order) {
-        run.context.planned_files.emplace_back(m.cases[c].input, m.cases[c].answer);
-    }
-    // Each loss once: a checker the judge takes in no package is told by the plan already.
-    std::vector<judge::SubtaskLoss>& losses = run.context.subtask_plan.losses;
-    for (const judge::SubtaskLoss loss : losses) {
+    for (const judge::SubtaskLoss loss : run.context.subtask_plan.losses) {
         note_subtask_loss(run, judge::subtask_loss_code(loss), judge::subtask_loss_text(loss));
-    }
-    const bool told = std::find(losses.begin(), losses.end(), judge::SubtaskLoss::no_checker_upload) != losses.end();
-    if (has_checker && !checker_packed && !told) {
-        note_subtask_loss(run, "checker-not-packed", text::pack_checker_not_packed);
     }
     return 0;
 }

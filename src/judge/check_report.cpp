@@ -240,10 +240,12 @@ std::string check_text(const CheckResult& result) {
 const char* subtask_loss_code(SubtaskLoss loss) {
     switch (loss) {
         case SubtaskLoss::dependencies_copied: return "dependencies-copied";
+        case SubtaskLoss::partial_dependency_copied: return "partial-dependency-copied";
         case SubtaskLoss::shared_cases_copied: return "shared-cases-copied";
         case SubtaskLoss::scores_per_case: return "scores-per-case";
         case SubtaskLoss::partial_scores_lost: return "partial-scores-lost";
         case SubtaskLoss::no_checker_upload: return "no-checker-upload";
+        case SubtaskLoss::checker_not_packed: return "checker-not-packed";
         case SubtaskLoss::set_in_editor: return "set-in-editor";
     }
     return "";
@@ -252,10 +254,12 @@ const char* subtask_loss_code(SubtaskLoss loss) {
 const char* subtask_loss_text(SubtaskLoss loss) {
     switch (loss) {
         case SubtaskLoss::dependencies_copied: return text::loss_dependencies_copied;
+        case SubtaskLoss::partial_dependency_copied: return text::loss_partial_dependency_copied;
         case SubtaskLoss::shared_cases_copied: return text::loss_shared_cases_copied;
         case SubtaskLoss::scores_per_case: return text::loss_scores_per_case;
         case SubtaskLoss::partial_scores_lost: return text::loss_partial_scores_lost;
         case SubtaskLoss::no_checker_upload: return text::loss_no_checker_upload;
+        case SubtaskLoss::checker_not_packed: return text::loss_checker_not_packed;
         case SubtaskLoss::set_in_editor: return text::loss_set_in_editor;
     }
     return "";

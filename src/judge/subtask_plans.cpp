@@ -49,7 +49,12 @@ std::vector<long long> whole_shares(double total, std::size_t n) {
 SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
     const JudgeAbilities a = abilities_of(judge);
     SubtaskPlan plan;
-    if (m.checker.style != ProgramStyle::none && !a.checker_upload) note(plan, SubtaskLoss::no_checker_upload);
+    if (m.checker.style != ProgramStyle::none && !a.checker_upload) {
+        note(plan, SubtaskLoss::no_checker_upload);
+    } else if (m.checker.style != ProgramStyle::none && is_known_judge(judge) &&
+               !checker_travels(judge, m.checker.style, m.checker.source)) {
+        note(plan, SubtaskLoss::checker_not_packed);
+    }
 
     // Samples first: the cases in no subtask, in the model's order.
     std::vector<bool> in_subtask(m.cases.size(), false);
@@ -96,7 +101,9 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
         } else {
             kept[t] = m.subtasks[t].depends;
         }
-        if (!copied_from.empty()) note(plan, SubtaskLoss::dependencies_copied);
+        if (!copied_from.empty()) {
+            note(plan, a.dependencies ? SubtaskLoss::partial_dependency_copied : SubtaskLoss::dependencies_copied);
+        }
         for (const std::size_t d : copied_from) {
             for (const std::size_t c : m.subtasks[d].cases) {
                 if (std::find(wanted[t].begin(), wanted[t].end(), c) == wanted[t].end()) wanted[t].push_back(c);
@@ -143,7 +150,8 @@ SubtaskPlan plan_subtasks(const std::string& judge, const ProblemModel& m) {
         plan.subtasks.push_back(std::move(s));
     }
     // A copy made only for a dependency is no loss of sharing: tell dependencies alone then.
-    if (std::find(plan.losses.begin(), plan.losses.end(), SubtaskLoss::dependencies_copied) != plan.losses.end()) {
+    const auto noted = [&](SubtaskLoss loss) { return std::find(plan.losses.begin(), plan.losses.end(), loss) != plan.losses.end(); };
+    if (noted(SubtaskLoss::dependencies_copied) || noted(SubtaskLoss::partial_dependency_copied)) {
         std::vector<std::size_t> owners(m.cases.size(), 0);
         for (const Subtask& t : m.subtasks) {
             for (const std::size_t c : t.cases) {

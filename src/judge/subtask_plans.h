@@ -16,12 +16,17 @@ namespace ovelan::judge {
 enum class SubtaskLoss {
     dependencies_copied,  // no dependencies: the cases of every subtask depended on are copied
                           // into the subtask that depends on it, and judged again there
+    partial_dependency_copied,  // a dependency may name only a subtask scored all or nothing: the
+                                // cases of one scored case by case that another depends on are
+                                // copied into it, and judged again there
     shared_cases_copied,  // a case belongs to one group only: a case shared by subtasks is
                           // copied, once for each further subtask
     scores_per_case,      // no subtasks: each subtask's score is shared out over its cases, so
                           // neither all-or-nothing scoring nor dependencies are kept
     partial_scores_lost,  // a subtask scores all or nothing: one scored case by case is so too
     no_checker_upload,    // the checker cannot travel in the package: it is set up by hand
+    checker_not_packed,   // the judge takes checkers in its package, but not this one (its
+                          // protocol or language): it is set up by hand
     set_in_editor,        // subtasks are set in the judge's web editor: a setting to paste
 };
 

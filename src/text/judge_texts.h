@@ -523,18 +523,20 @@ inline constexpr const char check_subtasks_as_written[] = "能照写的表达";
 inline constexpr const char check_subtasks_file_faults[] = "ovelan.toml 有错误，没有检查子任务：";
 inline constexpr const char loss_dependencies_copied[] =
     "不支持子任务依赖：把所依赖子任务的测试点复制进依赖它的子任务，在那里再评测一次";
+inline constexpr const char loss_partial_dependency_copied[] =
+    "子任务只能依赖整组计分的子任务：被依赖的按测试点计分子任务，其测试点复制进依赖它的子任务，在那里再评测一次";
 inline constexpr const char loss_shared_cases_copied[] = "一个测试点只能属于一个子任务：多个子任务共用的测试点各复制一份";
 inline constexpr const char loss_scores_per_case[] =
     "不支持子任务：每个子任务的分数平分给它的测试点（不再整组计分，也没有依赖）";
 inline constexpr const char loss_partial_scores_lost[] =
     "子任务只能整组计分：按测试点计分的子任务改为全对才得分";
 inline constexpr const char loss_no_checker_upload[] = "检查器不能随数据上传：需要在题目设置里另外配置";
+inline constexpr const char loss_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
 inline constexpr const char loss_set_in_editor[] = "子任务在平台的题目编辑页里设置，不从压缩包读取：照打出的设置填写";
 
 // pack in a problem folder (ovelan.toml).
 inline constexpr const char pack_problem_file_faults[] = "ovelan.toml 有错误，没有打包：";
 inline constexpr const char pack_subtask_note[] = "注意：";
-inline constexpr const char pack_checker_not_packed[] = "检查器没有打进这个包里：需要在平台上另外配置";
 inline constexpr const char pack_setting_to_enter[] = " 的设置（在平台的题目编辑页里照此填写）：";
 
 // Packages other tools wrote, read by check, pack, run and test (problem_source.h).

@@ -132,6 +132,8 @@ private:
     std::string dir_, name_, temp_path_, target_path_;
     std::intptr_t handle_ = -1;  // the descriptor, or the Windows handle; -1 when closed
     bool flush_ = true;
+    // Bytes appended by write(), and how many of them the disk was asked to take early (POSIX).
+    std::uint64_t written_ = 0, written_back_ = 0;
 };
 
 }  // namespace ovelan

@@ -1,6 +1,8 @@
 // The archiver's files on Linux and macOS.
 #include "zip/zip_files.h"
 
+#include "zip/zip_folder_entries.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +16,25 @@ namespace ovelan {
 namespace {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// How much a ReplacingFile writes before it asks the system to start writing that part to the
+// disk, so that the flush at finish() waits only for the tail.
+constexpr std::uint64_t kWritebackStep = 8ull << 20;
+
+// Starts writing bytes [from, to) of `fd` to the disk without waiting (Linux only; elsewhere
+// finish() flushes everything). A refusal changes nothing: finish() flushes the whole file.
+void start_writeback(int fd, std::uint64_t from, std::uint64_t to) {
+#ifdef __linux__
+    if (::sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                          SYNC_FILE_RANGE_WRITE) != 0) {
+        // Deliberately ignored, see above.
+    }
+#else
+    (void)fd;
+    (void)from;
+    (void)to;
+#endif
+}
 
 // Closes a descriptor that was only read from: a failing close loses nothing there.
 void close_read_only(int fd) {
@@ -71,8 +92,10 @@ int same_file(const std::string& a, const std::string& b, bool& same) {
     return 0;
 }
 
-int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed, Hidden hidden) {
-    files.clear();
+int read_folder(const std::string& dir,
+                const std::function<bool(const std::string& name, bool hidden_attribute)>& wanted,
+                std::vector<FolderEntry>& entries, std::string& failed) {
+    entries.clear();
     const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) {
         failed = dir;
@@ -105,63 +128,36 @@ int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, st
             }
             break;
         }
-        const std::string name = ent->d_name;
-        if (name.empty() || name == "." || name == ".." || (name[0] == '.') != (hidden == Hidden::only)) continue;
+        FolderEntry entry;
+        entry.name = ent->d_name;
+        if (entry.name.empty() || entry.name == "." || entry.name == ".." || !wanted(entry.name, false)) continue;
         struct stat st;
-        if (::fstatat(dirfd, name.c_str(), &st, 0) != 0) {
-            // A dangling or looping link (or a file removed meanwhile) names no file.
-            if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) continue;
-            result = errno;
-            failed = name;
-            break;
+        if (::fstatat(dirfd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;  // removed meanwhile
+            entry.error = errno;
+        } else if (S_ISLNK(st.st_mode)) {
+            entry.is_link = true;
+            if (::fstatat(dirfd, entry.name.c_str(), &st, 0) != 0) {
+                // A dangling or looping link (or one whose target went meanwhile) names nothing.
+                if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) entry.error = errno;
+                st.st_mode = 0;
+            }
+        } else {
+            entry.is_folder = S_ISDIR(st.st_mode);
         }
-        if (!S_ISREG(st.st_mode)) continue;
-        FolderFile f;
-        f.name = name;
-        f.size = static_cast<std::uint64_t>(st.st_size);
-        f.mtime = st.st_mtime;
-        f.mode = static_cast<std::uint32_t>(st.st_mode);
-        files.push_back(std::move(f));
+        if (entry.error == 0 && S_ISREG(st.st_mode)) {
+            entry.is_file = true;
+            entry.file.name = entry.name;
+            entry.file.size = static_cast<std::uint64_t>(st.st_size);
+            entry.file.mtime = st.st_mtime;
+            entry.file.mode = static_cast<std::uint32_t>(st.st_mode);
+        }
+        entries.push_back(std::move(entry));
     }
     if (::closedir(d) != 0) {
         // The listing was complete (or already failed); a read-only close loses nothing.
     }
     close_read_only(dirfd);
-    return result;
-}
-
-int list_subfolders(const std::string& dir, std::vector<std::string>& names, std::string& failed) {
-    names.clear();
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) {
-        failed = dir;
-        return errno;
-    }
-    int result = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* ent = ::readdir(d);
-        if (ent == nullptr) {
-            if (errno != 0) {
-                result = errno;
-                failed = dir;
-            }
-            break;
-        }
-        const std::string name = ent->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        struct stat st;
-        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) continue;  // removed meanwhile
-            result = errno;
-            failed = join_path(dir, name);
-            break;
-        }
-        if (S_ISDIR(st.st_mode)) names.push_back(name);
-    }
-    if (::closedir(d) != 0) {
-        // The listing was complete (or already failed); a read-only close loses nothing.
-    }
     return result;
 }
 
@@ -261,6 +257,11 @@ void ReplacingFile::write(const void* data, std::size_t n) {
         }
         p += w;
         n -= static_cast<std::size_t>(w);
+        written_ += static_cast<std::uint64_t>(w);
+    }
+    if (flush_ && written_ - written_back_ >= kWritebackStep) {
+        start_writeback(fd_of(handle_), written_back_, written_);
+        written_back_ = written_;
     }
 }
 

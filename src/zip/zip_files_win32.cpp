@@ -2,6 +2,8 @@
 // of the program writes (936 on Chinese Windows) and are turned into UTF-8 for the archive.
 #include "zip/zip_files.h"
 
+#include "zip/zip_folder_entries.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -127,8 +129,10 @@ int same_file(const std::string& a, const std::string& b, bool& same) {
     return 0;
 }
 
-int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, std::string& failed, Hidden hidden) {
-    files.clear();
+int read_folder(const std::string& dir,
+                const std::function<bool(const std::string& name, bool hidden_attribute)>& wanted,
+                std::vector<FolderEntry>& entries, std::string& failed) {
+    entries.clear();
     WIN32_FIND_DATAA data;
     const HANDLE find = FindFirstFileA(join_path(dir, "*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) {
@@ -137,43 +141,25 @@ int list_folder_files(const std::string& dir, std::vector<FolderFile>& files, st
     }
     int result = 0;
     do {
-        const std::string name = data.cFileName;
+        FolderEntry entry;
+        entry.name = data.cFileName;
         const DWORD attributes = data.dwFileAttributes;
-        if (name.empty() || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) continue;
-        const bool is_hidden = name[0] == '.' || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-        if (is_hidden != (hidden == Hidden::only)) continue;
-        FolderFile f;
-        f.name = name;
-        f.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        f.mtime = to_time_t(data.ftLastWriteTime);
-        f.mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0100444 : 0100644;
-        files.push_back(std::move(f));
-    } while (FindNextFileA(find, &data));
-    if (GetLastError() != ERROR_NO_MORE_FILES) {
-        result = last_error_number();
-        failed = dir;
-    }
-    if (!FindClose(find)) {
-        // The listing is complete (or already failed); nothing depends on the close.
-    }
-    return result;
-}
-
-int list_subfolders(const std::string& dir, std::vector<std::string>& names, std::string& failed) {
-    names.clear();
-    WIN32_FIND_DATAA data;
-    const HANDLE find = FindFirstFileA(join_path(dir, "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) {
-        failed = dir;
-        return last_error_number();
-    }
-    int result = 0;
-    do {
-        const std::string name = data.cFileName;
-        const DWORD attributes = data.dwFileAttributes;
-        if (name.empty() || name[0] == '.' || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
-        names.push_back(name);
+        entry.hidden_attribute = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        if (entry.name.empty() || entry.name == "." || entry.name == ".." ||
+            !wanted(entry.name, entry.hidden_attribute)) {
+            continue;
+        }
+        // The entry itself is described, a link (reparse point) included: what it names is not.
+        entry.is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entry.is_folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.is_file = !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+        if (entry.is_file) {
+            entry.file.name = entry.name;
+            entry.file.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            entry.file.mtime = to_time_t(data.ftLastWriteTime);
+            entry.file.mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0100444 : 0100644;
+        }
+        entries.push_back(std::move(entry));
     } while (FindNextFileA(find, &data));
     if (GetLastError() != ERROR_NO_MORE_FILES) {
         result = last_error_number();

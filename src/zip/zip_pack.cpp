@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -111,10 +112,18 @@ private:
     std::size_t size_ = 0;
 };
 
+// Compressed bytes in a block of the C heap, so that the block can be cut to what the
+// compressor wrote without copying it.
+struct FreeBlock {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using CompressedData = std::unique_ptr<std::uint8_t, FreeBlock>;
+
 struct Job {
     enum class State { Pending, Ready, Failed };
     State state = State::Pending;
-    std::vector<std::uint8_t> data;  // the deflated file
+    CompressedData data;  // the deflated file, data_size bytes
+    std::size_t data_size = 0;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;  // bytes actually read
     std::uint64_t reserved = 0;  // share of the queue budget held for it
@@ -146,7 +155,7 @@ public:
     void run() {
         start_workers();
         std::unique_ptr<BlockDeflater> inline_deflater;
-        RawBuffer inline_in, inline_out;
+        RawBuffer inline_in;
         std::vector<std::uint8_t> inline_converted;
         for (std::size_t i = 0; i < files_.size(); ++i) {
             if (is_streamed(i)) {
@@ -156,16 +165,16 @@ public:
                 if (workers_.empty()) {
                     // No thread could be started: compress here, one file at a time.
                     if (!inline_deflater) inline_deflater = std::make_unique<BlockDeflater>(options_.level);
-                    job.state = compress_job(i, *inline_deflater, inline_in, inline_out, inline_converted);
+                    job.state = compress_job(i, *inline_deflater, inline_in, inline_converted);
                 } else {
                     wait_for_job(i);
                 }
                 if (job.state == Job::State::Failed) {
                     throw PackError{path_in(dir_, files_[i].name), job.error_number};
                 }
-                write_entry(i, job.crc, job.size, job.data);
+                write_entry(i, job.crc, job.size, job.data.get(), job.data_size);
                 if (job.grown) report_.grown.push_back(files_[i].name);
-                std::vector<std::uint8_t>().swap(job.data);
+                job.data.reset();
                 {
                     std::lock_guard<std::mutex> lk(m_);
                     budget_used_ -= job.reserved;
@@ -223,7 +232,7 @@ private:
 
     void worker_main() {
         std::unique_ptr<BlockDeflater> deflater;
-        RawBuffer in, out;
+        RawBuffer in;
         std::vector<std::uint8_t> converted;
         for (;;) {
             std::size_t i;
@@ -248,7 +257,7 @@ private:
             Job::State state = Job::State::Failed;
             try {
                 if (!deflater) deflater = std::make_unique<BlockDeflater>(options_.level);
-                state = compress_job(i, *deflater, in, out, converted);
+                state = compress_job(i, *deflater, in, converted);
             } catch (const std::bad_alloc&) {
                 job.error_number = ENOMEM;
             } catch (const std::runtime_error&) {
@@ -259,7 +268,7 @@ private:
                 job.state = state;
                 // Keep only what the compressed data really holds against the budget.
                 const std::uint64_t kept =
-                    state == Job::State::Ready ? std::min<std::uint64_t>(job.data.size(), job.reserved) : 0;
+                    state == Job::State::Ready ? std::min<std::uint64_t>(job.data_size, job.reserved) : 0;
                 budget_used_ -= job.reserved - kept;
                 job.reserved = kept;
             }
@@ -273,7 +282,7 @@ private:
     // when the file asks for them; it is the caller's, so that its capacity is kept from one
     // file to the next. Throws std::bad_alloc.
     Job::State compress_job(std::size_t i, BlockDeflater& deflater, RawBuffer& in_buf,
-                            RawBuffer& out_buf, std::vector<std::uint8_t>& converted) {
+                            std::vector<std::uint8_t>& converted) {
         Job& job = jobs_[i];
         const PackFile& f = files_[i];
         std::uint8_t* in = in_buf.get(static_cast<std::size_t>(f.size) + 1);
@@ -302,19 +311,30 @@ private:
             in = converted.data();
             n = converted.size();
         }
+        // Compressed straight into the block the entry is written from: only the pages the
+        // compressor fills are touched, and the block is then cut to them.
         const std::size_t cap = deflater.bound(n);
-        std::uint8_t* out = out_buf.get(cap);
-        const std::size_t csize = deflater.compress(in, n, out, cap);
+        CompressedData out(static_cast<std::uint8_t*>(std::malloc(cap == 0 ? 1 : cap)));
+        if (!out) throw std::bad_alloc();
+        const std::size_t csize = deflater.compress(in, n, out.get(), cap);
+        if (csize < cap) {
+            // Shrinking in place: a refusal only keeps the larger block.
+            if (void* cut = std::realloc(out.get(), csize == 0 ? 1 : csize)) {
+                out.release();
+                out.reset(static_cast<std::uint8_t*>(cut));
+            }
+        }
         job.crc = zip_crc32(0, in, n);
         job.size = n;
-        job.data.assign(out, out + csize);
+        job.data = std::move(out);
+        job.data_size = csize;
         return Job::State::Ready;
     }
 
     void write_entry(std::size_t i, std::uint32_t crc, std::uint64_t size,
-                     const std::vector<std::uint8_t>& data) {
+                     const std::uint8_t* data, std::size_t data_size) {
         try {
-            writer_.add_deflated(info(i), crc, size, data.data(), data.size());
+            writer_.add_deflated(info(i), crc, size, data, data_size);
         } catch (const ZipWriteError& e) {
             throw PackError{archive_shown_, e.error_number};
         }

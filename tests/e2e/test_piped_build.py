@@ -863,7 +863,7 @@ class EveryJudgesPackageTest(ProblemFolder):
             ("luogu", judge_readers.luogu, ["dependencies-copied", "no-checker-upload"], cases(1, 2),
              [(s, "min", c, []) for s, _, c, _ in copied], None),
             # Kattis requires only pass-fail groups: large gets mid's cases, and requires small.
-            ("kattis", judge_readers.kattis, ["dependencies-copied", "checker-not-packed"], cases(1, 2),
+            ("kattis", judge_readers.kattis, ["partial-dependency-copied", "checker-not-packed"], cases(1, 2),
              [(30, "pass-fail", cases(*small), []), (30, "sum", cases(*mid), [0]),
               (40, "pass-fail", cases(*mid, *large), [0])], None),
             # SYZOJ lists a case depended on again; the samples are a subtask of no score.

@@ -275,9 +275,51 @@ class PackageTest(PipedTest):
                     self.assertEqual(result["cases"][0]["input"], first)
                     for judge in ("hydro", "uoj", "dmoj"):
                         self.assertTrue(result["judges"][judge]["accepts"], result["judges"][judge])
-                        self.assertEqual(result["subtasks"][judge], {"as_written": True, "losses": []})
+                        # Only Hydro takes a checker of Kattis' protocol, as pack tells.
+                        lost = [] if label == "polygon" or judge == "hydro" else ["checker-not-packed"]
+                        self.assertEqual([loss["code"] for loss in result["subtasks"][judge]["losses"]], lost)
                     self.assertEqual({n["file"]: n["code"] for n in result["not_taken"]}, not_taken)
                     self.assertEqual(run.status, status, run.stdout)
+
+    def test_check_shows_each_judge_the_configuration_and_losses_pack_writes(self):
+        # A problem folder whose data is already there, and a Polygon package: each with a
+        # testlib checker, which the configurations name (UOJ then has no builtin checker line).
+        problem = {"ovelan.toml": b'name = "pair"\ntime_limit = 1\nchecker = "chk.cpp"\n'
+                                  b'samples = [{ in = "1 1\\n" }]\n'
+                                  b'[[subtasks]]\nname = "a"\nscore = 40\ntests = [{ in = "2 2\\n" }]\n'
+                                  b'[[subtasks]]\nname = "b"\nscore = 60\ndepends = ["a"]\n'
+                                  b'tests = [{ in = "3 3\\n" }, { in = "4 4\\n" }]\n',
+                   "chk.cpp": CHECKER}
+        for k in range(1, 5):
+            problem["_%d.in" % k] = b"%d %d\n" % (k, k)
+            problem["_%d.out" % k] = b"%d\n" % (2 * k)
+        judges = ["hydro", "uoj", "dmoj", "luogu", "syzoj", "domjudge", "kattis", "qduoj", "loj"]
+        for label, files in (("ovelan.toml", problem), ("polygon", polygon_package())):
+            for name in os.listdir(self.folder):
+                path = os.path.join(self.folder, name)
+                shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+            self.put_files(files, "pkg")
+            check = json.loads(self.run_piped("", args=["check", "pkg", "--json", "--judge", ",".join(judges)]).stdout)
+            self.assertIn("checker_type: testlib", check["judges"]["hydro"]["config"]["text"])
+            self.assertNotIn("use_builtin_checker", check["judges"]["uoj"]["config"]["text"])
+            for judge in judges:
+                with self.subTest(label, judge=judge):
+                    # Where pack puts it by default, as DMOJ's init.yml names the archive.
+                    run = self.run_piped("", args=["pack", "pkg", "--judge", judge, "--json"])
+                    packed = json.loads(run.stdout)
+                    self.assertIsNotNone(packed["archive"], run.stderr)
+                    self.assertEqual([loss["code"] for loss in check["subtasks"][judge]["losses"]],
+                                     packed["subtask_notes"])
+                    self.assertEqual(check["judges"][judge]["accepts"], packed["judges"][judge]["accepts"])
+                    config = check["judges"][judge].get("config")
+                    if config is None:
+                        continue
+                    if judge == "dmoj":
+                        with open(os.path.join(self.folder, "pkg", config["file"]), "rb") as f:
+                            written = f.read()
+                    else:
+                        written = self.entries(packed["archive"].replace("\\", "/"))[config["file"]]
+                    self.assertEqual(config["text"], written.decode())
 
     @unittest.skipIf(ON_WINDOWS, "the solution is a Python script, which ovelan.exe under Wine cannot start")
     def test_test_and_run_take_a_package_folder_or_archive(self):

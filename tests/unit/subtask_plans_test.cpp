@@ -42,11 +42,21 @@ TEST(SubtaskPlans, EachJudgeGetsWhatItCanExpressAndIsToldWhatItLoses) {
          {0, 1, 2, 3, 2, 3, 4, 2, 3, 4, 5},
          {{2, 3}, {4, 5, 6}, {7, 8, 9, 10}},
          {{}, {}, {}},
-         {SubtaskLoss::dependencies_copied, SubtaskLoss::shared_cases_copied}},
-        // Groups of folders with require_pass on all-or-nothing groups: as UOJ.
-        {"kattis", {0, 1, 2, 3, 3, 4, 5}, {{2, 3}, {4, 5}, {6}}, {{}, {0}, {1}}, {SubtaskLoss::shared_cases_copied}},
-        // No dependencies, but a case may be listed by several subtasks: no copy of a file.
-        {"syzoj", {0, 1, 2, 3, 4, 5}, {{2, 3}, {2, 3, 4}, {2, 3, 4, 5}}, {{}, {}, {}}, {SubtaskLoss::dependencies_copied}},
+         {SubtaskLoss::dependencies_copied, SubtaskLoss::shared_cases_copied, SubtaskLoss::checker_not_packed}},
+        // Groups of folders with require_pass on all-or-nothing groups: as UOJ; a checker of
+        // Kattis' protocol only.
+        {"kattis",
+         {0, 1, 2, 3, 3, 4, 5},
+         {{2, 3}, {4, 5}, {6}},
+         {{}, {0}, {1}},
+         {SubtaskLoss::shared_cases_copied, SubtaskLoss::checker_not_packed}},
+        // No dependencies, but a case may be listed by several subtasks: no copy of a file; its
+        // special judge prints a score, so a testlib checker stays behind.
+        {"syzoj",
+         {0, 1, 2, 3, 4, 5},
+         {{2, 3}, {2, 3, 4}, {2, 3, 4, 5}},
+         {{}, {}, {}},
+         {SubtaskLoss::dependencies_copied, SubtaskLoss::checker_not_packed}},
         {"luogu",
          {0, 1, 2, 3, 2, 3, 4, 2, 3, 4, 5},
          {{2, 3}, {4, 5, 6}, {7, 8, 9, 10}},
@@ -110,7 +120,9 @@ TEST(SubtaskPlans, KattisCopiesTheCasesOfADependencyScoredCaseByCase) {
     EXPECT_EQ(plan.subtasks[1].depends, (Positions{0}));
     EXPECT_EQ(plan.subtasks[2].depends, (Positions{0}));
     EXPECT_EQ(plan.subtasks[1].rule, ScoreRule::sum);
-    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::dependencies_copied, SubtaskLoss::shared_cases_copied}));
+    // Kattis has dependencies: the loss is the one kind of dependency it lacks.
+    EXPECT_EQ(plan.losses, (std::vector<SubtaskLoss>{SubtaskLoss::partial_dependency_copied,
+                                                     SubtaskLoss::shared_cases_copied, SubtaskLoss::checker_not_packed}));
 }
 
 // The shared case 3 (in A and B) as each package holds it: where a case belongs to one group,

@@ -237,6 +237,20 @@ TEST(ZipCollect, ChoosesRegularTestDataFilesSorted) {
 
     for (const auto& f : files) EXPECT_EQ(f.entry_name, f.name);
     EXPECT_EQ(collect_pack_files((d / "nowhere").string(), "data.zip", files, failed), ENOENT);
+
+    // The same folder through the other listings: hidden files only, and the subfolders (a
+    // link to a folder and a hidden folder passed over).
+    fs::create_directory(d / ".hidden_folder");
+    fs::create_symlink("self.in", d / "self.in");  // a link that names itself
+    std::vector<FolderFile> hidden;
+    ASSERT_EQ(list_folder_files(d.string(), hidden, failed, Hidden::only), 0) << failed;
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].name, ".hidden.in");
+    std::vector<std::string> folders;
+    ASSERT_EQ(list_subfolders(d.string(), folders, failed), 0) << failed;
+    EXPECT_EQ(folders, (std::vector<std::string>{"sub.in"}));
+    EXPECT_EQ(list_subfolders((d / "nowhere").string(), folders, failed), ENOENT);
+    EXPECT_EQ(failed, (d / "nowhere").string());
 }
 
 namespace {
