@@ -759,6 +759,10 @@ private:
             return 0;
         }
         ReplacingFile target;
+        // The cache holds the bytes: a file lost to a crash of the system is written again by
+        // the next build, so the copy does not wait for the disk (one wait per file made the
+        // copying of the data the longest serial step of a first build).
+        target.set_flush(false);
         if (const int e = target.create(o_.dir, name)) return e;
         try {
             if (const int e = read_in_pieces(source, piece_a_, [&](const char* data, std::size_t n) {

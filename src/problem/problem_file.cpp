@@ -51,6 +51,13 @@ struct Reader {
         }
     }
 
+    // The array at `node`, or nullptr after the fault that one was wanted at `path`.
+    const toml::array* array_at(const toml::node& node, const std::string& path) {
+        const toml::array* list = node.as_array();
+        if (list == nullptr) fault(node, path, text::pf_want_array);
+        return list;
+    }
+
     bool string_at(const toml::table& t, const char* key, const std::string& path, std::string& into,
                    Place* where = nullptr) {
         const toml::node* n = t.get(key);
@@ -83,11 +90,8 @@ struct Reader {
     // model's cases; returns their indices.
     std::vector<std::size_t> tests(const toml::node& node, const std::string& path, bool sample) {
         std::vector<std::size_t> added;
-        const toml::array* list = node.as_array();
-        if (list == nullptr) {
-            fault(node, path, text::pf_want_array);
-            return added;
-        }
+        const toml::array* list = array_at(node, path);
+        if (list == nullptr) return added;
         for (std::size_t k = 0; k < list->size(); ++k) {
             const toml::node& element = *list->get(k);
             const std::string where = path + "[" + std::to_string(k + 1) + "]";
@@ -258,11 +262,8 @@ struct Reader {
     // include = ["lib"]: folders of the problem folder whose headers every compiled program may
     // include.
     void read_include(const toml::node& node) {
-        const toml::array* list = node.as_array();
-        if (list == nullptr) {
-            fault(node, "include", text::pf_want_array);
-            return;
-        }
+        const toml::array* list = array_at(node, "include");
+        if (list == nullptr) return;
         for (std::size_t k = 0; k < list->size(); ++k) {
             const toml::node& element = *list->get(k);
             const std::string where = "include[" + std::to_string(k + 1) + "]";
@@ -280,11 +281,8 @@ struct Reader {
     }
 
     void read_subtasks(const toml::node& node) {
-        const toml::array* list = node.as_array();
-        if (list == nullptr) {
-            fault(node, "subtasks", text::pf_want_array);
-            return;
-        }
+        const toml::array* list = array_at(node, "subtasks");
+        if (list == nullptr) return;
         std::map<std::string, std::size_t> index;
         // Dependencies are resolved after every name is known, to tell a later one from none.
         std::vector<std::vector<std::pair<std::string, const toml::node*>>> depends;
@@ -362,11 +360,8 @@ struct Reader {
     }
 
     void read_solutions(const toml::node& node) {
-        const toml::array* list = node.as_array();
-        if (list == nullptr) {
-            fault(node, "solutions", text::pf_want_array);
-            return;
-        }
+        const toml::array* list = array_at(node, "solutions");
+        if (list == nullptr) return;
         for (std::size_t k = 0; k < list->size(); ++k) {
             const toml::node& element = *list->get(k);
             const std::string path = "solutions[" + std::to_string(k + 1) + "]";

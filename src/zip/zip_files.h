@@ -110,8 +110,15 @@ public:
     void write(const void* data, std::size_t n) override;
     void write_at(std::uint64_t offset, const void* data, std::size_t n) override;
 
-    // Flushes the file to the disk and closes it, leaving it under its temporary name to be read
-    // back before commit(). Returns 0, or the errno value; the temporary file is then removed.
+    // Whether finish() waits for the file to reach the disk, and commit() for the rename (true
+    // unless told otherwise). A file that can be made again, such as build's copy of a case
+    // from its cache, need not wait: the rename alone leaves the target whole or as it was when
+    // the program is interrupted.
+    void set_flush(bool flush) { flush_ = flush; }
+
+    // Flushes the file to the disk (see set_flush) and closes it, leaving it under its
+    // temporary name to be read back before commit(). Returns 0, or the errno value; the
+    // temporary file is then removed.
     int finish();
     // Finishes the file if that was not done yet and renames it over the target, which must
     // still pass check_replaceable(): a FIFO, a device, a socket, a symbolic link, a folder or
@@ -124,6 +131,7 @@ public:
 private:
     std::string dir_, name_, temp_path_, target_path_;
     std::intptr_t handle_ = -1;  // the descriptor, or the Windows handle; -1 when closed
+    bool flush_ = true;
     // Bytes appended by write(), and how many of them the disk was asked to take early (POSIX).
     std::uint64_t written_ = 0, written_back_ = 0;
 };

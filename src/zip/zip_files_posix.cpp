@@ -259,7 +259,7 @@ void ReplacingFile::write(const void* data, std::size_t n) {
         n -= static_cast<std::size_t>(w);
         written_ += static_cast<std::uint64_t>(w);
     }
-    if (written_ - written_back_ >= kWritebackStep) {
+    if (flush_ && written_ - written_back_ >= kWritebackStep) {
         start_writeback(fd_of(handle_), written_back_, written_);
         written_back_ = written_;
     }
@@ -282,7 +282,7 @@ void ReplacingFile::write_at(std::uint64_t offset, const void* data, std::size_t
 int ReplacingFile::finish() {
     if (handle_ < 0) return temp_path_.empty() ? EBADF : 0;
     int error_number = 0;
-    if (::fsync(fd_of(handle_)) != 0) error_number = errno;
+    if (flush_ && ::fsync(fd_of(handle_)) != 0) error_number = errno;
     if (::close(fd_of(handle_)) != 0 && error_number == 0) error_number = errno;
     handle_ = -1;
     if (error_number != 0) discard();
@@ -303,6 +303,7 @@ int ReplacingFile::commit() {
         return error_number;
     }
     temp_path_.clear();
+    if (!flush_) return 0;
     // Make the rename itself durable. The file is complete and in place whatever this
     // returns (some file systems refuse fsync on folders), so a failure changes nothing.
     const int dirfd = ::open(dir_.empty() ? "." : dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

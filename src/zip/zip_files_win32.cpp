@@ -293,7 +293,7 @@ void ReplacingFile::write_at(std::uint64_t offset, const void* data, std::size_t
 int ReplacingFile::finish() {
     if (handle_ == -1) return temp_path_.empty() ? EBADF : 0;
     int error_number = 0;
-    if (!FlushFileBuffers(handle_of(handle_))) error_number = last_error_number();
+    if (flush_ && !FlushFileBuffers(handle_of(handle_))) error_number = last_error_number();
     if (!CloseHandle(handle_of(handle_)) && error_number == 0) error_number = last_error_number();
     handle_ = -1;
     if (error_number != 0) discard();
@@ -308,7 +308,7 @@ int ReplacingFile::commit() {
     error_number = check_replaceable(dir_, name_, mode, failed);
     if (error_number == 0 &&
         !MoveFileExA(temp_path_.c_str(), target_path_.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                     MOVEFILE_REPLACE_EXISTING | (flush_ ? MOVEFILE_WRITE_THROUGH : 0))) {
         error_number = last_error_number();
     }
     if (error_number != 0) {
